@@ -1,0 +1,43 @@
+// Window timers and the clocks, behind one replaceable service.
+//
+// The program runs on QtTimerService; tests install a VirtualClock and move
+// time by hand, so minute-long time-outs run in milliseconds. Timers are
+// periodic, keyed by (target, id); setting an existing key restarts it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace zk {
+
+class MessageTarget;
+
+class TimerService {
+public:
+    virtual ~TimerService() = default;
+    virtual void set_timer(MessageTarget* target, unsigned timer_id, unsigned interval_ms) = 0;
+    virtual void kill_timer(MessageTarget* target, unsigned timer_id) = 0;
+    // Stops every timer of a target (called when the target goes).
+    virtual void kill_timers_of(MessageTarget* target) = 0;
+    virtual bool timer_running(const MessageTarget* target, unsigned timer_id) const = 0;
+    // Calendar time in seconds, as time() gives it.
+    virtual std::time_t calendar_time() const = 0;
+    // A monotonic clock in milliseconds.
+    virtual std::int64_t monotonic_ms() const = 0;
+};
+
+// The service in use; a QtTimerService unless a test installed another.
+TimerService& timer_service();
+// Installs a service (nullptr goes back to the default); returns the previous one.
+TimerService* install_timer_service(TimerService* service);
+
+// Starts or restarts a periodic timer; ticks reach target->handle_timer(timer_id).
+inline void set_timer(MessageTarget* target, unsigned timer_id, unsigned interval_ms) {
+    timer_service().set_timer(target, timer_id, interval_ms);
+}
+inline void kill_timer(MessageTarget* target, unsigned timer_id) {
+    timer_service().kill_timer(target, timer_id);
+}
+inline std::time_t calendar_time() { return timer_service().calendar_time(); }
+
+} // namespace zk

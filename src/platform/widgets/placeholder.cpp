@@ -1,0 +1,2 @@
+// Widgets backends of the platform layer.
+namespace zk {}

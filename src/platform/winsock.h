@@ -1,0 +1,104 @@
+// WinSock-shaped socket calls over POSIX sockets.
+//
+// Every socket made here is non-blocking. Failures return SOCKET_ERROR (or
+// INVALID_SOCKET) and leave a WinSock error number for last_socket_error(),
+// so callers can show "Error #10048" and test for WSAEADDRINUSE as the
+// program's texts expect. Addresses are sockaddr_in with the family in host
+// order and port and address in network order, as the platform gives them.
+//
+// async_select() reports readiness as posted messages, with WinSock's rules:
+// a read (or accept) event comes once and again only after the next recv (or
+// accept) while data remains; a write event comes once when the socket is
+// first writable and again only after a send that would have blocked;
+// connect completes once; close comes once when the peer has closed.
+#pragma once
+
+#include "message_target.h"
+
+#include <netinet/in.h>
+#include <string>
+
+namespace zk {
+
+using SOCKET = int;
+constexpr SOCKET INVALID_SOCKET = -1;
+constexpr int SOCKET_ERROR = -1;
+
+// WinSock error numbers the program relies on.
+constexpr int WSAEINTR = 10004;
+constexpr int WSAEBADF = 10009;
+constexpr int WSAEACCES = 10013;
+constexpr int WSAEFAULT = 10014;
+constexpr int WSAEINVAL = 10022;
+constexpr int WSAEMFILE = 10024;
+constexpr int WSAEWOULDBLOCK = 10035;
+constexpr int WSAEINPROGRESS = 10036;
+constexpr int WSAEALREADY = 10037;
+constexpr int WSAENOTSOCK = 10038;
+constexpr int WSAEDESTADDRREQ = 10039;
+constexpr int WSAEMSGSIZE = 10040;
+constexpr int WSAEPROTOTYPE = 10041;
+constexpr int WSAEPROTONOSUPPORT = 10043;
+constexpr int WSAEOPNOTSUPP = 10045;
+constexpr int WSAEAFNOSUPPORT = 10047;
+constexpr int WSAEADDRINUSE = 10048;
+constexpr int WSAEADDRNOTAVAIL = 10049;
+constexpr int WSAENETDOWN = 10050;
+constexpr int WSAENETUNREACH = 10051;
+constexpr int WSAECONNABORTED = 10053;
+constexpr int WSAECONNRESET = 10054;
+constexpr int WSAENOBUFS = 10055;
+constexpr int WSAEISCONN = 10056;
+constexpr int WSAENOTCONN = 10057;
+constexpr int WSAETIMEDOUT = 10060;
+constexpr int WSAECONNREFUSED = 10061;
+constexpr int WSAEHOSTUNREACH = 10065;
+constexpr int WSAHOST_NOT_FOUND = 11001;
+constexpr int WSATRY_AGAIN = 11002;
+constexpr int WSANO_RECOVERY = 11003;
+constexpr int WSANO_DATA = 11004;
+
+// Event bits of async_select.
+constexpr long FD_READ = 1;
+constexpr long FD_WRITE = 2;
+constexpr long FD_OOB = 4;
+constexpr long FD_ACCEPT = 8;
+constexpr long FD_CONNECT = 16;
+constexpr long FD_CLOSE = 32;
+
+// The WinSock error number for an errno value.
+int winsock_error_from_errno(int errno_value);
+int last_socket_error();
+void set_last_socket_error(int winsock_error);
+
+// Creates a non-blocking socket (AF_INET with SOCK_DGRAM or SOCK_STREAM).
+SOCKET ws_socket(int family, int type, int protocol);
+int ws_bind(SOCKET s, const sockaddr_in& address);
+// Starts a non-blocking connect: SOCKET_ERROR with WSAEWOULDBLOCK while it runs.
+int ws_connect(SOCKET s, const sockaddr_in& address);
+int ws_listen(SOCKET s, int backlog);
+// Accepts one connection (non-blocking); address, if given, receives the peer.
+SOCKET ws_accept(SOCKET s, sockaddr_in* address);
+int ws_send(SOCKET s, const void* data, int length);
+int ws_sendto(SOCKET s, const void* data, int length, const sockaddr_in& to);
+int ws_recv(SOCKET s, void* buffer, int length);
+// A datagram longer than the buffer fails with WSAEMSGSIZE (its head is still
+// copied in, and the datagram is consumed).
+int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from);
+int ws_getsockname(SOCKET s, sockaddr_in* address);
+int ws_closesocket(SOCKET s);
+// Asks for events on target as message (wparam = socket, lparam = event |
+// error << 16). events 0 stops them. Returns 0 or SOCKET_ERROR.
+int async_select(SOCKET s, MessageTarget* target, unsigned message, long events);
+// The host name of this machine, as gethostname gives it.
+int ws_gethostname(std::string& name);
+
+// A sockaddr_in with family AF_INET; port and address already in network order.
+sockaddr_in make_address(std::uint32_t address_net, std::uint16_t port_net);
+// Dotted form of an address in network order.
+std::string dotted(std::uint32_t address_net);
+
+// Description of this socket layer (for the about box).
+std::string socket_library_description();
+
+} // namespace zk

@@ -1,0 +1,37 @@
+// The diagnostic log: one file, opened at start-up, one time-stamped line
+// per event. A line of level N is written when the log is open and
+// log_level is at least N; lines below the level cost no formatting.
+#pragma once
+
+#include <QString>
+#include <ctime>
+
+namespace zk {
+
+constexpr int LOG_ALWAYS = 0;   // banners, socket and datagram errors
+constexpr int LOG_EVENTS = 1;   // talk session events
+constexpr int LOG_WARNINGS = 2; // malformed requests, name resolution
+constexpr int LOG_SOCKETS = 3;  // sockets, requests received, re-sends
+constexpr int LOG_DETAILS = 4;  // replies, hand-over, ring endings
+constexpr int LOG_PACKETS = 5;  // every control datagram sent
+constexpr int LOG_TABLE = 6;    // invitations added to the table
+constexpr int LOG_TRACE = 7;    // object lifetimes, buffer trimming
+
+inline int log_level = 0;
+inline QString log_file;
+
+// Writes one line. Text from outside the program goes in as a "%s"
+// argument, never as the format; control characters in the message are
+// written escaped so no text can forge a line.
+void log_message(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Opens the log for appending (or empties it when clear is set), locked so
+// that no second writer can open it. False when it could not be opened.
+bool open_log(const QString& path, bool clear);
+void close_log();
+bool log_is_open();
+
+// The time stamp of a line: "Sat, Dec 21, 09:05:03 PM", in English.
+QString format_log_time(std::time_t when);
+
+} // namespace zk

@@ -1,0 +1,2 @@
+// zndrk32: the talk program's entry point.
+int main() { return 0; }
