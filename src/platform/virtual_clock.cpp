@@ -50,7 +50,6 @@ void VirtualClock::advance(std::int64_t ms) {
         const auto [target_id, timer_id] = next->first;
         now_ = next->second.due;
         next->second.due += next->second.interval;
-        next->second.order = next_order_++;
         if (MessageTarget* target = MessageTarget::find(target_id)) {
             ++ticks_;
             target->handle_timer(timer_id);
