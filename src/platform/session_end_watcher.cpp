@@ -1,0 +1,49 @@
+// A self-pipe: the signal handler only writes one byte, the event loop reads
+// it and calls back, so nothing unsafe runs inside the handler.
+#include "session_end_watcher.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zk {
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+void write_signal_byte(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* parent)
+    : QObject(parent), on_end_(std::move(on_end)) {
+    if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    notifier_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (on_end_)
+            on_end_();
+    });
+    struct sigaction action {};
+    action.sa_handler = write_signal_byte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+SessionEndWatcher::~SessionEndWatcher() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+} // namespace zk
