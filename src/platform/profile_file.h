@@ -3,21 +3,41 @@
 // Section and key names match without regard to case; an absent key gives
 // the default; a value is cut to the reader's buffer (buffer_size - 1
 // characters). A write replaces the value in place or appends the key to its
-// section, creating section and file as needed, and leaves every other line
-// byte for byte. Writes go to a temporary file renamed over the old one, so a
-// crash never leaves half a settings file. Files are read as UTF-8.
+// section, creating section, file and directory as needed, and leaves every
+// other line byte for byte. Writes go to a temporary file renamed over the
+// old one, so a crash never leaves half a settings file; the file keeps its
+// permissions. Files are read as UTF-8.
+//
+// Lines are "key=value"; blanks around the key and around "=" are ignored
+// when reading, and the value is the rest of the line after the first "=".
+// Lines starting with ";" or "#" are comments. A file name without a
+// directory lives in profile_directory().
 #pragma once
 
 #include <QString>
 
 namespace zk {
 
+// Where settings files live: $XDG_CONFIG_HOME/zandrik, or ~/.config/zandrik
+// when that variable is unset or empty.
+QString profile_directory();
+
+// A bare file name (no "/" and no "\") becomes a path in profile_directory();
+// anything else is returned unchanged.
+QString complete_profile_path(const QString& file);
+
+// The leading decimal integer of a text: optional blanks, an optional sign,
+// digits; no digits give 0. Values beyond the range of int are clamped.
+int leading_integer(const QString& text);
+
 QString get_profile_string(const QString& section, const QString& key, const QString& fallback,
                            int buffer_size, const QString& file);
 // The leading decimal integer of the value (optional blanks and sign); a value
 // without digits gives 0, an absent key gives fallback.
 int get_profile_int(const QString& section, const QString& key, int fallback, const QString& file);
-// Returns false when the file could not be written.
+// Returns false when the file could not be written, or when section, key or
+// value hold something a profile line cannot carry (a line break, a key
+// with "=" or an empty key); the file is then left as it was.
 bool write_profile_string(const QString& section, const QString& key, const QString& value,
                           const QString& file);
 
