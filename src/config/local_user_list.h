@@ -1,0 +1,34 @@
+// The local user names: the names this PC answers to and talks as.
+//
+// Stored under "usernames" as every name followed by ":". The first name
+// is the default from-name.
+#pragma once
+
+#include "config/profile_list.h"
+
+namespace zk {
+
+class LocalUserList : public ProfileList {
+public:
+    LocalUserList() : ProfileList(LOCAL_USERS_KEY) {}
+    void Parse(const QString& text) override;
+};
+
+inline LocalUserList local_users;
+
+// Empty when name can be stored as a local user name, else the reason,
+// fit for a message box (the stored form cannot carry ":" or ";").
+QString check_local_user_name(const QString& name);
+
+// A from-name used in the open-talk dialog: moves it to the front, or adds
+// it when auto-add is on. Returns the reason when it had to be refused
+// (the name is still usable for this talk), else an empty text.
+QString use_from_name(const QString& name);
+
+// The from-name of a talk that names none: the first local user, or empty.
+QString default_from_name();
+
+// The daemon's test: name equals some local user name exactly, with case.
+bool is_local_user(const QString& name);
+
+} // namespace zk
