@@ -1,51 +1,106 @@
 // The hand-over between two instances of the program on one desktop.
 //
 // The first instance listens on a per-user local socket named after its
-// window class, in $XDG_RUNTIME_DIR (or a private per-user directory when
-// that is unset). A second instance finds it by connecting, sends its target
-// text and waits for the reply, so the hand-over stays synchronous: the
-// running instance has handled the target before the second one ends.
+// window class, in $XDG_RUNTIME_DIR, or, when that is unset, in the private
+// directory /tmp/zandrik-<uid> (made mode 0700; refused unless it is a real
+// directory of ours that no one else may enter). The socket itself is made
+// mode 0600 before it accepts anything. A socket file left by a crashed
+// instance does not block the next start: when connecting to it is refused,
+// nobody listens, so it is removed and bound anew.
+//
+// A second instance finds the first by connecting, sends its target text
+// and waits (bounded) for the reply, so the hand-over stays synchronous:
+// the running instance has handled the target before the second one ends.
+// The second instance talks only to a listener of its own user.
 //
 // Wire format, one exchange per connection:
-//   request = target-text LF     (UTF-8, may be empty; at most 4096 bytes)
-//   reply   = "OK" LF
-// Connections from another user are closed unanswered (peer credentials).
+//   request = byte count (decimal) LF, then that many bytes of UTF-8 text
+//             (may be empty, at most 4096 bytes; line ends in it are kept)
+//   reply   = "OK" LF, sent after the handler has returned
+// The first instance checks the caller's credentials (SO_PEERCRED) as it
+// accepts: connections from another user are closed unanswered. A request
+// that is malformed, too long, or not complete within REQUEST_TIME_LIMIT_MS
+// is dropped unanswered, so a silent client never holds up the program.
 #pragma once
 
+#include "message_target.h"
+
+#include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <map>
+#include <sys/types.h>
 
-class QLocalServer;
+class QLocalSocket;
+class QSocketNotifier;
 
 namespace zk {
+
+// The largest target text a hand-over carries, in bytes.
+constexpr int HANDOVER_TEXT_ROOM = 4096;
+// How long a connection may take to deliver its request.
+constexpr unsigned REQUEST_TIME_LIMIT_MS = 3000;
 
 // The socket path for a window class.
 QString instance_socket_path(const QString& class_name);
 
-class InstanceServer : public QObject {
+// True when path is a directory (not a link) owned by this user that no one
+// else may read, write or enter. When it is missing and create is set, it is
+// made with mode 0700 first. Explains a refusal on stderr.
+bool ensure_private_directory(const QString& path, bool create);
+
+class InstanceServer : public QObject, public MessageTarget {
     Q_OBJECT
 public:
+    // Called on the GUI thread with each target handed over (maybe empty);
+    // the sender gets its reply once the handler has returned.
     using Handler = std::function<void(const QString& target)>;
 
     explicit InstanceServer(Handler handler, QObject* parent = nullptr);
     ~InstanceServer() override;
 
     // Listens for class_name; a stale socket left by a crashed instance is
-    // removed. False when another live instance already listens.
+    // removed. False when another live instance already listens, or when
+    // the socket cannot be made safely (the reason goes to stderr).
     bool listen(const QString& class_name);
+    // The socket path while listening, else empty.
     QString path() const;
 
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+    // A connection's time limit ran out (timer id = connection number).
+    void handle_timer(unsigned timer_id) override;
+
 private:
+    struct Connection {
+        QPointer<QLocalSocket> socket;
+        QByteArray request;
+    };
+
     void accept_connections();
+    void adopt_connection(int fd);
+    void read_request(unsigned number);
+    void answer(unsigned number, const QByteArray& text);
+    void drop_connection(unsigned number);
+    void stop_listening();
+
     Handler handler_;
-    QLocalServer* server_;
+    int listen_fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QString path_;
+    dev_t socket_device_ = 0;
+    ino_t socket_inode_ = 0;
+    unsigned next_number_ = 1;
+    std::map<unsigned, Connection> connections_;
 };
 
 enum class HandOver { NoInstance, Delivered, Failed };
 
 // Hands target to the instance listening for class_name and waits (at most
-// timeout_ms) for its reply. NoInstance when nobody listens.
+// timeout_ms) for its reply. NoInstance when nobody listens (also when the
+// socket's directory is not safe to use); Failed when an instance listens
+// but did not answer in time, refused, or the target is too long.
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
                                        int timeout_ms = 10000);
 

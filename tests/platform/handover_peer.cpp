@@ -1,0 +1,68 @@
+// handover_peer: plays the second instance of the program in the hand-over
+// tests, as a process of its own.
+//
+//   handover_peer CLASS TARGET [TIMEOUT_MS]
+//       hands TARGET over; prints the outcome, exits 0 Delivered,
+//       1 NoInstance, 2 Failed
+//   handover_peer --raw PATH TARGET
+//       sends the request to the socket at PATH by hand, without the
+//       sender's own checks; exits 0 when "OK\n" came back, else 2
+// Exit 3: wrong arguments.
+#include "platform/instance_handover.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Sends the request for target to path and reads the reply; 0 on "OK\n".
+int send_raw(const char* path, const QByteArray& target) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path, sizeof addr.sun_path - 1);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        std::puts("NoConnection");
+        return 2;
+    }
+    timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const QByteArray request = QByteArray::number(target.size()) + '\n' + target;
+    (void)::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL);
+    char reply[8] = {};
+    const ssize_t n = ::recv(fd, reply, sizeof reply - 1, MSG_WAITALL);
+    ::close(fd);
+    const bool ok = n == 3 && std::strcmp(reply, "OK\n") == 0;
+    std::puts(ok ? "Delivered" : "Failed");
+    return ok ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--raw") == 0)
+        return send_raw(argv[2], QByteArray(argv[3]));
+    if (argc != 3 && argc != 4)
+        return 3;
+    const int timeout_ms = argc == 4 ? std::atoi(argv[3]) : 10000;
+    const auto result = zk::hand_over_to_running_instance(QString::fromLocal8Bit(argv[1]),
+                                                          QString::fromUtf8(argv[2]), timeout_ms);
+    switch (result) {
+    case zk::HandOver::Delivered:
+        std::puts("Delivered");
+        return 0;
+    case zk::HandOver::NoInstance:
+        std::puts("NoInstance");
+        return 1;
+    case zk::HandOver::Failed:
+        break;
+    }
+    std::puts("Failed");
+    return 2;
+}
