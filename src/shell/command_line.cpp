@@ -1,0 +1,225 @@
+// Reading the command line and splitting the talk target.
+//
+// The reader works on the joined text the way the program always has: one
+// pass, left to right, option values ending at a blank or tab (the from-name
+// also at a "/"), and the first item that is not an option taking the whole
+// rest. The target is split at its last blank only (tabs stay in it).
+#include "command_line.h"
+
+#include "platform/profile_file.h"
+#include "platform/user_interface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zk {
+namespace {
+
+// Blanks and tabs both separate the items of the line.
+bool is_blank_or_tab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool is_line_end(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// An ASCII letter in lower case; anything else unchanged (option letters are ASCII).
+char16_t lower_ascii(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + (u'a' - u'A')) : u;
+}
+
+// Moves pos past the blanks in front of an option's value.
+void skip_blanks(const QString& text, qsizetype& pos) {
+    while (pos < text.size() && is_blank_or_tab(text.at(pos)))
+        ++pos;
+}
+
+// Takes the run from pos up to the next blank (or "/" when slash_ends) or the end.
+QString take_run(const QString& text, qsizetype& pos, bool slash_ends) {
+    const qsizetype start = pos;
+    while (pos < text.size() && !is_blank_or_tab(text.at(pos)) &&
+           !(slash_ends && text.at(pos) == QLatin1Char('/')))
+        ++pos;
+    return text.mid(start, pos - start);
+}
+
+// The option letter at pos as shown in a box: one character (both halves of
+// a surrogate pair), or nothing at the end of the line.
+QString take_letter(const QString& text, qsizetype& pos) {
+    if (pos >= text.size())
+        return {};
+    qsizetype length = 1;
+    if (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate())
+        length = 2;
+    const QString letter = text.mid(pos, length);
+    pos += length;
+    return letter;
+}
+
+// Characters as a person counts them (a surrogate pair is one).
+qsizetype count_characters(const QString& text) { return text.toUcs4().size(); }
+
+// Shows one of the command line's warning boxes.
+void warn(const QString& text) { message_box(text, app_title, MB_OK | MB_ICONWARNING); }
+
+// Refuses a value longer than its room with a box; true when it fits.
+bool fits_room(const QString& value, int room, const QString& what, const QString& option) {
+    if (count_characters(value) <= room)
+        return true;
+    warn(QStringLiteral("The %1 given with %2 is longer than %3 characters.  Ignoring it.")
+             .arg(what, option, QString::number(room)));
+    return false;
+}
+
+// Removes trailing blanks, tabs and line ends.
+QString chop_trailing(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && (is_blank_or_tab(text.at(end - 1)) || is_line_end(text.at(end - 1))))
+        --end;
+    return text.left(end);
+}
+
+// The whole content of the target file; false (after its box) when it
+// cannot be read. Only regular files are read, and only up to
+// TARGET_FILE_ROOM, so a device or a pipe cannot hang or flood start-up.
+bool read_target_file(const QString& name, QString& content) {
+    const QFileInfo info(name);
+    QFile file(name);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        warn(QStringLiteral("Couldn't open data file, aborting."));
+        return false;
+    }
+    const QByteArray data = file.read(TARGET_FILE_ROOM + 1);
+    if (data.size() > TARGET_FILE_ROOM) {
+        warn(QStringLiteral("The data file is larger than %1 KB, aborting.")
+                 .arg(TARGET_FILE_ROOM / 1024));
+        return false;
+    }
+    content = QString::fromUtf8(data);
+    return true;
+}
+
+} // namespace
+
+QString usage_text() {
+    return QStringLiteral("Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
+}
+
+QString join_arguments(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
+
+bool read_command_line(const QString& text, CommandLine& line) {
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        if (is_blank_or_tab(text.at(pos))) {
+            ++pos;
+            continue;
+        }
+        if (text.at(pos) != QLatin1Char('/')) {
+            // The first item that is not an option: the rest is the target
+            // (options after it are part of it) or the name of a target file.
+            const QString rest = text.mid(pos);
+            QString target = rest;
+            if (!rest.contains(QLatin1Char('@')) && !read_target_file(rest, target))
+                return false;
+            line.command_line_target = chop_trailing(target);
+            parse_target(line);
+            return true;
+        }
+        ++pos;
+        const QString letter = take_letter(text, pos);
+        const char16_t option = letter.size() == 1 ? lower_ascii(letter.at(0)) : u'\0';
+        if (option == u'f') {
+            skip_blanks(text, pos);
+            const QString name = take_run(text, pos, true);
+            // A refused from-name is dropped, but the rest of the line still
+            // counts: the user gets the talk, under the usual from-name.
+            if (name.contains(QLatin1Char('@')))
+                warn(QStringLiteral("The character '@' is not allowed in 'From' names.  "
+                                    "Ignoring command line options."));
+            else if (fits_room(name, FROM_NAME_ROOM, QStringLiteral("'From' name"),
+                               QStringLiteral("/f")))
+                line.from_name = name;
+        } else if (option == u'i') {
+            skip_blanks(text, pos);
+            if (pos >= text.size())
+                break;
+            const QString name = take_run(text, pos, false);
+            if (fits_room(name, INI_FILE_ROOM, QStringLiteral("settings file name"),
+                          QStringLiteral("/i")))
+                line.ini_file = name;
+        } else if (option == u'v') {
+            skip_blanks(text, pos);
+            if (pos >= text.size())
+                break;
+            line.log_level = leading_integer(take_run(text, pos, false));
+        } else if (option == u'l') {
+            if (pos < text.size() && lower_ascii(text.at(pos)) == u'n') {
+                line.clear_log = true;
+                ++pos;
+            }
+            skip_blanks(text, pos);
+            if (pos >= text.size())
+                break;
+            const QString name = take_run(text, pos, false);
+            if (fits_room(name, LOG_FILE_ROOM, QStringLiteral("log file name"),
+                          QStringLiteral("/l")))
+                line.log_file = name;
+        } else {
+            warn(QStringLiteral("Unknown option : /%1\n%2").arg(letter, usage_text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parse_target(CommandLine& line) {
+    line.target_parsed = false;
+    line.cmd_user.clear();
+    line.cmd_host.clear();
+    line.cmd_tty.clear();
+
+    const QString& target = line.command_line_target;
+    const qsizetype at = target.indexOf(QLatin1Char('@'));
+    if (at < 0) {
+        warn(QStringLiteral(
+            "If you use a command-line username, it must be of the format <user>@<host>!"));
+        return false;
+    }
+    const QString user = target.left(at);
+    if (user.isEmpty()) {
+        warn(QStringLiteral("Command Line: Must include a username before the '@' sign!\n%1")
+                 .arg(usage_text()));
+        return false;
+    }
+    QString host;
+    QString tty;
+    const qsizetype blank = target.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        host = target.mid(at + 1);
+    } else {
+        tty = target.mid(blank + 1);
+        // A blank before the "@" leaves no host between the two.
+        host = blank > at ? target.mid(at + 1, blank - at - 1) : QString();
+        line.command_line_target.truncate(blank);
+    }
+    if (host.isEmpty()) {
+        warn(QStringLiteral("Must include a hostname after the '@' sign!\n%1").arg(usage_text()));
+        return false;
+    }
+    line.cmd_user = user;
+    line.cmd_host = host;
+    line.cmd_tty = tty;
+    line.target_parsed = true;
+    return true;
+}
+
+QString config_directory() { return profile_directory(); }
+
+QString complete_ini_path(const QString& name) { return complete_profile_path(name); }
+
+QString default_log_path() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/zandrik/zandrik.log");
+}
+
+} // namespace zk
