@@ -230,11 +230,15 @@ InstanceServer::InstanceServer(Handler handler, QObject* parent)
 
 InstanceServer::~InstanceServer() {
     // Connections still open are closed unanswered; their signals must not
-    // reach this half-destroyed object.
+    // reach this half-destroyed object. One of them may be the very socket
+    // whose signal is running now (a handler that ends the server), so they
+    // are deleted later, not here.
     for (auto& [number, connection] : connections_) {
         if (connection.socket) {
             connection.socket->disconnect(this);
+            connection.socket->setParent(nullptr);
             connection.socket->abort();
+            connection.socket->deleteLater();
         }
     }
     connections_.clear();

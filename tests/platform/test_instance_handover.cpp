@@ -265,6 +265,22 @@ private Q_SLOTS:
         QVERIFY(peer_gave_up);
     }
 
+    // The program may end while it handles a hand-over.
+    void server_ended_by_its_handler() {
+        std::unique_ptr<InstanceServer> server;
+        bool called = false;
+        server = std::make_unique<InstanceServer>([&](const QString&) {
+            called = true;
+            server.reset();
+        });
+        QVERIFY(server->listen(class_name));
+        const QString path = server->path();
+        QProcess peer;
+        QCOMPARE(run_peer(peer, {class_name, QStringLiteral("kim@orbit")}), 2);
+        QVERIFY(called);
+        QVERIFY(!QFile::exists(path));
+    }
+
     void too_long_target_is_not_sent() {
         int calls = 0;
         InstanceServer server([&](const QString&) { ++calls; });
