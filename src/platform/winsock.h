@@ -15,6 +15,7 @@
 
 #include "message_target.h"
 
+#include <cstdint>
 #include <netinet/in.h>
 #include <string>
 
@@ -38,20 +39,28 @@ constexpr int WSAENOTSOCK = 10038;
 constexpr int WSAEDESTADDRREQ = 10039;
 constexpr int WSAEMSGSIZE = 10040;
 constexpr int WSAEPROTOTYPE = 10041;
+constexpr int WSAENOPROTOOPT = 10042;
 constexpr int WSAEPROTONOSUPPORT = 10043;
+constexpr int WSAESOCKTNOSUPPORT = 10044;
 constexpr int WSAEOPNOTSUPP = 10045;
+constexpr int WSAEPFNOSUPPORT = 10046;
 constexpr int WSAEAFNOSUPPORT = 10047;
 constexpr int WSAEADDRINUSE = 10048;
 constexpr int WSAEADDRNOTAVAIL = 10049;
 constexpr int WSAENETDOWN = 10050;
 constexpr int WSAENETUNREACH = 10051;
+constexpr int WSAENETRESET = 10052;
 constexpr int WSAECONNABORTED = 10053;
 constexpr int WSAECONNRESET = 10054;
 constexpr int WSAENOBUFS = 10055;
 constexpr int WSAEISCONN = 10056;
 constexpr int WSAENOTCONN = 10057;
+constexpr int WSAESHUTDOWN = 10058;
 constexpr int WSAETIMEDOUT = 10060;
 constexpr int WSAECONNREFUSED = 10061;
+constexpr int WSAELOOP = 10062;
+constexpr int WSAENAMETOOLONG = 10063;
+constexpr int WSAEHOSTDOWN = 10064;
 constexpr int WSAEHOSTUNREACH = 10065;
 constexpr int WSAHOST_NOT_FOUND = 11001;
 constexpr int WSATRY_AGAIN = 11002;
@@ -66,8 +75,10 @@ constexpr long FD_ACCEPT = 8;
 constexpr long FD_CONNECT = 16;
 constexpr long FD_CLOSE = 32;
 
-// The WinSock error number for an errno value.
+// The WinSock error number for an errno value (0 for 0; an errno with no
+// WinSock counterpart gives WSAEINVAL).
 int winsock_error_from_errno(int errno_value);
+// The error of this thread's last failed socket call.
 int last_socket_error();
 void set_last_socket_error(int winsock_error);
 
@@ -78,9 +89,11 @@ int ws_bind(SOCKET s, const sockaddr_in& address);
 int ws_connect(SOCKET s, const sockaddr_in& address);
 int ws_listen(SOCKET s, int backlog);
 // Accepts one connection (non-blocking); address, if given, receives the peer.
+// The new socket takes over the listening socket's async_select events.
 SOCKET ws_accept(SOCKET s, sockaddr_in* address);
 int ws_send(SOCKET s, const void* data, int length);
 int ws_sendto(SOCKET s, const void* data, int length, const sockaddr_in& to);
+// On a datagram socket, a datagram longer than the buffer fails as ws_recvfrom does.
 int ws_recv(SOCKET s, void* buffer, int length);
 // A datagram longer than the buffer fails with WSAEMSGSIZE (its head is still
 // copied in, and the datagram is consumed).
@@ -88,7 +101,9 @@ int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from);
 int ws_getsockname(SOCKET s, sockaddr_in* address);
 int ws_closesocket(SOCKET s);
 // Asks for events on target as message (wparam = socket, lparam = event |
-// error << 16). events 0 stops them. Returns 0 or SOCKET_ERROR.
+// error << 16). events 0 stops them; a new call replaces the last one.
+// Messages still queued for a socket that has since been closed are dropped.
+// Returns 0 or SOCKET_ERROR.
 int async_select(SOCKET s, MessageTarget* target, unsigned message, long events);
 // The host name of this machine, as gethostname gives it.
 int ws_gethostname(std::string& name);
@@ -97,6 +112,8 @@ int ws_gethostname(std::string& name);
 sockaddr_in make_address(std::uint32_t address_net, std::uint16_t port_net);
 // Dotted form of an address in network order.
 std::string dotted(std::uint32_t address_net);
+// Reads a strict dotted quad ("a.b.c.d") into address_net; false for anything else.
+bool parse_dotted(const std::string& text, std::uint32_t& address_net);
 
 // Description of this socket layer (for the about box).
 std::string socket_library_description();

@@ -1,0 +1,289 @@
+// WinSock-shaped calls over Linux sockets. Each call maps errno to the
+// WinSock number the program's texts and checks expect, and tells the
+// notifier hub what happened so async_select can re-enable its events.
+//
+// Two Linux habits are smoothed over here: a datagram longer than the buffer
+// is cut silently (recvmsg's MSG_TRUNC turns that into WSAEMSGSIZE), and a
+// send on a connection the peer has dropped would raise SIGPIPE (every send
+// passes MSG_NOSIGNAL).
+#include "winsock.h"
+
+#include "socket_notifier_hub.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zk {
+namespace {
+
+thread_local int last_error = 0;
+
+constexpr std::pair<int, int> errno_to_winsock[] = {
+    {EINTR, WSAEINTR},
+    {EBADF, WSAENOTSOCK},
+    {EACCES, WSAEACCES},
+    {EPERM, WSAEACCES},
+    {EFAULT, WSAEFAULT},
+    {EINVAL, WSAEINVAL},
+    {EMFILE, WSAEMFILE},
+    {ENFILE, WSAEMFILE},
+    {EAGAIN, WSAEWOULDBLOCK},
+    {EWOULDBLOCK, WSAEWOULDBLOCK},
+    {EINPROGRESS, WSAEWOULDBLOCK},
+    {EALREADY, WSAEALREADY},
+    {ENOTSOCK, WSAENOTSOCK},
+    {EDESTADDRREQ, WSAEDESTADDRREQ},
+    {EMSGSIZE, WSAEMSGSIZE},
+    {EPROTOTYPE, WSAEPROTOTYPE},
+    {ENOPROTOOPT, WSAENOPROTOOPT},
+    {EPROTONOSUPPORT, WSAEPROTONOSUPPORT},
+    {ESOCKTNOSUPPORT, WSAESOCKTNOSUPPORT},
+    {EOPNOTSUPP, WSAEOPNOTSUPP},
+    {EPFNOSUPPORT, WSAEPFNOSUPPORT},
+    {EAFNOSUPPORT, WSAEAFNOSUPPORT},
+    {EADDRINUSE, WSAEADDRINUSE},
+    {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
+    {ENETDOWN, WSAENETDOWN},
+    {ENETUNREACH, WSAENETUNREACH},
+    {ENETRESET, WSAENETRESET},
+    {ECONNABORTED, WSAECONNABORTED},
+    {ECONNRESET, WSAECONNRESET},
+    {ENOBUFS, WSAENOBUFS},
+    {ENOMEM, WSAENOBUFS},
+    {EISCONN, WSAEISCONN},
+    {ENOTCONN, WSAENOTCONN},
+    {ESHUTDOWN, WSAESHUTDOWN},
+    {EPIPE, WSAECONNRESET}, // the program never shuts down a side itself: the peer has gone
+    {ETIMEDOUT, WSAETIMEDOUT},
+    {ECONNREFUSED, WSAECONNREFUSED},
+    {ELOOP, WSAELOOP},
+    {ENAMETOOLONG, WSAENAMETOOLONG},
+    {EHOSTDOWN, WSAEHOSTDOWN},
+    {EHOSTUNREACH, WSAEHOSTUNREACH},
+};
+
+// Records errno as the last socket error; returns SOCKET_ERROR for the caller.
+int fail_with_errno() {
+    last_error = winsock_error_from_errno(errno);
+    return SOCKET_ERROR;
+}
+
+// Records a WinSock error; returns SOCKET_ERROR for the caller.
+int fail_with(int winsock_error) {
+    last_error = winsock_error;
+    return SOCKET_ERROR;
+}
+
+SocketNotifierHub& hub() {
+    return SocketNotifierHub::instance();
+}
+
+// Receives through recvmsg so that a cut datagram can be told from a whole one.
+int receive(SOCKET s, void* buffer, int length, sockaddr_in* from) {
+    if (length < 0)
+        return fail_with(WSAEINVAL);
+    if (buffer == nullptr && length > 0)
+        return fail_with(WSAEFAULT);
+    sockaddr_in source{};
+    iovec part{buffer, static_cast<size_t>(length)};
+    msghdr header{};
+    header.msg_name = &source;
+    header.msg_namelen = sizeof source;
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    const ssize_t n = ::recvmsg(s, &header, 0);
+    const int saved = errno;
+    hub().note_read(s);
+    if (n < 0) {
+        errno = saved;
+        return fail_with_errno();
+    }
+    if (from) {
+        *from = sockaddr_in{};
+        if (header.msg_namelen >= sizeof source)
+            *from = source;
+    }
+    if ((header.msg_flags & MSG_TRUNC) != 0)
+        return fail_with(WSAEMSGSIZE);
+    return static_cast<int>(n);
+}
+
+// Maps a send's outcome; a send that would block re-arms the write event.
+int finish_send(SOCKET s, ssize_t n) {
+    if (n >= 0)
+        return static_cast<int>(n);
+    const int saved = errno;
+    if (saved == EAGAIN || saved == EWOULDBLOCK)
+        hub().note_send_blocked(s);
+    errno = saved;
+    return fail_with_errno();
+}
+
+} // namespace
+
+int winsock_error_from_errno(int errno_value) {
+    if (errno_value == 0)
+        return 0;
+    for (const auto& [from, to] : errno_to_winsock)
+        if (from == errno_value)
+            return to;
+    return WSAEINVAL;
+}
+
+int last_socket_error() {
+    return last_error;
+}
+
+void set_last_socket_error(int winsock_error) {
+    last_error = winsock_error;
+}
+
+SOCKET ws_socket(int family, int type, int protocol) {
+    const SOCKET s = ::socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
+    if (s < 0) {
+        fail_with_errno();
+        return INVALID_SOCKET;
+    }
+    hub().adopt(s, (type & 0xF) == SOCK_STREAM, false);
+    return s;
+}
+
+int ws_bind(SOCKET s, const sockaddr_in& address) {
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return fail_with_errno();
+    return 0;
+}
+
+int ws_connect(SOCKET s, const sockaddr_in& address) {
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        hub().note_connected(s);
+        return 0;
+    }
+    if (errno == EINPROGRESS || errno == EINTR) {
+        // It goes on in the background; FD_CONNECT tells how it ended.
+        hub().note_connect_started(s);
+        return fail_with(WSAEWOULDBLOCK);
+    }
+    return fail_with_errno();
+}
+
+int ws_listen(SOCKET s, int backlog) {
+    if (::listen(s, backlog) != 0)
+        return fail_with_errno();
+    hub().note_listening(s);
+    return 0;
+}
+
+SOCKET ws_accept(SOCKET s, sockaddr_in* address) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const SOCKET accepted =
+        ::accept4(s, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int saved = errno;
+    hub().note_accept(s);
+    if (accepted < 0) {
+        errno = saved;
+        fail_with_errno();
+        return INVALID_SOCKET;
+    }
+    if (address)
+        *address = peer;
+    hub().adopt(accepted, true, true);
+    hub().inherit(s, accepted);
+    return accepted;
+}
+
+int ws_send(SOCKET s, const void* data, int length) {
+    if (length < 0)
+        return fail_with(WSAEINVAL);
+    return finish_send(s, ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL));
+}
+
+int ws_sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
+    if (length < 0)
+        return fail_with(WSAEINVAL);
+    return finish_send(s, ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                                   reinterpret_cast<const sockaddr*>(&to), sizeof to));
+}
+
+int ws_recv(SOCKET s, void* buffer, int length) {
+    return receive(s, buffer, length, nullptr);
+}
+
+int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from) {
+    return receive(s, buffer, length, from);
+}
+
+int ws_getsockname(SOCKET s, sockaddr_in* address) {
+    if (address == nullptr)
+        return fail_with(WSAEFAULT);
+    socklen_t length = sizeof *address;
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(address), &length) != 0)
+        return fail_with_errno();
+    return 0;
+}
+
+int ws_closesocket(SOCKET s) {
+    hub().forget(s);
+    if (::close(s) != 0)
+        return fail_with_errno();
+    return 0;
+}
+
+int async_select(SOCKET s, MessageTarget* target, unsigned message, long events) {
+    return hub().select(s, target, message, events) ? 0 : SOCKET_ERROR;
+}
+
+int ws_gethostname(std::string& name) {
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0)
+        return fail_with_errno();
+    name = buffer;
+    return 0;
+}
+
+sockaddr_in make_address(std::uint32_t address_net, std::uint16_t port_net) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = port_net;
+    address.sin_addr.s_addr = address_net;
+    return address;
+}
+
+std::string dotted(std::uint32_t address_net) {
+    in_addr address{};
+    address.s_addr = address_net;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &address, text, sizeof text))
+        return std::string();
+    return text;
+}
+
+bool parse_dotted(const std::string& text, std::uint32_t& address_net) {
+    in_addr address{};
+    if (text.find('\0') != std::string::npos || ::inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return false;
+    address_net = address.s_addr;
+    return true;
+}
+
+std::string socket_library_description() {
+    std::string text = "Zandrik sockets (WinSock 1.1 style) on Linux BSD sockets";
+    utsname system{};
+    if (::uname(&system) == 0) {
+        text += ", kernel ";
+        text += system.release;
+        text += " (";
+        text += system.machine;
+        text += ")";
+    }
+    return text;
+}
+
+} // namespace zk
