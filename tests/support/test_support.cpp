@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace zk::test {
 
@@ -12,7 +13,10 @@ bool pump_until(const std::function<bool()>& done, int max_rounds) {
     for (int round = 0; round < max_rounds; ++round) {
         if (done())
             return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        // A short real wait: events from other threads and the kernel may be on the way.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return done();
 }
