@@ -1,0 +1,44 @@
+// The test user interface: records and answers from its scripts.
+#include "message_box_recorder.h"
+
+#include <utility>
+
+namespace zk {
+
+MessageBoxRecorder::MessageBoxRecorder() : previous_(install_user_interface(this)) {}
+
+MessageBoxRecorder::~MessageBoxRecorder() { install_user_interface(previous_); }
+
+int MessageBoxRecorder::message_box(const QString& text, const QString& caption,
+                                    unsigned style) {
+    boxes.push_back(RecordedBox{text, caption, style});
+    if (while_open) {
+        // Copy: the handler may open further boxes and grow the vector.
+        const RecordedBox shown = boxes.back();
+        while_open(shown);
+    }
+    if (answers.empty())
+        return IDOK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> MessageBoxRecorder::ask_text(const QString& caption, const QString& label,
+                                                    const QString& initial) {
+    asks.push_back(RecordedAsk{caption, label, initial});
+    if (text_answers.empty())
+        return std::nullopt;
+    std::optional<QString> answer = std::move(text_answers.front());
+    text_answers.pop_front();
+    return answer;
+}
+
+void MessageBoxRecorder::clear() {
+    boxes.clear();
+    asks.clear();
+    answers.clear();
+    text_answers.clear();
+}
+
+} // namespace zk
