@@ -1,33 +1,17 @@
 // The command-line reader and the target splitter: one table of command
 // lines with the values and boxes each must give, plus the path helpers.
-#include "platform/user_interface.h"
+#include "platform/message_box_recorder.h"
 #include "shell/command_line.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace zk;
 
 namespace {
-
-// Records every box instead of showing it.
-struct BoxRecorder : UserInterface {
-    QStringList texts;
-    QStringList captions;
-    QList<unsigned> styles;
-
-    int message_box(const QString& text, const QString& caption, unsigned style) override {
-        texts.append(text);
-        captions.append(caption);
-        styles.append(style);
-        return IDOK;
-    }
-    std::optional<QString> ask_text(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-};
 
 const QString usage = QStringLiteral("Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
 const QString no_host = QStringLiteral("Must include a hostname after the '@' sign!\n") + usage;
@@ -60,8 +44,7 @@ class TestCommandLine : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString old_cwd_;
-    BoxRecorder boxes_;
-    UserInterface* previous_ui_ = nullptr;
+    std::unique_ptr<MessageBoxRecorder> boxes_;
 
     void write_file(const QString& name, const QByteArray& content) {
         QFile file(dir_.filePath(name));
@@ -82,12 +65,23 @@ private Q_SLOTS:
         write_file(QStringLiteral("empty.dat"), "");
         write_file(QStringLiteral("big.dat"), QByteArray(TARGET_FILE_ROOM + 1, 'x'));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
-        previous_ui_ = install_user_interface(&boxes_);
+        boxes_ = std::make_unique<MessageBoxRecorder>();
     }
 
     void cleanupTestCase() {
-        install_user_interface(previous_ui_);
+        boxes_.reset();
         QDir::setCurrent(old_cwd_);
+    }
+
+    // The texts of the boxes shown so far, each checked for caption and style.
+    QStringList shown_boxes() {
+        QStringList texts;
+        for (const RecordedBox& box : boxes_->boxes) {
+            texts.append(box.text);
+            if (box.caption != QLatin1String("Zandrik") || box.style != (MB_OK | MB_ICONWARNING))
+                texts.append(QStringLiteral("(wrong caption or style)"));
+        }
+        return texts;
     }
 
     void reads_the_command_line_data() {
@@ -182,14 +176,10 @@ private Q_SLOTS:
     void reads_the_command_line() {
         QFETCH(QString, text);
         QFETCH(Expected, expected);
-        boxes_ = BoxRecorder{};
+        boxes_->clear();
         CommandLine line;
         QCOMPARE(read_command_line(text, line), expected.ok);
-        QCOMPARE(boxes_.texts, expected.boxes);
-        for (qsizetype i = 0; i < boxes_.texts.size(); ++i) {
-            QCOMPARE(boxes_.captions.at(i), QStringLiteral("Zandrik"));
-            QCOMPARE(boxes_.styles.at(i), MB_OK | MB_ICONWARNING);
-        }
+        QCOMPARE(shown_boxes(), expected.boxes);
         QCOMPARE(complete_ini_path(line.ini_file), expected.ini_path);
         QCOMPARE(line.log_file, expected.log_file);
         QCOMPARE(line.log_level, expected.log_level);
@@ -204,7 +194,7 @@ private Q_SLOTS:
 
     // A later target (a hand-over) replaces the earlier parse, also when it fails.
     void failed_parse_forgets_the_earlier_target() {
-        boxes_ = BoxRecorder{};
+        boxes_->clear();
         CommandLine line;
         line.command_line_target = QStringLiteral("kim@orbit ttyp1");
         QVERIFY(parse_target(line));
@@ -212,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(!parse_target(line));
         QVERIFY(!line.target_parsed);
         QVERIFY(line.cmd_user.isEmpty() && line.cmd_host.isEmpty() && line.cmd_tty.isEmpty());
-        QCOMPARE(boxes_.texts, QStringList{no_at});
+        QCOMPARE(shown_boxes(), QStringList{no_at});
     }
 
     void joins_arguments_with_single_blanks() {
