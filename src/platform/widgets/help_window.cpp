@@ -1,0 +1,85 @@
+// The help window: a QTextBrowser over the pages of "zndrk32.hlp", with
+// Back and Contents buttons.
+#include "help_window.h"
+
+#include "platform/user_interface.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace {
+
+// A help page's resource path as an address the browser follows links from.
+QUrl page_url(const QString& resource_path) {
+    return QUrl(QStringLiteral("qrc") + resource_path);
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)),
+      back_(new QPushButton(QStringLiteral("&Back"), this)),
+      contents_(new QPushButton(QStringLiteral("&Contents"), this)) {
+    setWindowTitle(QStringLiteral("Zandrik Help"));
+    // Pages only link to each other; nothing is fetched from elsewhere.
+    browser_->setOpenExternalLinks(false);
+    browser_->setOpenLinks(true);
+    back_->setObjectName(QStringLiteral("back"));
+    contents_->setObjectName(QStringLiteral("contents"));
+    back_->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents_);
+    buttons->addWidget(back_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_, 1);
+    resize(620, 520);
+
+    connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(contents_, &QPushButton::clicked, this,
+            [this] { open_page(page_url(help_page_for_context(HELP_CONTENTS_CONTEXT))); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] { update_title(); });
+}
+
+void HelpWindow::show_help(unsigned context) {
+    const QString page = help_page_for_context(context);
+    if (!load_help_file() || !QFile::exists(page)) {
+        message_box(QStringLiteral("The help file zndrk32.hlp could not be found.  It belongs "
+                                   "beside the zndrk32 program or in share/zandrik of its "
+                                   "installation."),
+                    app_title, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    open_page(page_url(page));
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+QUrl HelpWindow::current_page() const { return browser_->source(); }
+
+void HelpWindow::open_page(const QUrl& page) {
+    if (browser_->source() == page)
+        browser_->reload();
+    else
+        browser_->setSource(page);
+}
+
+void HelpWindow::update_title() {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Zandrik Help")
+                                   : QStringLiteral("Zandrik Help - ") + title);
+}
+
+} // namespace zk

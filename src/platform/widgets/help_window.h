@@ -1,0 +1,39 @@
+// The help backend of the program: one window that shows the pages of the
+// help file, reused for every request and raised each time.
+#pragma once
+
+#include "platform/help.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace zk {
+
+class HelpWindow : public QWidget, public Help {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows the page of a context number; tells the user when the help
+    // file cannot be found.
+    void show_help(unsigned context) override;
+
+    // The page now shown (a "qrc:" address), for tests.
+    QUrl current_page() const;
+    QTextBrowser* browser() const { return browser_; }
+
+private:
+    // Opens a page of the help file in the window.
+    void open_page(const QUrl& page);
+    // Puts the shown page's title into the window caption.
+    void update_title();
+
+    QTextBrowser* browser_;
+    QPushButton* back_;
+    QPushButton* contents_;
+};
+
+} // namespace zk

@@ -1,2 +1,0 @@
-// Widgets backends of the platform layer.
-namespace zk {}

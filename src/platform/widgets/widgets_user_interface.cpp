@@ -1,0 +1,112 @@
+// QMessageBox and QInputDialog behind the program's box calls.
+#include "widgets_user_interface.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace zk {
+
+namespace {
+
+constexpr unsigned button_mask = 0x0F;
+constexpr unsigned icon_mask = 0xF0;
+
+// The box icon for the icon bits of a style.
+QMessageBox::Icon icon_for(unsigned style) {
+    switch (style & icon_mask) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The answer when the box went without a button being pressed.
+int dismissed_answer(unsigned buttons) {
+    switch (buttons) {
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+// The box's button as the program's answer.
+int answer_for(QMessageBox::StandardButton button, unsigned buttons) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return dismissed_answer(buttons);
+    }
+}
+
+} // namespace
+
+// Shows a QMessageBox and waits in a nested loop for its button.
+int WidgetsUserInterface::message_box(const QString& text, const QString& caption,
+                                      unsigned style) {
+    const unsigned buttons = style & button_mask;
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowTitle(caption);
+    box.setIcon(icon_for(style));
+    switch (buttons) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    if (style & MB_SYSTEMMODAL)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+    return answer_for(box.standardButton(box.clickedButton()), buttons);
+}
+
+// Asks for one line in a QInputDialog; nullopt when cancelled.
+std::optional<QString> WidgetsUserInterface::ask_text(const QString& caption,
+                                                      const QString& label,
+                                                      const QString& initial) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(caption);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // The label may repeat outside text: never read it as markup.
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    for (QLabel* text_label : labels)
+        text_label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+} // namespace zk

@@ -1,0 +1,18 @@
+// Message boxes and the text question as Qt Widgets dialogs.
+//
+// Every box shows its text as plain text, whatever it holds, and runs a
+// nested event loop, so sockets, look-ups and timers go on while it is open.
+#pragma once
+
+#include "platform/user_interface.h"
+
+namespace zk {
+
+class WidgetsUserInterface : public UserInterface {
+public:
+    int message_box(const QString& text, const QString& caption, unsigned style) override;
+    std::optional<QString> ask_text(const QString& caption, const QString& label,
+                                    const QString& initial) override;
+};
+
+} // namespace zk

@@ -1,0 +1,108 @@
+// The help window: the help file is found in the build tree, each context
+// number opens its page in the one window, and Back and Contents work.
+#include "platform/help.h"
+#include "platform/message_box_recorder.h"
+#include "platform/widgets/help_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace zk;
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void the_help_file_loads_from_the_build_tree() {
+        QVERIFY(load_help_file());
+        QVERIFY(load_help_file()); // a second call is harmless
+        QVERIFY(QFile::exists(QStringLiteral(":/help/index.html")));
+    }
+
+    void every_page_of_the_table_is_in_the_help_file_data() {
+        QTest::addColumn<unsigned>("context");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("contents") << HELP_CONTENTS_CONTEXT << QStringLiteral("index.html");
+        QTest::newRow("help key") << 57670u << QStringLiteral("index.html");
+        QTest::newRow("using help") << 57668u << QStringLiteral("using_help.html");
+        QTest::newRow("host name") << HELP_HOSTNAME_PROBLEM << QStringLiteral("hostname.html");
+        QTest::newRow("general configuration") << HELP_GENERAL_CONFIG
+                                               << QStringLiteral("general.html");
+        QTest::newRow("local users") << 0x1000u << QStringLiteral("local_users.html");
+        QTest::newRow("hotlist") << 0x1001u << QStringLiteral("hotlist.html");
+        QTest::newRow("open talk dialog") << 0x20000u + 1000 << QStringLiteral("talking.html");
+        QTest::newRow("answer list") << 0x20000u + 4000 << QStringLiteral("answering.html");
+        QTest::newRow("unknown number") << 0x12345u << QStringLiteral("index.html");
+    }
+    void every_page_of_the_table_is_in_the_help_file() {
+        QFETCH(unsigned, context);
+        QFETCH(QString, page);
+        QVERIFY(load_help_file());
+        const QString path = help_page_for_context(context);
+        QCOMPARE(path, QStringLiteral(":/help/") + page);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    }
+
+    void every_link_leads_to_a_page_with_a_title() {
+        QVERIFY(load_help_file());
+        const QStringList pages = QDir(QStringLiteral(":/help")).entryList(QDir::Files);
+        QVERIFY(pages.size() > 5);
+        const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+        for (const QString& page : pages) {
+            QFile file(QStringLiteral(":/help/") + page);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            QVERIFY2(html.contains(QStringLiteral("<title>")), qPrintable(page));
+            for (auto match = link.globalMatch(html); match.hasNext();) {
+                const QString target = match.next().captured(1);
+                QVERIFY2(QFile::exists(QStringLiteral(":/help/") + target),
+                         qPrintable(page + QStringLiteral(" -> ") + target));
+            }
+        }
+    }
+
+    void contexts_open_their_pages_in_one_window() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.show_help(HELP_HOSTNAME_PROBLEM);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/hostname.html")));
+        QVERIFY(window.browser()->toPlainText().contains(QStringLiteral("/etc/hosts")));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("host name")));
+
+        window.show_help(0x1001);
+        QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/hotlist.html")));
+        QVERIFY(window.browser()->toPlainText().contains(QStringLiteral("VIP")));
+
+        auto* back = window.findChild<QPushButton*>(QStringLiteral("back"));
+        auto* contents = window.findChild<QPushButton*>(QStringLiteral("contents"));
+        QVERIFY(back && contents);
+        QVERIFY(back->isEnabled());
+        back->click();
+        QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/hostname.html")));
+        contents->click();
+        QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        QVERIFY(boxes.boxes.empty());
+        window.close();
+    }
+
+    void links_between_pages_are_followed() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.show_help(HELP_CONTENTS_CONTEXT);
+        // The keyboard way of following the contents page's first link.
+        QTextBrowser* browser = window.browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QTest::keyClick(browser, Qt::Key_Return);
+        QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/getting_started.html")));
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("local user name")));
+        window.close();
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "test_help_window.moc"

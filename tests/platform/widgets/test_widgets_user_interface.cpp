@@ -1,0 +1,185 @@
+// The widgets user interface: boxes show their text as plain text, have the
+// buttons and icon of their style, map the pressed button to its answer,
+// and the text question returns what was typed.
+#include "platform/widgets/widgets_user_interface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace zk;
+
+namespace {
+
+// Runs act on the first modal dialog of type T once it is open (polled
+// from the nested loop for at most about five seconds).
+template <class T>
+void when_modal_opens(QObject* context, std::function<void(T*)> act) {
+    auto* timer = new QTimer(context);
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, tries, act] {
+        if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        } else if (++*tries > 500) {
+            // Never opened as expected: close whatever is modal so the test ends.
+            timer->stop();
+            timer->deleteLater();
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+        }
+    });
+    timer->start();
+}
+
+struct SeenBox {
+    QString title, label_text;
+    Qt::TextFormat label_format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool on_top = false;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+} // namespace
+
+class TestWidgetsUserInterface : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void a_box_shows_markup_as_plain_text() {
+        WidgetsUserInterface ui;
+        SeenBox seen;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            seen.title = box->windowTitle();
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                seen.label_text = label->text();
+                seen.label_format = label->textFormat();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        const int answer = ui.message_box(QStringLiteral("<b>x</b> & <i>y</i>"),
+                                          QStringLiteral("Zandrik"), MB_OK);
+        QCOMPARE(answer, IDOK);
+        QCOMPARE(seen.title, QStringLiteral("Zandrik"));
+        QCOMPARE(seen.label_text, QStringLiteral("<b>x</b> & <i>y</i>"));
+        QCOMPARE(seen.label_format, Qt::PlainText);
+    }
+
+    void buttons_map_to_answers_data() {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<int>("press"); // a StandardButton, or 0 for Escape
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
+        const int yes = QMessageBox::Yes, no = QMessageBox::No;
+        QTest::newRow("OK") << (MB_OK | MB_ICONWARNING) << ok << IDOK << ok
+                            << int(QMessageBox::Warning);
+        QTest::newRow("OK, Escape") << (MB_OK | MB_ICONINFORMATION) << 0 << IDOK << ok
+                                    << int(QMessageBox::Information);
+        QTest::newRow("OK/Cancel, OK") << (MB_OKCANCEL | MB_ICONQUESTION) << ok << IDOK
+                                       << (ok | cancel) << int(QMessageBox::Question);
+        QTest::newRow("OK/Cancel, Cancel") << MB_OKCANCEL << cancel << IDCANCEL << (ok | cancel)
+                                           << int(QMessageBox::NoIcon);
+        QTest::newRow("OK/Cancel, Escape") << MB_OKCANCEL << 0 << IDCANCEL << (ok | cancel)
+                                           << int(QMessageBox::NoIcon);
+        QTest::newRow("Yes/No, Yes") << (MB_YESNO | MB_ICONWARNING) << yes << IDYES << (yes | no)
+                                     << int(QMessageBox::Warning);
+        QTest::newRow("Yes/No, No") << (MB_YESNO | MB_ICONERROR) << no << IDNO << (yes | no)
+                                    << int(QMessageBox::Critical);
+        QTest::newRow("Yes/No, Escape") << (MB_YESNO | MB_ICONERROR) << 0 << IDNO << (yes | no)
+                                        << int(QMessageBox::Critical);
+    }
+    void buttons_map_to_answers() {
+        QFETCH(unsigned, style);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        WidgetsUserInterface ui;
+        SeenBox seen;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            seen.buttons = box->standardButtons();
+            seen.icon = box->icon();
+            if (press == 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(press))->click();
+        });
+        QCOMPARE(ui.message_box(QStringLiteral("text"), QStringLiteral("caption"), style), answer);
+        QCOMPARE(int(seen.buttons), buttons);
+        QCOMPARE(int(seen.icon), icon);
+    }
+
+    void a_system_modal_box_stays_on_top() {
+        WidgetsUserInterface ui;
+        SeenBox seen;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            seen.on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            seen.modality = box->windowModality();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui.message_box(QStringLiteral("text"), QStringLiteral("Zandrik: aborting"),
+                       MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+        QVERIFY(seen.on_top);
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+
+    void timers_run_while_a_box_is_open() {
+        WidgetsUserInterface ui;
+        bool fired_inside = false;
+        QPointer<QMessageBox> open_box;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) { open_box = box; });
+        QTimer::singleShot(50, this, [&] {
+            fired_inside = !open_box.isNull();
+            if (open_box)
+                open_box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(ui.message_box(QStringLiteral("wait"), QStringLiteral("Zandrik"), MB_OK), IDOK);
+        QVERIFY(fired_inside);
+    }
+
+    void the_question_returns_the_text_or_nothing_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("typed and OK") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void the_question_returns_the_text_or_nothing() {
+        QFETCH(bool, accept);
+        WidgetsUserInterface ui;
+        QString initial_seen;
+        Qt::TextFormat label_format = Qt::AutoText;
+        when_modal_opens<QInputDialog>(this, [&](QInputDialog* dialog) {
+            initial_seen = dialog->textValue();
+            if (const auto* label = dialog->findChild<QLabel*>())
+                label_format = label->textFormat();
+            dialog->setTextValue(QStringLiteral("kim"));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const std::optional<QString> answer =
+            ui.ask_text(QStringLiteral("Local usernames"), QStringLiteral("<b>Name</b>:"),
+                        QStringLiteral("start"));
+        QCOMPARE(initial_seen, QStringLiteral("start"));
+        QCOMPARE(label_format, Qt::PlainText);
+        if (accept)
+            QCOMPARE(answer, std::optional<QString>(QStringLiteral("kim")));
+        else
+            QCOMPARE(answer, std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestWidgetsUserInterface)
+#include "test_widgets_user_interface.moc"
