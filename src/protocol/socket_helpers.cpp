@@ -81,12 +81,15 @@ int Killsocket(SOCKET& s) {
     return result == SOCKET_ERROR ? SOCKET_ERROR : 0;
 }
 
-void report_socket_error(const QString& text, bool show) {
+void report_socket_error(const QString& text, bool show, const QString& advice) {
     // Taken first: the box's nested loop may run other socket calls.
     const int error = last_socket_error();
-    if (show)
-        message_box(QStringLiteral("Error #%1").arg(error), QStringLiteral("Zandrik : %1").arg(text),
-                    MB_OK | MB_ICONWARNING);
+    if (show) {
+        QString box_text = QStringLiteral("Error #%1").arg(error);
+        if (!advice.isEmpty())
+            box_text += QStringLiteral("\n\n") + advice;
+        message_box(box_text, QStringLiteral("Zandrik : %1").arg(text), MB_OK | MB_ICONWARNING);
+    }
     log_message(LOG_ALWAYS, "%s : Error #%d", text.toUtf8().constData(), error);
 }
 

@@ -36,7 +36,7 @@ SOCKET init_dgram(sockaddr_in& address, MessageTarget* window, unsigned message)
 int Killsocket(SOCKET& s);
 
 // Logs "text : Error #N" with the last socket error and, when show is set,
-// shows it in a box first.
-void report_socket_error(const QString& text, bool show);
+// shows it in a box first, followed by advice when there is some.
+void report_socket_error(const QString& text, bool show, const QString& advice = QString());
 
 } // namespace zk

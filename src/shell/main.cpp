@@ -1,2 +1,87 @@
-// zndrk32: the talk program's entry point.
-int main() { return 0; }
+// zndrk32: the talk program's entry point. Checks for a display, sets up the
+// desktop services, then runs start-up, the event loop and shutdown.
+#include "platform/help.h"
+#include "platform/session_end_watcher.h"
+#include "platform/user_interface.h"
+#include "platform/widgets/help_window.h"
+#include "platform/widgets/qt_desktop.h"
+#include "platform/widgets/widgets_user_interface.h"
+#include "shell/widgets/talk_app.h"
+#include "shell/widgets/talk_icon.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+bool starting_gui = false;
+
+// Without a display Qt would abort with a core dump; say so in one line.
+void quiet_start_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (starting_gui) {
+        if (type == QtFatalMsg) {
+            std::fputs("zndrk32: cannot open the graphical display; Zandrik needs a desktop "
+                       "session (check DISPLAY or WAYLAND_DISPLAY).\n",
+                       stderr);
+            std::fflush(stderr);
+            _exit(1);
+        }
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+bool display_named() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!display_named()) {
+        std::fputs("zndrk32: no graphical display (DISPLAY is not set); Zandrik needs a desktop "
+                   "session.\n",
+                   stderr);
+        return 1;
+    }
+    qInstallMessageHandler(quiet_start_messages);
+    starting_gui = true;
+    QApplication app(argc, argv);
+    starting_gui = false;
+    qInstallMessageHandler(nullptr);
+    QApplication::setApplicationName(QStringLiteral("Zandrik"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zk::WidgetsUserInterface user_interface;
+    zk::install_user_interface(&user_interface);
+    zk::HelpWindow help_window;
+    zk::install_help(&help_window);
+    zk::QtDesktop desktop;
+    zk::install_desktop(&desktop);
+
+    zk::SessionEndWatcher session_end([] {
+        if (zk::main_icon)
+            zk::main_icon->post_close();
+        else
+            QCoreApplication::exit(0);
+    });
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    int code = 0;
+    {
+        zk::TalkApp talk_app;
+        if (talk_app.init_instance(arguments))
+            code = QApplication::exec();
+        talk_app.exit_instance();
+    }
+    zk::install_desktop(nullptr);
+    zk::install_help(nullptr);
+    zk::install_user_interface(nullptr);
+    return code;
+}

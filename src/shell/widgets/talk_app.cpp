@@ -1,0 +1,128 @@
+// Start-up and shutdown of the program, step by step.
+#include "talk_app.h"
+
+#include "config/settings.h"
+#include "platform/desktop.h"
+#include "platform/global_atom.h"
+#include "platform/help.h"
+#include "platform/instance_handover.h"
+#include "platform/message_target.h"
+#include "platform/profile_file.h"
+#include "platform/window_messages.h"
+#include "protocol/socket_helpers.h"
+#include "shell/app_globals.h"
+#include "shell/log.h"
+#include "shell/widgets/talk_icon.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+namespace zk {
+namespace {
+
+const QString section = QStringLiteral("Zandrik");
+
+} // namespace
+
+TalkApp::TalkApp() = default;
+
+TalkApp::~TalkApp() { exit_instance(); }
+
+bool TalkApp::init_instance(const QStringList& arguments) {
+    load_help_file();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/enabled.svg")));
+    shell_95 = desktop().tray_available();
+    // Linux has no window classes to register: the class name is the name
+    // under which the running instance listens for hand-overs.
+    if (!read_command_line(arguments))
+        return false;
+    ini_file = complete_ini_path(command_line.ini_file);
+    read_log_options();
+
+    // The running instance may show a box before it answers: wait for the user.
+    switch (hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
+                                          5 * 60 * 1000)) {
+    case HandOver::Delivered:
+        return false;
+    case HandOver::Failed:
+        std::fputs("zndrk32: another instance runs but did not take the hand-over.\n", stderr);
+        return false;
+    case HandOver::NoInstance:
+        break;
+    }
+
+    if (shell_95)
+        tray_only = is_yes(get_profile_string(section, QStringLiteral("tray_only"),
+                                              QStringLiteral("no"), 30, ini_file));
+    version_text = make_version_text();
+    if (log_level > 0)
+        open_log(log_file, command_line.clear_log);
+    log_message(LOG_ALWAYS, "----STARTING UP (%s)--------", version_text.toUtf8().constData());
+
+    auto* icon = new TalkIcon; // frees itself when it closes
+    server_ = std::make_unique<InstanceServer>(
+        [this](const QString& target) { take_hand_over(target); });
+    server_->listen(icon_class_name);
+    if (main_icon == icon && !(shell_95 && tray_only)) {
+        icon->showMinimized();
+        icon->repaint();
+    }
+    return true;
+}
+
+// Reads the options and the target; false when start-up must fail.
+bool TalkApp::read_command_line(const QStringList& arguments) {
+    return zk::read_command_line(join_arguments(arguments), command_line);
+}
+
+void TalkApp::read_log_options() {
+    log_level = command_line.log_level;
+    if (log_level == 0)
+        log_level = get_profile_int(section, QStringLiteral("loglevel"), 0, ini_file);
+    log_file = command_line.log_file;
+    if (log_file.isEmpty())
+        log_file = get_profile_string(section, QStringLiteral("logfile"), default_log_path(), 132,
+                                      ini_file);
+    if (is_yes(get_profile_string(section, QStringLiteral("clear_logfile"), QStringLiteral("no"),
+                                  30, ini_file)))
+        command_line.clear_log = true;
+}
+
+// A second start handed its target over: come to the top, then talk.
+void TalkApp::take_hand_over(const QString& target) {
+    if (!main_icon)
+        return;
+    main_icon->bring_to_top();
+    if (target.isEmpty())
+        return;
+    const ATOM atom = global_add_atom(target);
+    if (atom == 0)
+        return;
+    send_message(main_icon, WM_COMMAND_LINE, 0, atom);
+    global_delete_atom(atom);
+}
+
+void TalkApp::exit_instance() {
+    if (exited_)
+        return;
+    exited_ = true;
+    server_.reset();
+    log_message(LOG_ALWAYS, "---------------SHUTTING DOWN-------------------");
+    close_log();
+}
+
+void reset_process_state() {
+    reset_config_state();
+    own_address = 0;
+    version_text.clear();
+    shell_95 = false;
+    tray_only = false;
+    command_line = CommandLine{};
+    modal_ring_running = false;
+    log_level = 0;
+    log_file.clear();
+    close_log();
+}
+
+} // namespace zk

@@ -1,0 +1,39 @@
+// TalkApp: the program's start-up and shutdown, in their fixed order.
+//
+// Start-up decides the settings file, the log options and whether another
+// instance already runs (then it hands its target over and ends); otherwise
+// it opens the log and creates the icon window. Shutdown writes the closing
+// log line and releases what start-up took.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+namespace zk {
+
+class InstanceServer;
+
+class TalkApp {
+public:
+    TalkApp();
+    ~TalkApp();
+
+    // Runs start-up; false means the process should end (after exit_instance).
+    bool init_instance(const QStringList& arguments);
+    // Runs shutdown.
+    void exit_instance();
+
+private:
+    bool read_command_line(const QStringList& arguments);
+    void read_log_options();
+    void take_hand_over(const QString& target);
+
+    std::unique_ptr<InstanceServer> server_;
+    bool exited_ = false;
+};
+
+// Puts every process-wide value of every subsystem back to its start, so
+// tests can build and tear down whole program instances in one process.
+void reset_process_state();
+
+} // namespace zk

@@ -1,0 +1,479 @@
+// The icon window: its creation and preparation order, its menus and
+// answer modes, the tray icon, and the shutdown steps.
+#include "talk_icon.h"
+
+#include "config/settings.h"
+#include "platform/global_atom.h"
+#include "config/local_user_list.h"
+#include "platform/help.h"
+#include "platform/profile_file.h"
+#include "platform/user_interface.h"
+#include "platform/window_messages.h"
+#include "protocol/socket_helpers.h"
+#include "shell/app_globals.h"
+#include "shell/log.h"
+#include "shell/own_address.h"
+#include "shell/widgets/about_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <arpa/inet.h>
+
+namespace zk {
+namespace {
+
+constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
+constexpr int ATOM_TEXT_ROOM = 255; // the target handed over: at most 254 characters
+
+QIcon icon_resource(unsigned id) {
+    return QIcon(id == IDI_DISABLED ? QStringLiteral(":/icons/disabled.svg")
+                                    : QStringLiteral(":/icons/enabled.svg"));
+}
+
+QString not_yet_available() {
+    return QStringLiteral("This part of Zandrik is not available in this version yet.");
+}
+
+// How to let the program bind the privileged talk ports.
+QString port_permission_advice() {
+    return QStringLiteral(
+               "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
+               "run once:\n    sudo setcap cap_net_bind_service=+ep %1\nor allow them for "
+               "every program with:\n    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")
+        .arg(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+unsigned answer_mode_from_text(const QString& text) {
+    for (const AnswerModeRow& row : answer_modes)
+        if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
+            return row.command;
+    return ID_MODE_ENABLED;
+}
+
+TalkIcon::TalkIcon() {
+    main_icon = this;
+    // The answer mode the window starts in.
+    answer_mode_ = answer_mode_from_text(get_profile_string(
+        QStringLiteral("Zandrik"), QStringLiteral("default-answer-mode"),
+        QStringLiteral("Enabled"), 80, ini_file));
+    settings.default_answer_mode = answer_mode_;
+
+    setWindowTitle(app_title);
+    setFixedSize(96, 96);
+    setAttribute(Qt::WA_QuitOnClose, false); // the close path quits on its own
+    if (shell_95 && tray_only)
+        install_tray_icon();
+
+    if (!build_menus())
+        return;
+    set_icon_for_answer_mode();
+    find_own_address();
+}
+
+TalkIcon::~TalkIcon() {
+    if (!closing_)
+        shutdown_steps();
+    if (main_icon == this)
+        main_icon = nullptr;
+}
+
+QAction* TalkIcon::add_command(QMenu* menu, const QString& text, unsigned command) {
+    QAction* action = menu->addAction(text);
+    connect(action, &QAction::triggered, this, [this, command] { run_command(command); });
+    actions_.emplace(command, action);
+    return action;
+}
+
+QAction* TalkIcon::command_action(unsigned command) const {
+    auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+// Builds the answer-mode, configuration and window (or tray) menus.
+bool TalkIcon::build_menus() {
+    answer_mode_menu_ = new QMenu(QStringLiteral("A&nswer Mode"), this);
+    for (const AnswerModeRow& row : answer_modes) {
+        QAction* action = add_command(answer_mode_menu_, QLatin1String(row.text), row.command);
+        action->setCheckable(true);
+        action->setChecked(row.command == answer_mode_);
+    }
+    config_menu_ = new QMenu(QStringLiteral("Con&figure"), this);
+    add_command(config_menu_, QStringLiteral("&General"), ID_CONFIG_GENERAL);
+    add_command(config_menu_, QStringLiteral("&Local users"), ID_CONFIG_LOCAL_USERS);
+    add_command(config_menu_, QStringLiteral("&Hotlist"), ID_CONFIG_HOTLIST);
+    add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
+
+    QMenu* menu = new QMenu(this);
+    const bool tray_mode = shell_95 && tray_only;
+    if (tray_mode)
+        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
+    add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
+    add_command(menu, QStringLiteral("&Answer"), ID_ANSWER)->setEnabled(false);
+    menu->addMenu(answer_mode_menu_);
+    menu->addMenu(config_menu_);
+    menu->addSeparator();
+    add_command(menu, QStringLiteral("A&bout..."), ID_ABOUT);
+    add_command(menu, QStringLiteral("&Help"), ID_HELP);
+    if (!tray_mode) {
+        // The window menu stands in for the system menu, whose Close it keeps.
+        menu->addSeparator();
+        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
+    }
+    (tray_mode ? tray_menu_ : window_menu_) = menu;
+    return true;
+}
+
+// Finds own_address: the connect test first, else the host name's address.
+void TalkIcon::find_own_address() {
+    int error = 0;
+    const std::uint32_t tested = address_from_connect_test(error);
+    if (error != 0) {
+        message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!"),
+                    QStringLiteral("WinSock error #%1").arg(error), MB_OK | MB_ICONWARNING);
+        post_close();
+        return;
+    }
+    if (is_usable_test_address(tested)) {
+        own_address = tested;
+        prepare();
+        return;
+    }
+    std::string host_name;
+    if (ws_gethostname(host_name) != 0) {
+        const int code = last_socket_error();
+        const int answer = message_box(
+            QStringLiteral(
+                "Zandrik couldn't get your hostname from the WINSOCK.DLL.  This could indicate a "
+                "problem with your system configuration, or a problem with the winsock.  Please "
+                "talk to your system administrator or network vendor - Zandrik will now abort.  "
+                "Would you like to look at the relevant Zandrik help page?"),
+            QStringLiteral("gethostname() error #%1").arg(code), MB_YESNO | MB_ICONWARNING);
+        if (answer == IDYES)
+            help().show_help(HELP_HOSTNAME_PROBLEM);
+        post_close();
+        return;
+    }
+    lookup_task_ = async_get_host_by_name(this, WM_HOSTNAME_RESOLVED, host_name, &host_entry_);
+    if (lookup_task_ == 0) {
+        report_socket_error(QStringLiteral("Couldn't initiate async hostname resolution"), false);
+        post_close();
+    }
+}
+
+void TalkIcon::handle_hostname_resolved(LPARAM status) {
+    lookup_task_ = 0;
+    if (select_error(status) == 0 && !host_entry_.addresses.empty()) {
+        own_address = correct_loopback_address(host_entry_.addresses.front(),
+                                               up_interface_addresses());
+        prepare();
+        return;
+    }
+    const int answer = message_box(
+        QStringLiteral(
+            "Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
+            "This could indicate a problem with your DNS configuration (is your host registered?), "
+            "or a problem with the winsock.dll.  Please talk to your system administrator or "
+            "network vendor - Zandrik will now abort.  Would you like to look at the relevant "
+            "Zandrik help page?"),
+        QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
+    if (answer == IDYES)
+        help().show_help(HELP_HOSTNAME_PROBLEM);
+    post_close();
+}
+
+// Daemon sockets, settings, then ready and the command-line talk.
+void TalkIcon::prepare() {
+    if (!open_daemon_sockets())
+        return;
+    if (!LoadSettings()) {
+        post_close();
+        return;
+    }
+    ready_ = true;
+    start_command_line_talk();
+}
+
+// Opens and binds one daemon socket; false after telling the user.
+bool TalkIcon::open_daemon_socket(SOCKET& sock, const DaemonVariant& variant) {
+    const QString name = QLatin1String(variant.upper_name);
+    sock = ws_socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock == INVALID_SOCKET) {
+        report_socket_error(QStringLiteral("Couldn't get %1 socket").arg(name), true);
+        return false;
+    }
+    if (ws_bind(sock, make_address(htonl(INADDR_ANY), htons(variant.port))) != 0) {
+        if (last_socket_error() == WSAEADDRINUSE) {
+            message_box(QStringLiteral("Some other process seems to have already bound the %1 "
+                                       "socket - this usually means you have some other talk "
+                                       "program already running.  Please shut it down and then "
+                                       "try Zandrik again.")
+                            .arg(name),
+                        QStringLiteral("Error binding socket - Zandrik aborting!"),
+                        MB_OK | MB_ICONWARNING);
+        } else {
+            zk::report_socket_error(QStringLiteral("%1 Control socket bind").arg(name), true,
+                                    last_socket_error() == WSAEACCES ? port_permission_advice()
+                                                                     : QString());
+        }
+        return false;
+    }
+    log_message(LOG_SOCKETS, "Got %s daemon socket (%d)", variant.lower_name, sock);
+    return true;
+}
+
+bool TalkIcon::open_daemon_sockets() {
+    const DaemonVariant ntalk{"NTALK", "ntalk", ntalk_port};
+    const DaemonVariant otalk{"OTALK", "otalk", otalk_port};
+    if (!open_daemon_socket(ntalkd_sock, ntalk) || !open_daemon_socket(otalkd_sock, otalk)) {
+        post_close();
+        return false;
+    }
+    async_select(ntalkd_sock, this, WM_NTALKD_EVENT, FD_READ);
+    async_select(otalkd_sock, this, WM_OTALKD_EVENT, FD_READ);
+    return true;
+}
+
+// Until the daemon answers requests, empty the socket so events do not pile up.
+void TalkIcon::drain_daemon_socket(SOCKET sock, unsigned message, LPARAM event) {
+    if (select_event(event) != static_cast<unsigned>(FD_READ)) {
+        message_box(QStringLiteral("Unknown message %1").arg(event),
+                    message == WM_NTALKD_EVENT ? QStringLiteral("Talkd Socket Error")
+                                               : QStringLiteral("OTalkd Socket Error"));
+        return;
+    }
+    char datagram[128];
+    while (ws_recvfrom(sock, datagram, sizeof datagram, nullptr) >= 0 ||
+           last_socket_error() == WSAEMSGSIZE) {
+    }
+}
+
+void TalkIcon::report_socket_error(const QString& text, bool show) {
+    zk::report_socket_error(text, show);
+}
+
+LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_HOSTNAME_RESOLVED:
+        if (wparam == lookup_task_)
+            handle_hostname_resolved(lparam);
+        return 0;
+    case WM_NTALKD_EVENT:
+    case WM_OTALKD_EVENT:
+        drain_daemon_socket(static_cast<SOCKET>(wparam), message, lparam);
+        return 0;
+    case WM_COMMAND_LINE:
+        handle_command_line(lparam);
+        return 0;
+    case WM_TRAY_NOTIFY:
+        if (wparam == TRAY_ICON_ID && lparam == WM_LBUTTONDOWN && shell_95 && tray_only &&
+            !modal_ring_running)
+            show_tray_menu();
+        return 0;
+    case WM_COMMAND:
+        run_command(static_cast<unsigned>(wparam));
+        return 0;
+    case WM_CLOSE:
+        close_icon();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TalkIcon::handle_timer(unsigned /*timer_id*/) {}
+
+void TalkIcon::run_command(unsigned command) {
+    switch (command) {
+    case ID_MODE_ENABLED:
+    case ID_MODE_DISABLED:
+        set_answer_mode(command);
+        break;
+    case ID_ABOUT: {
+        AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
+                          this);
+        about.exec();
+        break;
+    }
+    case ID_HELP:
+        help().show_help(HELP_CONTENTS_CONTEXT);
+        break;
+    case ID_CLOSE:
+        close_icon();
+        break;
+    case ID_TALK:
+    case ID_ANSWER:
+    case ID_CONFIG_GENERAL:
+    case ID_CONFIG_LOCAL_USERS:
+    case ID_CONFIG_HOTLIST:
+    case ID_CONFIG_WINDOW_STYLE:
+        message_box(not_yet_available(), app_title, MB_OK | MB_ICONINFORMATION);
+        break;
+    default:
+        break;
+    }
+}
+
+void TalkIcon::set_answer_mode(unsigned command) {
+    for (const AnswerModeRow& row : answer_modes)
+        if (QAction* action = command_action(row.command))
+            action->setChecked(row.command == command);
+    answer_mode_ = command;
+    set_icon_for_answer_mode();
+}
+
+void TalkIcon::set_icon_for_answer_mode() {
+    current_icon_ = answer_mode_ == ID_MODE_DISABLED ? IDI_DISABLED : IDI_ENABLED;
+    setWindowIcon(icon_resource(current_icon_));
+    if (tray_installed_)
+        update_tray_icon();
+    if (ready_)
+        update();
+}
+
+void TalkIcon::install_tray_icon() {
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(this);
+        connect(tray_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    const LPARAM mouse = reason == QSystemTrayIcon::Trigger ? WM_LBUTTONDOWN
+                                                                            : WM_RBUTTONDOWN;
+                    send_message(this, WM_TRAY_NOTIFY, TRAY_ICON_ID, mouse);
+                });
+    }
+    tray_->setIcon(icon_resource(current_icon_));
+    tray_->setToolTip(app_title);
+    tray_->show();
+    if (!tray_->isVisible())
+        log_message(LOG_ALWAYS, "Couldn't install tray icon...");
+    tray_installed_ = true; // counts as installed all the same
+}
+
+void TalkIcon::update_tray_icon() {
+    if (!tray_installed_)
+        install_tray_icon();
+    tray_->setIcon(icon_resource(current_icon_));
+    tray_->setToolTip(app_title);
+}
+
+void TalkIcon::remove_tray_icon() {
+    if (tray_)
+        tray_->hide();
+    tray_installed_ = false;
+}
+
+void TalkIcon::show_tray_menu() {
+    if (!tray_menu_)
+        return;
+    const QPoint cursor = QCursor::pos();
+    activateWindow();
+    tray_menu_->popup(QPoint(cursor.x() - tray_menu_->sizeHint().width() / 2, cursor.y()));
+}
+
+void TalkIcon::handle_command_line(LPARAM atom) {
+    QString target;
+    if (!global_get_atom_name(static_cast<ATOM>(atom), target, ATOM_TEXT_ROOM))
+        return;
+    command_line.command_line_target = target;
+    if (!parse_target(command_line))
+        return;
+    log_message(LOG_DETAILS, "Received comm-line msg, talking %s@%s...",
+                command_line.cmd_user.toUtf8().constData(),
+                command_line.cmd_host.toUtf8().constData());
+    start_command_line_talk();
+}
+
+void TalkIcon::open_talk_window(int variant, const QString& remote_user, const QString& from_name,
+                                const QString& host, const QString& tty,
+                                std::uint32_t remote_address, bool initiator) {
+    if (!ready_)
+        return;
+    // Conversation windows come later; say what would open.
+    log_message(LOG_EVENTS, "Would open a talk window: %s@%s [%s] from %s (variant %d, %s, %s)",
+                remote_user.toUtf8().constData(), host.toUtf8().constData(),
+                tty.toUtf8().constData(), from_name.toUtf8().constData(), variant,
+                remote_address ? dotted(remote_address).c_str() : "address unknown",
+                initiator ? "calling" : "answering");
+}
+
+void TalkIcon::bring_to_top() {
+    if (!(shell_95 && tray_only)) {
+        raise();
+        activateWindow();
+    }
+    if (QWidget* popup = QApplication::activeModalWidget(); popup && popup != this) {
+        popup->raise();
+        popup->activateWindow();
+    }
+}
+
+void TalkIcon::start_command_line_talk() {
+    if (!command_line.target_parsed)
+        return;
+    if (command_line.from_name.isEmpty()) {
+        if (local_users.count() == 0)
+            return;
+        command_line.from_name = local_users.at(0).name;
+    }
+    open_talk_window(0, command_line.cmd_user, command_line.from_name, command_line.cmd_host,
+                     command_line.cmd_tty, 0, true);
+}
+
+void TalkIcon::post_close() { post_message(this, WM_CLOSE, 0, 0); }
+
+void TalkIcon::shutdown_steps() {
+    if (lookup_task_ != 0) {
+        cancel_async_request(lookup_task_);
+        lookup_task_ = 0;
+    }
+    // The invitation table, the pending announcements, the talk windows, the
+    // answer list and the rings join these steps as they come to exist.
+    // Linux has no blocking call to cancel, and a failed close still frees
+    // the descriptor, so one Killsocket per socket is the whole step.
+    Killsocket(ntalkd_sock);
+    Killsocket(otalkd_sock);
+    delete answer_mode_menu_;
+    answer_mode_menu_ = nullptr;
+    delete config_menu_;
+    config_menu_ = nullptr;
+    if (shell_95)
+        remove_tray_icon();
+}
+
+void TalkIcon::close_icon() {
+    if (closing_)
+        return;
+    closing_ = true;
+    shutdown_steps();
+    hide();
+    if (main_icon == this)
+        main_icon = nullptr;
+    QCoreApplication::exit(0);
+    deleteLater();
+}
+
+void TalkIcon::closeEvent(QCloseEvent* event) {
+    event->ignore(); // closing goes through close_icon, which hides and frees the window
+    close_icon();
+}
+
+void TalkIcon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int side = std::min(width(), height()) - 16;
+    windowIcon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+}
+
+void TalkIcon::mousePressEvent(QMouseEvent* event) {
+    if (window_menu_)
+        window_menu_->popup(event->globalPosition().toPoint());
+}
+
+} // namespace zk

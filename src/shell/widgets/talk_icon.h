@@ -1,0 +1,139 @@
+// TalkIcon: the program's main window and the home of the local talk daemon.
+//
+// It lives as a small window titled "Zandrik" that shows the answer-mode
+// icon (or, in tray-only mode, only as a tray icon) and offers the program's
+// menu on a click. Creating it finds the PC's own address, opens the daemon
+// sockets, loads the settings and then marks it ready; closing it takes
+// everything down in a fixed order.
+#pragma once
+
+#include "platform/host_lookup.h"
+#include "platform/message_target.h"
+#include "platform/winsock.h"
+
+#include <QWidget>
+#include <map>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace zk {
+
+// Commands of the menus (also the tray menu's).
+constexpr unsigned ID_TALK = 2001;
+constexpr unsigned ID_ANSWER = 2002;
+constexpr unsigned ID_CONFIG_GENERAL = 2003;
+constexpr unsigned ID_ABOUT = 2004;
+constexpr unsigned ID_MODE_ENABLED = 2010;
+constexpr unsigned ID_MODE_DISABLED = 2011;
+constexpr unsigned ID_CONFIG_LOCAL_USERS = 40004;
+constexpr unsigned ID_CONFIG_HOTLIST = 40005;
+constexpr unsigned ID_CONFIG_WINDOW_STYLE = 40007;
+constexpr unsigned ID_HELP = 57670;
+constexpr unsigned ID_CLOSE = 103;
+
+// Icon resources of the two answer modes; 3333 also names the tray icon.
+constexpr unsigned IDI_DISABLED = 3333;
+constexpr unsigned IDI_ENABLED = 3334;
+
+// The answer modes: menu text, command and icon.
+struct AnswerModeRow {
+    const char* text;
+    unsigned command;
+    unsigned icon;
+};
+inline constexpr AnswerModeRow answer_modes[] = {{"Enabled", ID_MODE_ENABLED, IDI_ENABLED},
+                                                 {"Disabled", ID_MODE_DISABLED, IDI_DISABLED}};
+
+// The answer mode named by a setting value (any case); Enabled otherwise.
+unsigned answer_mode_from_text(const QString& text);
+
+class TalkIcon : public QWidget, public MessageTarget {
+    Q_OBJECT
+public:
+    TalkIcon();
+    ~TalkIcon() override;
+
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+    void handle_timer(unsigned timer_id) override;
+
+    // Runs one menu command.
+    void run_command(unsigned command);
+    // Opens a talk window, once the icon window is ready; does nothing before.
+    void open_talk_window(int variant, const QString& remote_user, const QString& from_name,
+                          const QString& host, const QString& tty, std::uint32_t remote_address,
+                          bool initiator);
+    // Starts the talk named on the command line, if its target parsed.
+    void start_command_line_talk();
+    // Asks for the program to close through the normal close path.
+    void post_close();
+    // The shutdown steps (also run on its own when the desktop session ends).
+    void shutdown_steps();
+    // Brings the window, and a dialog it shows, to the top (second start).
+    void bring_to_top();
+    // Tells the user and the log about a failed socket step.
+    void report_socket_error(const QString& text, bool show);
+
+    bool ready() const { return ready_; }
+    unsigned answer_mode() const { return answer_mode_; }
+    unsigned current_icon() const { return current_icon_; }
+    QMenu* window_menu() const { return window_menu_; }
+    QMenu* tray_menu() const { return tray_menu_; }
+    QAction* command_action(unsigned command) const;
+    bool tray_icon_installed() const { return tray_installed_; }
+
+    SOCKET ntalkd_sock = INVALID_SOCKET;
+    SOCKET otalkd_sock = INVALID_SOCKET;
+
+    // The daemon ports; tests move them off the privileged ones.
+    static inline std::uint16_t ntalk_port = 518;
+    static inline std::uint16_t otalk_port = 517;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool build_menus();
+    void find_own_address();
+    void handle_hostname_resolved(LPARAM status);
+    void prepare();
+    bool open_daemon_sockets();
+    struct DaemonVariant {
+        const char* upper_name;
+        const char* lower_name;
+        std::uint16_t port;
+    };
+    bool open_daemon_socket(SOCKET& sock, const DaemonVariant& variant);
+    void drain_daemon_socket(SOCKET sock, unsigned message, LPARAM event);
+    void set_answer_mode(unsigned command);
+    void set_icon_for_answer_mode();
+    void install_tray_icon();
+    void update_tray_icon();
+    void remove_tray_icon();
+    void show_tray_menu();
+    void handle_command_line(LPARAM atom);
+    void close_icon();
+    QAction* add_command(QMenu* menu, const QString& text, unsigned command);
+
+    bool ready_ = false;
+    bool closing_ = false;
+    unsigned answer_mode_ = ID_MODE_ENABLED;
+    unsigned current_icon_ = IDI_ENABLED;
+    QMenu* answer_mode_menu_ = nullptr;
+    QMenu* config_menu_ = nullptr;
+    QMenu* window_menu_ = nullptr;
+    QMenu* tray_menu_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    bool tray_installed_ = false;
+    std::multimap<unsigned, QAction*> actions_;
+    HostEntry host_entry_;
+    TaskHandle lookup_task_ = 0;
+};
+
+// The one icon window, or nullptr.
+inline TalkIcon* main_icon = nullptr;
+
+} // namespace zk

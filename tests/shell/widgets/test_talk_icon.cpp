@@ -1,0 +1,279 @@
+// The icon window as a whole program instance in one process: its
+// preparation order, failures that close it, answer modes, menus, the tray
+// mode, the command-line hand-over and the shutdown steps.
+#include "config/local_user_list.h"
+#include "config/settings.h"
+#include "platform/global_atom.h"
+#include "platform/help.h"
+#include "platform/message_box_recorder.h"
+#include "platform/scripted_resolver.h"
+#include "platform/virtual_clock.h"
+#include "platform/window_messages.h"
+#include "protocol/socket_helpers.h"
+#include "shell/app_globals.h"
+#include "shell/log.h"
+#include "shell/widgets/talk_app.h"
+#include "shell/widgets/talk_icon.h"
+#include "support/test_support.h"
+#include "shell/own_address.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <arpa/inet.h>
+#include <memory>
+
+using namespace zk;
+
+namespace {
+
+struct HelpRecorder : Help {
+    std::vector<unsigned> contexts;
+    void show_help(unsigned context) override { contexts.push_back(context); }
+};
+
+std::string this_host_name() {
+    std::string name;
+    ws_gethostname(name);
+    return name;
+}
+
+HostEntry entry_for(const char* dotted_address) {
+    HostEntry entry;
+    entry.name = this_host_name();
+    entry.addresses = {inet_addr(dotted_address)};
+    return entry;
+}
+
+} // namespace
+
+class TestTalkIcon : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+    HelpRecorder help_recorder;
+    QPointer<TalkIcon> icon;
+
+    QString log_path() const { return dir->filePath(QStringLiteral("zandrik.log")); }
+
+    void write_ini(const QByteArray& text) {
+        QFile f(ini_file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QByteArray log_text() const {
+        QFile f(log_path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Creates the icon window and runs its preparation to the end.
+    void start_icon() {
+        icon = new TalkIcon;
+        clock->advance(10);
+    }
+
+private Q_SLOTS:
+    void init() {
+        reset_process_state();
+        dir = std::make_unique<QTemporaryDir>();
+        clock = std::make_unique<VirtualClock>();
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        install_help(&help_recorder);
+        help_recorder.contexts.clear();
+        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
+        write_ini("[Zandrik]\nusernames=kim:\n");
+        log_level = 7;
+        QVERIFY(open_log(log_path(), true));
+        TalkIcon::ntalk_port = 0; // any free port: tests must not need the real ones
+        TalkIcon::otalk_port = 0;
+        dns->answer(this_host_name(), entry_for("192.0.2.5"));
+    }
+
+    void cleanup() {
+        if (icon)
+            send_message(icon, WM_CLOSE, 0, 0);
+        VirtualClock::process_events();
+        QTRY_VERIFY(icon.isNull());
+        install_help(nullptr);
+        dns.reset();
+        boxes.reset();
+        clock.reset();
+        reset_process_state();
+    }
+
+    void preparation_finds_the_address_opens_the_daemon_and_becomes_ready() {
+        start_icon();
+        QVERIFY(icon->ready());
+        QCOMPARE(own_address, inet_addr("192.0.2.5"));
+        QVERIFY(icon->ntalkd_sock != INVALID_SOCKET);
+        QVERIFY(icon->otalkd_sock != INVALID_SOCKET);
+        QCOMPARE(local_users.count(), 1);
+        QVERIFY(boxes->boxes.empty());
+        const QByteArray log = log_text();
+        QVERIFY(log.indexOf("Got ntalk daemon socket") < log.indexOf("Got otalk daemon socket"));
+    }
+
+    void a_loopback_host_address_is_replaced_by_an_interface_address() {
+        dns->answer(this_host_name(), entry_for("127.0.1.1"));
+        start_icon();
+        QVERIFY(icon->ready());
+        const std::uint32_t expected =
+            correct_loopback_address(inet_addr("127.0.1.1"), up_interface_addresses());
+        QCOMPARE(own_address, expected);
+    }
+
+    void a_failed_host_look_up_offers_help_and_closes_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("help_shown");
+        QTest::newRow("yes") << IDYES << true;
+        QTest::newRow("no") << IDNO << false;
+    }
+    void a_failed_host_look_up_offers_help_and_closes() {
+        QFETCH(int, answer);
+        QFETCH(bool, help_shown);
+        dns->fail(this_host_name(), WSAHOST_NOT_FOUND);
+        boxes->answers.push_back(answer);
+        start_icon();
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].caption, QStringLiteral("gethostbyname() error"));
+        QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("Zandrik couldn't resolve")));
+        QCOMPARE(help_recorder.contexts.size(), size_t(help_shown ? 1 : 0));
+        if (help_shown)
+            QCOMPARE(help_recorder.contexts[0], 0x30000u);
+        QTRY_VERIFY(icon.isNull());
+    }
+
+    void a_daemon_port_in_use_closes_the_program() {
+        const SOCKET squatter = ws_socket(AF_INET, SOCK_DGRAM, 0);
+        QCOMPARE(ws_bind(squatter, make_address(htonl(INADDR_ANY), 0)), 0);
+        sockaddr_in bound{};
+        ws_getsockname(squatter, &bound);
+        TalkIcon::otalk_port = ntohs(bound.sin_port);
+        start_icon();
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
+        QVERIFY(boxes->boxes[0].text.contains(QStringLiteral("OTALK socket")));
+        QTRY_VERIFY(icon.isNull());
+        ws_closesocket(squatter);
+    }
+
+    void no_user_name_given_closes_the_program() {
+        write_ini("[Zandrik]\n");
+        boxes->text_answers.push_back(std::nullopt); // the first-run box is cancelled
+        start_icon();
+        QCOMPARE(boxes->boxes.size(), size_t{2});
+        QCOMPARE(boxes->boxes[1].text, QStringLiteral("No usernames configured.  Aborting."));
+        QTRY_VERIFY(icon.isNull());
+    }
+
+    void the_answer_mode_comes_from_the_setting_and_the_menu() {
+        write_ini("[Zandrik]\nusernames=kim:\ndefault-answer-mode=disabled\n");
+        start_icon();
+        QCOMPARE(icon->answer_mode(), ID_MODE_DISABLED);
+        QCOMPARE(icon->current_icon(), IDI_DISABLED);
+        QVERIFY(icon->command_action(ID_MODE_DISABLED)->isChecked());
+        QVERIFY(!icon->command_action(ID_MODE_ENABLED)->isChecked());
+        const QByteArray before = QFile(ini_file).exists() ? log_text() : QByteArray();
+        icon->run_command(ID_MODE_ENABLED);
+        QCOMPARE(icon->answer_mode(), ID_MODE_ENABLED);
+        QCOMPARE(icon->current_icon(), IDI_ENABLED);
+        QVERIFY(icon->command_action(ID_MODE_ENABLED)->isChecked());
+        QVERIFY(!icon->command_action(ID_MODE_DISABLED)->isChecked());
+        // Choosing a mode from the menu leaves the setting as it was.
+        QFile f(ini_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("default-answer-mode=disabled"));
+        Q_UNUSED(before);
+    }
+
+    void the_window_menu_holds_the_command_table() {
+        start_icon();
+        QStringList texts;
+        for (QAction* action : icon->window_menu()->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("&Talk..."), QStringLiteral("&Answer"),
+                                     QStringLiteral("A&nswer Mode"), QStringLiteral("Con&figure"),
+                                     QStringLiteral("-"), QStringLiteral("A&bout..."),
+                                     QStringLiteral("&Help"), QStringLiteral("-"),
+                                     QStringLiteral("&Close")}));
+        QVERIFY(!icon->command_action(ID_ANSWER)->isEnabled());
+        QVERIFY(icon->tray_menu() == nullptr);
+        icon->run_command(ID_HELP);
+        QCOMPARE(help_recorder.contexts, std::vector<unsigned>{0});
+    }
+
+    void tray_only_mode_lives_in_the_tray_and_opens_on_a_left_click() {
+        shell_95 = true;
+        tray_only = true;
+        start_icon();
+        QVERIFY(!icon->isVisible());
+        QVERIFY(icon->tray_icon_installed());
+        QStringList texts;
+        for (QAction* action : icon->tray_menu()->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts.first(), QStringLiteral("&Close"));
+        QCOMPARE(texts.last(), QStringLiteral("&Help"));
+
+        send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_RBUTTONDOWN);
+        QVERIFY(!icon->tray_menu()->isVisible());
+        modal_ring_running = true;
+        send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
+        QVERIFY(!icon->tray_menu()->isVisible());
+        modal_ring_running = false;
+        send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
+        QVERIFY(icon->tray_menu()->isVisible());
+        icon->tray_menu()->hide();
+    }
+
+    void a_handed_over_target_is_parsed_and_talks_once_ready() {
+        dns->stay_silent(this_host_name()); // stay unready
+        start_icon();
+        QVERIFY(!icon->ready());
+        const ATOM early = global_add_atom(QStringLiteral("kim@orbit ttyp1"));
+        send_message(icon, WM_COMMAND_LINE, 0, early);
+        global_delete_atom(early);
+        QVERIFY(!log_text().contains("Would open a talk window"));
+
+        QCOMPARE(dns->pending().size(), size_t{1});
+        QVERIFY(dns->complete(dns->pending().front(), entry_for("192.0.2.5")));
+        clock->advance(10);
+        QVERIFY(icon->ready());
+        const ATOM atom = global_add_atom(QStringLiteral("lee@zunix"));
+        send_message(icon, WM_COMMAND_LINE, 0, atom);
+        global_delete_atom(atom);
+        const QByteArray log = log_text();
+        QVERIFY(log.contains("Received comm-line msg, talking lee@zunix..."));
+        QVERIFY(log.contains("Would open a talk window: lee@zunix [] from kim"));
+
+        const ATOM bad = global_add_atom(QStringLiteral("nobody-here"));
+        boxes->boxes.clear();
+        send_message(icon, WM_COMMAND_LINE, 0, bad);
+        global_delete_atom(bad);
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("If you use a command-line")));
+    }
+
+    void closing_runs_the_shutdown_steps_in_order() {
+        start_icon();
+        const SOCKET ntalkd = icon->ntalkd_sock;
+        const SOCKET otalkd = icon->otalkd_sock;
+        send_message(icon, WM_CLOSE, 0, 0);
+        QVERIFY(main_icon == nullptr);
+        const QByteArray log = log_text();
+        const auto n = log.indexOf(QStringLiteral("Killsocket(%1): closesocket returns 0").arg(ntalkd).toUtf8());
+        const auto o = log.indexOf(QStringLiteral("Killsocket(%1): closesocket returns 0").arg(otalkd).toUtf8());
+        QVERIFY(n >= 0 && o > n);
+        QTRY_VERIFY(icon.isNull());
+    }
+};
+
+QTEST_MAIN(TestTalkIcon)
+#include "test_talk_icon.moc"
