@@ -1,0 +1,49 @@
+// The frame window and its background.
+#include "setup/widgets/setup_frame.h"
+
+#include "setup/installer.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace zk {
+
+SetupFrame::SetupFrame(Installer& installer, QWidget* parent)
+    : QWidget(parent), installer_(installer),
+      logo_(QImage(QStringLiteral(":/setup/images/logo.png"))
+                .convertToFormat(QImage::Format_RGB32)),
+      mask_(QImage(QStringLiteral(":/setup/images/logo_mask.png"))
+                .convertToFormat(QImage::Format_RGB32)) {
+    setWindowTitle(QStringLiteral("Zandrik Setup"));
+    setObjectName(QStringLiteral("setup_frame"));
+    setGeometry(20, 20, 580, 380);
+    // The background covers every pixel; nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SetupFrame::post_install() {
+    QTimer::singleShot(0, this, &SetupFrame::run_install);
+}
+
+void SetupFrame::run_install() {
+    installed_ = installer_.run_install();
+    close();
+}
+
+void SetupFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // 256 bands from blue at the top to black; a short window shows only
+    // the upper, bluer ones.
+    const int band = height() / 256 + 1;
+    for (int i = 0; i < 256; ++i)
+        painter.fillRect(0, i * band, width(), band, QColor(0, 0, 255 - i));
+    // The logo through its mask: the mask blacks out the logo's shape (AND),
+    // then the logo, black around its shape, is laid into it (OR).
+    const QRect logo_rect(QPoint(0, 0), logo_.size());
+    painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    painter.drawImage(logo_rect, mask_, QRect(QPoint(0, 0), logo_.size()));
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter.drawImage(logo_rect, logo_);
+}
+
+} // namespace zk
