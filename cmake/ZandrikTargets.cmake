@@ -28,6 +28,6 @@ function(zk_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} zk_test_support Qt6::Test zk_warnings)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZK_BUILD_DIR=${PROJECT_BINARY_DIR};${ARG_ENV}")
   endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 #include "shell/command_line.h"
 
 #include <QString>
+#include <functional>
 
 namespace zk {
 
@@ -19,6 +20,10 @@ inline bool tray_only = false;
 inline CommandLine command_line;
 // A ring pop-up runs modally; the tray menu stays shut meanwhile.
 inline bool modal_ring_running = false;
+
+// Ends the message loop; set by the program's main. Tests leave it empty,
+// since ending the loop of a test run would end every later nested loop.
+inline std::function<void()> quit_message_loop;
 
 // The window class that names the running instance.
 inline const QString icon_class_name = QStringLiteral("Zandrik_IconClass");

@@ -6,6 +6,7 @@
 #include "platform/widgets/help_window.h"
 #include "platform/widgets/qt_desktop.h"
 #include "platform/widgets/widgets_user_interface.h"
+#include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     zk::QtDesktop desktop;
     zk::install_desktop(&desktop);
 
+    zk::quit_message_loop = [] { QCoreApplication::exit(0); };
     zk::SessionEndWatcher session_end([] {
         if (zk::main_icon)
             zk::main_icon->post_close();
@@ -76,8 +78,8 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         zk::TalkApp talk_app;
-        if (talk_app.init_instance(arguments))
-            code = QApplication::exec();
+        code = talk_app.init_instance(arguments) ? QApplication::exec()
+                                                 : talk_app.start_exit_code();
         talk_app.exit_instance();
     }
     zk::install_desktop(nullptr);

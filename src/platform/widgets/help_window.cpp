@@ -4,10 +4,12 @@
 
 #include "platform/user_interface.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -29,6 +31,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     // Pages only link to each other; nothing is fetched from elsewhere.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);
+    browser_->document()->setDocumentMargin(12);
     back_->setObjectName(QStringLiteral("back"));
     contents_->setObjectName(QStringLiteral("contents"));
     back_->setEnabled(false);
@@ -65,6 +68,19 @@ void HelpWindow::show_help(unsigned context) {
         show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::keep_open_until_closed() {
+    if (!isVisible())
+        return;
+    QEventLoop loop;
+    connect(this, &HelpWindow::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
 }
 
 QUrl HelpWindow::current_page() const { return browser_->source(); }

@@ -21,9 +21,20 @@ public:
     // file cannot be found.
     void show_help(unsigned context) override;
 
+    // For the program's very end: when help was asked for just before the
+    // program closed (the start-up error boxes offer it and then close),
+    // keeps the window open, running events, until the user closes it.
+    void keep_open_until_closed();
+
     // The page now shown (a "qrc:" address), for tests.
     QUrl current_page() const;
     QTextBrowser* browser() const { return browser_; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Opens a page of the help file in the window.

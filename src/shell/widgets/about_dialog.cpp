@@ -45,11 +45,19 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     unit_y_ = std::max(1, metrics.height());
 
     add_label(QStringLiteral("Zandrik (tm) - TALK for Windows"), 101, 10, 110, 8);
-    add_label(QStringLiteral("Version"), 101, 25, 31, 8);
+    const QLabel* version_caption = add_label(QStringLiteral("Version"), 101, 25, 31, 8);
     QLabel* version_label = add_label(version, 127, 25, 110, 8);
+    // Keep a blank's width after "Version" when the font runs wide.
+    const int version_left =
+        std::max(version_label->x(), version_caption->x() +
+                                         version_caption->sizeHint().width() + unit_x_);
+    const int right_edge = to_pixels(0, 0, dialog_width, 0).width() - text_margin;
+    version_label->setGeometry(version_left, version_label->y(),
+                               std::min(version_label->width(), right_edge - version_left),
+                               version_label->height());
     version_label->setObjectName(QString::number(version_id));
     add_label(QStringLiteral("Written for Linux"), 101, 39, 80, 10);
-    add_label(QStringLiteral("Free to use, copy and share."), 101, 52, 89, 17, true);
+    add_label(QStringLiteral("Free to use and share."), 101, 52, 89, 17, true);
     add_label(QStringLiteral("Winsock:"), 56, 72, 36, 8);
     QLabel* winsock = add_label(sockets_description, 101, 72, 126, 41, true);
     winsock->setObjectName(QString::number(winsock_id));

@@ -44,6 +44,7 @@ bool TalkApp::init_instance(const QStringList& arguments) {
     switch (hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
                                           5 * 60 * 1000)) {
     case HandOver::Delivered:
+        start_exit_code_ = 0;
         return false;
     case HandOver::Failed:
         std::fputs("zndrk32: another instance runs but did not take the hand-over.\n", stderr);

@@ -22,6 +22,9 @@ public:
     bool init_instance(const QStringList& arguments);
     // Runs shutdown.
     void exit_instance();
+    // The process's exit code after a start-up that returned false: 0 when
+    // the target went to the running instance, 1 when start-up failed.
+    int start_exit_code() const { return start_exit_code_; }
 
 private:
     bool read_command_line(const QStringList& arguments);
@@ -30,6 +33,7 @@ private:
 
     std::unique_ptr<InstanceServer> server_;
     bool exited_ = false;
+    int start_exit_code_ = 1;
 };
 
 // Puts every process-wide value of every subsystem back to its start, so

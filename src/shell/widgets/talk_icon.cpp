@@ -456,7 +456,8 @@ void TalkIcon::close_icon() {
     hide();
     if (main_icon == this)
         main_icon = nullptr;
-    QCoreApplication::exit(0);
+    if (quit_message_loop)
+        quit_message_loop();
     deleteLater();
 }
 

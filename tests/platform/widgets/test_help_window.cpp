@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zk;
@@ -101,6 +102,21 @@ private Q_SLOTS:
         QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/getting_started.html")));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("local user name")));
         window.close();
+    }
+
+    void the_window_can_outlive_the_program_until_closed() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.keep_open_until_closed(); // not shown: returns at once
+        window.show_help(HELP_HOSTNAME_PROBLEM);
+        bool open_meanwhile = false;
+        QTimer::singleShot(20, &window, [&] {
+            open_meanwhile = window.isVisible();
+            window.close();
+        });
+        window.keep_open_until_closed();
+        QVERIFY(open_meanwhile);
+        QVERIFY(!window.isVisible());
     }
 };
 

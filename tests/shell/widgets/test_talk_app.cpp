@@ -1,0 +1,131 @@
+// Start-up and shutdown as a whole: the command line reaches the log and the
+// icon window, failures end start-up, and a second, real zndrk32 process
+// hands its target to this one and waits for it.
+#include "config/settings.h"
+#include "platform/message_box_recorder.h"
+#include "platform/scripted_resolver.h"
+#include "platform/virtual_clock.h"
+#include "shell/app_globals.h"
+#include "shell/log.h"
+#include "shell/widgets/talk_app.h"
+#include "shell/widgets/talk_icon.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <arpa/inet.h>
+
+using namespace zk;
+
+class TestTalkApp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+
+    QString path(const char* name) const { return dir->filePath(QLatin1String(name)); }
+
+    QByteArray read(const QString& file) const {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init() {
+        reset_process_state();
+        dir = std::make_unique<QTemporaryDir>();
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        std::string host;
+        ws_gethostname(host);
+        HostEntry entry;
+        entry.addresses = {inet_addr("192.0.2.5")};
+        dns->answer(host, entry);
+        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+        qputenv("XDG_STATE_HOME", path("state").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir->path().toUtf8());
+        QDir().mkpath(path("config/zandrik"));
+        QFile ini(path("config/zandrik/zandrik.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Zandrik]\nusernames=kim:lee:\nloglevel=1\n");
+        TalkIcon::ntalk_port = 0;
+        TalkIcon::otalk_port = 0;
+    }
+    void cleanup() {
+        if (main_icon)
+            main_icon->post_close();
+        QTRY_VERIFY(main_icon == nullptr);
+        dns.reset();
+        boxes.reset();
+        reset_process_state();
+    }
+
+    void start_up_logs_opens_the_icon_and_starts_the_command_line_talk() {
+        const QString log = path("talk.log");
+        {
+            TalkApp app;
+            QVERIFY(app.init_instance({QStringLiteral("/v4"), QStringLiteral("/l"), log,
+                                       QStringLiteral("lee@zunix"), QStringLiteral("pts/3")}));
+            QCOMPARE(ini_file, path("config/zandrik/zandrik.ini"));
+            QCOMPARE(log_level, 4);
+            QVERIFY(main_icon);
+            QTRY_VERIFY(main_icon->ready());
+            main_icon->post_close();
+            QTRY_VERIFY(main_icon == nullptr);
+            app.exit_instance();
+        }
+        const QList<QByteArray> lines = read(log).split('\n');
+        QVERIFY(lines.first().endsWith(": ----STARTING UP (1.26, 64-bit)--------"));
+        QVERIFY(read(log).contains("Would open a talk window: lee@zunix [pts/3] from kim"));
+        QVERIFY(lines.at(lines.size() - 2).endsWith(": ---------------SHUTTING DOWN-------------------"));
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void a_failed_start_ends_with_a_box_and_no_log() {
+        TalkApp app;
+        QVERIFY(!app.init_instance({QStringLiteral("/x")}));
+        QCOMPARE(app.start_exit_code(), 1);
+        QVERIFY(main_icon == nullptr);
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("Unknown option : /x\n")));
+        app.exit_instance();
+        QVERIFY(!QFile::exists(path("state/zandrik/zandrik.log")));
+    }
+
+    void the_log_options_come_from_the_settings_file_when_the_line_has_none() {
+        TalkApp app;
+        QVERIFY(app.init_instance({}));
+        QCOMPARE(log_level, 1);
+        QCOMPARE(log_file, path("state/zandrik/zandrik.log"));
+        QVERIFY(log_is_open());
+        app.exit_instance();
+    }
+
+    void a_second_process_hands_its_target_over_and_waits() {
+        TalkApp app;
+        QVERIFY(app.init_instance({}));
+        QTRY_VERIFY(main_icon && main_icon->ready());
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZNDRK32_PATH), {QStringLiteral("kim@orbit"), QStringLiteral("ttyp1")});
+        QVERIFY(second.waitForStarted(10000));
+        QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        app.exit_instance();
+        const QByteArray log = read(path("state/zandrik/zandrik.log"));
+        // The terminal stays with the second instance; only user@host travels.
+        QVERIFY(log.contains("Would open a talk window: kim@orbit [] from kim"));
+        QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
+    }
+};
+
+QTEST_MAIN(TestTalkApp)
+#include "test_talk_app.moc"
