@@ -23,6 +23,7 @@ QUrl page_url(const QString& resource_path) {
 
 } // namespace
 
+// Builds the window hidden; the first help request shows it.
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)),
       back_(new QPushButton(QStringLiteral("&Back"), this)),
@@ -78,6 +79,7 @@ void HelpWindow::keep_open_until_closed() {
     loop.exec();
 }
 
+// Tells keep_open_until_closed that the user is done.
 void HelpWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     Q_EMIT closed();
