@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
                                                  : talk_app.start_exit_code();
         talk_app.exit_instance();
     }
+    // Help offered by a box just before closing stays up until the user is done.
+    help_window.keep_open_until_closed();
     zk::install_desktop(nullptr);
     zk::install_help(nullptr);
     zk::install_user_interface(nullptr);
