@@ -29,9 +29,10 @@ std::optional<QString> MessageBoxRecorder::ask_text(const QString& caption, cons
     asks.push_back(RecordedAsk{caption, label, initial});
     if (text_answers.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(text_answers.front());
+    const bool answered = text_answers.front().has_value();
+    const QString text = answered ? *text_answers.front() : QString();
     text_answers.pop_front();
-    return answer;
+    return answered ? std::optional<QString>(text) : std::nullopt;
 }
 
 void MessageBoxRecorder::clear() {

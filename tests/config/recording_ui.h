@@ -31,9 +31,10 @@ public:
         events << QStringLiteral("ask|%1|%2|%3").arg(caption, label, initial);
         if (answers.empty())
             return std::nullopt;
-        std::optional<QString> answer = answers.front();
+        const bool answered = answers.front().has_value();
+        const QString text = answered ? *answers.front() : QString();
         answers.pop_front();
-        return answer;
+        return answered ? std::optional<QString>(text) : std::nullopt;
     }
 
 private:
