@@ -11,12 +11,6 @@ namespace {
 
 bool is_separator(QChar c) { return c == QLatin1Char(';') || c == QLatin1Char('['); }
 
-bool has_control_character(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -40,13 +34,7 @@ void HotList::Parse(const QString& text) {
 }
 
 QString check_hotlist_address(const QString& address) {
-    if (address.contains(QLatin1Char(';')) || address.contains(QLatin1Char('[')))
-        return QStringLiteral("An address cannot contain ';' or '['.");
-    if (has_control_character(address))
-        return QStringLiteral("An address cannot contain control characters.");
-    if (!address.isEmpty() && address.at(0).isSpace())
-        return QStringLiteral("An address cannot begin with a blank.");
-    return QString();
+    return check_entry_text(address, QLatin1Char(';'), QLatin1Char('['), QStringLiteral("An address"));
 }
 
 QString add_to_hotlist(const QString& address, const QString& tty, bool lookup_outstanding) {

@@ -16,4 +16,16 @@ void ListEntry::PromoteTty(const QString& tty) {
     ttys.prepend(tty);
 }
 
+QString check_entry_text(const QString& text, QChar separator, QChar other_separator,
+                         const QString& what) {
+    if (text.contains(separator) || text.contains(other_separator))
+        return QStringLiteral("%1 cannot contain '%2' or '%3'.").arg(what, separator, other_separator);
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("%1 cannot contain control characters.").arg(what);
+    if (!text.isEmpty() && text.at(0).isSpace())
+        return QStringLiteral("%1 cannot begin with a blank.").arg(what);
+    return QString();
+}
+
 } // namespace zk

@@ -7,6 +7,13 @@
 
 namespace zk {
 
+// Why text cannot be stored as a list entry, or "" when it can: the stored
+// form has no escapes, so a separator, a control character or a leading
+// blank would come back split or cut at the next start. what names the
+// entry for the message ("A local user name").
+QString check_entry_text(const QString& text, QChar separator, QChar other_separator,
+                         const QString& what);
+
 class ListEntry {
 public:
     ListEntry() = default;

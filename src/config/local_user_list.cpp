@@ -11,12 +11,6 @@ namespace {
 
 bool is_separator(QChar c) { return c == QLatin1Char(':') || c == QLatin1Char(';'); }
 
-bool has_control_character(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -40,13 +34,8 @@ void LocalUserList::Parse(const QString& text) {
 }
 
 QString check_local_user_name(const QString& name) {
-    if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char(';')))
-        return QStringLiteral("A local user name cannot contain ':' or ';'.");
-    if (has_control_character(name))
-        return QStringLiteral("A local user name cannot contain control characters.");
-    if (!name.isEmpty() && name.at(0).isSpace())
-        return QStringLiteral("A local user name cannot begin with a blank.");
-    return QString();
+    return check_entry_text(name, QLatin1Char(':'), QLatin1Char(';'),
+                            QStringLiteral("A local user name"));
 }
 
 QString use_from_name(const QString& name) {
