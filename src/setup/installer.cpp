@@ -76,11 +76,11 @@ bool Installer::install_set() {
 }
 
 bool Installer::install_file(const QString& name) {
-    QString source = platform_.find_file(name);
-    if (source.isEmpty())
-        source = name;
+    // A file the search does not find cannot be opened for reading.
+    const QString source = platform_.find_file(name);
     const QString destination = install_dir_ + QLatin1Char('/') + name;
-    const CopyResult result = copy_file(source, destination, true);
+    const CopyResult result =
+        source.isEmpty() ? COPY_SOURCE_UNREADABLE : copy_file(source, destination, true);
     if (result == COPY_DONE)
         return true;
     if (result == COPY_SOURCE_UNREADABLE) {

@@ -109,6 +109,7 @@ void DirectoryDialog::choose_directory() {
     box.exec();
     // What the user picked is what gets installed into.
     edit_->setText(directory);
+    edit_->setFocus();
 }
 
 } // namespace zk

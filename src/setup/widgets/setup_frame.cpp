@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace zk {
 
@@ -28,6 +29,13 @@ void SetupFrame::post_install() {
 void SetupFrame::run_install() {
     installed_ = installer_.run_install();
     close();
+}
+
+QPoint SetupFrame::place_dialog(const QSize& size) const {
+    const int x = std::max(0, (width() - size.width()) / 2);
+    const int below_logo = logo_.height();
+    const int y = std::max(0, below_logo + (height() - below_logo - size.height()) / 2);
+    return mapToGlobal(QPoint(x, std::min(y, std::max(0, height() - size.height()))));
 }
 
 void SetupFrame::paintEvent(QPaintEvent*) {

@@ -19,6 +19,10 @@ public:
     void post_install();
     // True when the installation finished successfully.
     bool installed() const { return installed_; }
+    // Where a dialog of that size opens, in global coordinates: centred
+    // across the window and in the space under the logo, so the logo stays
+    // in sight.
+    QPoint place_dialog(const QSize& size) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

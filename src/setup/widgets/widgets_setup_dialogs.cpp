@@ -11,7 +11,7 @@ namespace zk {
 bool WidgetsSetupDialogs::run(QDialog& dialog) {
     if (frame_) {
         dialog.adjustSize();
-        dialog.move(frame_->mapToGlobal(QPoint(0, 0)));
+        dialog.move(frame_->place_dialog(dialog.size()));
     }
     return dialog.exec() == QDialog::Accepted;
 }

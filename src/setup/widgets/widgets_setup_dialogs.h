@@ -3,8 +3,9 @@
 
 #include "setup/setup_dialogs.h"
 
+#include "setup/widgets/setup_frame.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QDialog;
 
@@ -13,7 +14,7 @@ namespace zk {
 class WidgetsSetupDialogs : public SetupDialogs {
 public:
     // Sets the frame window the dialogs open over (none before it exists).
-    void set_frame(QWidget* frame) { frame_ = frame; }
+    void set_frame(SetupFrame* frame) { frame_ = frame; }
 
     std::optional<QString> ask_directory(const QString& default_text) override;
     bool ask_bad_directory() override;
@@ -23,10 +24,10 @@ public:
     void show_unknown_version() override;
 
 private:
-    // Runs a dialog modally at the frame's top-left corner; true for OK.
+    // Runs a dialog modally over the frame window; true for OK.
     bool run(QDialog& dialog);
 
-    QPointer<QWidget> frame_;
+    QPointer<SetupFrame> frame_;
 };
 
 } // namespace zk
