@@ -14,8 +14,11 @@
 # 10.77.200.1, an address on the namespace's loopback; it must start a daemon
 # that answers ntalk on 127.0.0.1:518, e.g.
 #   --zandrik "QT_QPA_PLATFORM=offscreen exec build/zndrk32 ..."
-# The benchmark waits (at most 30 s) for UDP 518 to be bound there and for a
-# first answer, measures, then ends every process in the namespace.
+# Any user may bind ports below 1024 there, so COMMAND may drop to a plain
+# user (runuser -u kim -- ...). The benchmark waits (at most 30 s) for UDP
+# 518 to be bound there and (at most 10 s) for a first answer, measures, then
+# ends every process in the namespace. The relative path in the example
+# works because COMMAND starts in the current folder.
 # --inetutils adds the inetutils talkd as a third column; --raw also prints
 # the generator's result lines. All daemons run side by side and the runs
 # take turns between them. Needs root and scripts/install-peers.sh.
@@ -57,6 +60,7 @@ clean_up() {
     for signal in TERM KILL; do
       pids=$(ip netns pids "$ns" 2>/dev/null || true)
       [ -z "$pids" ] && break
+      # shellcheck disable=SC2086 # one argument per pid
       kill -s "$signal" $pids 2>/dev/null || true
       for _ in $(seq 30); do
         [ -z "$(ip netns pids "$ns" 2>/dev/null)" ] && break
@@ -81,6 +85,8 @@ start_daemon() {
   ip netns add "$ns"
   ip -n "$ns" link set lo up
   ip -n "$ns" addr add 10.77.200.1/32 dev lo
+  # As in the lab's PC: a daemon run as a plain user may bind 517 and 518 here.
+  ip netns exec "$ns" sysctl -q -w net.ipv4.ip_unprivileged_port_start=0
   mkdir -p "/etc/netns/$ns"
   printf '127.0.0.1\tlocalhost\n10.77.200.1\tzpc\n' > "/etc/netns/$ns/hosts"
   printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' > "/etc/netns/$ns/resolv.conf"

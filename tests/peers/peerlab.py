@@ -12,13 +12,21 @@ not use, so a lone run gets 10.77.0.1 and 10.77.0.2. On top of it:
 - talk daemons run by dgram_launcher.py inside a host's namespace, bound to
   0.0.0.0 there (the netkit client asks its own daemon at 127.0.0.1:518),
   in their own UTS namespace named after the host (the ring banner names it);
-- terminals: a tmux server (100x30) run as a local user inside a host's
-  namespace and its own UTS namespace, its pane's pty given group tty mode
-  620 and a USER_PROCESS record in utmp, so daemons can ring that user.
+- in the PC's namespace any user may bind ports below 1024
+  (net.ipv4.ip_unprivileged_port_start=0 there only), so Zandrik can run as
+  a plain user and still answer on 517 and 518;
+- terminals: a tmux server (100x30) run as a local user (made when missing)
+  inside a host's namespace and its own UTS namespace, its pane's pty given
+  group tty mode 620 and a USER_PROCESS record (glibc pututline) in utmp, so
+  daemons can ring that user.
 
-Everything is torn down at the end (processes in the namespaces, tmux
-servers, utmp records, namespaces, /etc/netns folders), also after failures;
-leftovers of a run that was killed outright are swept by the next run.
+Each lab has its own utmp file, bind-mounted over /var/run/utmp for every
+process started in it (daemons, terminals, `exec`), so labs running side by
+side never ring each other's terminals and the system's utmp stays as it
+was. Everything is torn down at the end (processes in the namespaces, tmux
+servers, namespaces, /etc/netns folders, the lab's folder), also after
+failures; leftovers of a run that was killed outright are swept by the next
+run (a command it ran in the host's own namespace is not).
 Needs root; where namespaces cannot be made, `Unavailable` is raised (the
 command line exits 77 with the reason) so callers can skip.
 
@@ -49,6 +57,8 @@ Command line (the other commands act on the lab named by $ZK_LAB):
     peerlab.py screen NAME                           print the pane's text
     peerlab.py wait NAME TEXT [--timeout 10] [--absent]
     peerlab.py idle NAME [--timeout 10]              wait until bash is in front
+    peerlab.py mesg NAME y|n                         pty mode 620 or 600
+    peerlab.py bound HOST PORT [--timeout 30]        wait until UDP PORT is bound
     peerlab.py env                                   shell exports of the lab
 """
 
@@ -197,8 +207,8 @@ class UtmpRecord(ctypes.Structure):
 
 assert ctypes.sizeof(UtmpRecord) == 384
 USER_PROCESS = 7
-DEAD_PROCESS = 8
 UTMP_PATH = "/var/run/utmp"
+MS_BIND = 0x1000
 
 
 def libc():
@@ -206,23 +216,24 @@ def libc():
     lib = ctypes.CDLL(None, use_errno=True)
     lib.pututline.restype = ctypes.POINTER(UtmpRecord)
     lib.pututline.argtypes = [ctypes.POINTER(UtmpRecord)]
-    lib.getutent.restype = ctypes.POINTER(UtmpRecord)
+    lib.utmpname.argtypes = [ctypes.c_char_p]
+    lib.mount.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_ulong,
+                          ctypes.c_void_p]
     return lib
 
 
-def ensure_utmp():
-    """Creates the utmp file (root:utmp 0664) when the system has none."""
-    if os.path.exists(UTMP_PATH):
+def make_utmp(path):
+    """Creates an empty utmp file, root:utmp 0664, unless it exists."""
+    if os.path.exists(path):
         return
-    fd = os.open(UTMP_PATH, os.O_WRONLY | os.O_CREAT, 0o664)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT, 0o664)
     os.close(fd)
-    os.chown(UTMP_PATH, 0, grp.getgrnam("utmp").gr_gid)
-    os.chmod(UTMP_PATH, 0o664)
+    os.chown(path, 0, grp.getgrnam("utmp").gr_gid)
+    os.chmod(path, 0o664)
 
 
-def write_utmp(kind, user, line, pid):
-    """Writes one utmp record for a pts line through glibc's pututline."""
-    ensure_utmp()
+def write_utmp(path, kind, user, line, pid):
+    """Writes one utmp record for a pts line into a utmp file through glibc's pututline."""
     record = UtmpRecord()
     record.ut_type = kind
     record.ut_pid = pid
@@ -237,32 +248,23 @@ def write_utmp(kind, user, line, pid):
     except OSError:
         record.ut_session = 0
     lib = libc()
+    if lib.utmpname(path.encode()) != 0:
+        raise LabError(f"utmpname {path}: {os.strerror(ctypes.get_errno())}")
     lib.setutent()
     result = lib.pututline(ctypes.byref(record))
     error = ctypes.get_errno()
     lib.endutent()
+    lib.utmpname(UTMP_PATH.encode())
     if not result:
         raise LabError(f"pututline for {line}: {os.strerror(error)}")
 
 
-def purge_stale_utmp(users):
-    """Marks dead the records of these users whose process is gone."""
-    if not os.path.exists(UTMP_PATH):
-        return
+def mount_utmp(path):
+    """In a private mount namespace: shows the lab's utmp file as the system's."""
+    make_utmp(UTMP_PATH)
     lib = libc()
-    stale = []
-    lib.setutent()
-    while True:
-        entry = lib.getutent()
-        if not entry:
-            break
-        record = entry.contents
-        if (record.ut_type == USER_PROCESS and record.ut_user.decode(errors="replace") in users
-                and not pid_alive(record.ut_pid)):
-            stale.append((record.ut_user.decode(), record.ut_line.decode(), record.ut_pid))
-    lib.endutent()
-    for user, line, pid in stale:
-        write_utmp(DEAD_PROCESS, user, line, pid)
+    if lib.mount(path.encode(), UTMP_PATH.encode(), None, MS_BIND, None) != 0:
+        raise OSError(ctypes.get_errno(), f"bind-mount {path} on {UTMP_PATH}")
 
 
 # ---------------------------------------------------------------- terminal
@@ -295,7 +297,10 @@ class Terminal:
 
     def type(self, text):
         """Types text literally, as if on the keyboard."""
-        self.tmux("send-keys", "-t", "main", "-l", text)
+        if text.endswith(";"):
+            # tmux takes an argument's last ";" as a command separator.
+            text = text[:-1] + "\\;"
+        self.tmux("send-keys", "-t", "main", "-l", "--", text)
 
     def keys(self, *keys):
         """Presses tmux-named keys (Enter, C-c, BSpace, Escape ...)."""
@@ -331,13 +336,13 @@ class Terminal:
                                   self.screen())
             time.sleep(0.1)
 
+    def set_mesg(self, allow):
+        """Lets daemons write to the pty (mesg y, mode 620) or not (mesg n, 600)."""
+        os.chmod(self.tty, 0o620 if allow else 0o600)
+
     def close(self):
-        """Ends the tmux server and marks the pty's utmp record dead."""
+        """Ends the tmux server."""
         self.tmux("kill-server", check=False)
-        try:
-            write_utmp(DEAD_PROCESS, self.user, self.tty[len("/dev/"):], self.pid)
-        except (LabError, OSError):
-            pass
 
 
 # --------------------------------------------------------------------- lab
@@ -345,19 +350,20 @@ class Terminal:
 class Host:
     """One side of the lab: its namespace, host name and address."""
 
-    def __init__(self, role, ns, hostname, addr):
+    def __init__(self, role, ns, hostname, addr, utmp):
         self.role = role
         self.ns = ns
         self.hostname = hostname
         self.addr = addr
+        self.utmp = utmp
 
     def to_state(self):
         """Gives the host's record for the state file."""
-        return {"ns": self.ns, "hostname": self.hostname, "addr": self.addr}
+        return {"ns": self.ns, "hostname": self.hostname, "addr": self.addr, "utmp": self.utmp}
 
     def command(self, argv, user=None, clean_env=False):
         """Gives the argv that runs argv inside this host as user (or root)."""
-        enter = [sys.executable, SELF, "_enter", "--hostname", self.hostname]
+        enter = [sys.executable, SELF, "_enter", "--hostname", self.hostname, "--utmp", self.utmp]
         if user:
             enter += ["--user", user]
         if clean_env:
@@ -375,6 +381,8 @@ class Lab:
         self.pc = None
         self.unix = None
         self.run_dir = None
+        self.utmp = None
+        self.outer_links = []
         self.children = []
         if state_path:
             self.load()
@@ -386,6 +394,7 @@ class Lab:
         with open(self.state_path) as stream:
             self.state = json.load(stream)
         self.run_dir = self.state["dir"]
+        self.utmp = self.state["pc"]["utmp"]
         self.pc = Host("pc", **self.state["pc"])
         self.unix = Host("unix", **self.state["unix"])
 
@@ -429,8 +438,10 @@ class Lab:
         os.chmod(self.run_dir, 0o755)
         self.state_path = os.path.join(self.run_dir, "state.json")
         prefix = f"10.77.{number}"
-        self.pc = Host("pc", f"zkpc{run_id}", PC_HOSTNAME, f"{prefix}.1")
-        self.unix = Host("unix", f"zkux{run_id}", UNIX_HOSTNAME, f"{prefix}.2")
+        self.utmp = os.path.join(self.run_dir, "utmp")
+        make_utmp(self.utmp)
+        self.pc = Host("pc", f"zkpc{run_id}", PC_HOSTNAME, f"{prefix}.1", self.utmp)
+        self.unix = Host("unix", f"zkux{run_id}", UNIX_HOSTNAME, f"{prefix}.2", self.utmp)
         self.update_state(lambda s: s.update({
             "dir": self.run_dir, "owner": os.getpid(),
             "pc": self.pc.to_state(), "unix": self.unix.to_state(),
@@ -461,8 +472,9 @@ class Lab:
     def make_network(self, prefix):
         """Creates both namespaces, joins them and writes their hosts files."""
         ip = ip_binary()
-        pid = os.getpid()
-        outer = {"pc": f"zkp{pid}", "unix": f"zku{pid}"}
+        tag = os.path.basename(self.run_dir)
+        outer = {"pc": f"zkp{tag}", "unix": f"zku{tag}"}
+        self.outer_links = list(outer.values())
         for host in (self.pc, self.unix):
             run([ip, "netns", "add", host.ns])
         run([ip, "link", "add", outer["pc"], "type", "veth", "peer", "name", outer["unix"]])
@@ -473,6 +485,10 @@ class Lab:
             run([ip, "-n", host.ns, "addr", "add", f"{host.addr}/24", "dev", "lab0"])
             run([ip, "-n", host.ns, "link", "set", "lab0", "up"])
             run([ip, "-n", host.ns, "link", "set", "lo", "up"])
+            if host is self.pc:
+                # A desktop program runs as its user: let it bind 517 and 518 here.
+                run([ip, "netns", "exec", host.ns, "sysctl", "-q", "-w",
+                     "net.ipv4.ip_unprivileged_port_start=0"])
             folder = os.path.join(NETNS_ETC, host.ns)
             os.makedirs(folder, exist_ok=True)
             with open(os.path.join(folder, "hosts"), "w") as stream:
@@ -495,9 +511,8 @@ class Lab:
         ready = os.path.join(self.run_dir, f"daemon-{host.role}-{port}.ready")
         if os.path.exists(ready):
             os.unlink(ready)
-        argv = [ip_binary(), "netns", "exec", host.ns, sys.executable, LAUNCHER,
-                "--hostname", host.hostname, "--bind", bind, "--port", str(port),
-                "--log", log, "--ready-file", ready, "--", daemon]
+        argv = host.command([sys.executable, LAUNCHER, "--bind", bind, "--port", str(port),
+                             "--log", log, "--ready-file", ready, "--", daemon])
         child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL, start_new_session=True)
         self.children.append(child)
@@ -519,7 +534,6 @@ class Lab:
         if name in self.state.get("terminals", {}):
             raise LabError(f"a terminal named {name} exists already")
         account = ensure_user(user)
-        purge_stale_utmp({user})
         folder = os.path.join(self.run_dir, f"term-{name}")
         os.makedirs(folder, exist_ok=True)
         os.chown(folder, account.pw_uid, account.pw_gid)
@@ -536,11 +550,24 @@ class Lab:
             # This machine's devpts makes ptys 0600: a daemon (nobody:tty) could not ring.
             os.chown(tty, account.pw_uid, grp.getgrnam("tty").gr_gid)
             os.chmod(tty, 0o620)
-            write_utmp(USER_PROCESS, user, tty[len("/dev/"):], terminal.pid)
+            write_utmp(self.utmp, USER_PROCESS, user, tty[len("/dev/"):], terminal.pid)
         finally:
             self.update_state(lambda s: s["terminals"].update({name: terminal.to_state()}))
         terminal.tmux("set-option", "-t", "main", "remain-on-exit", "on", check=False)
         return terminal
+
+    def wait_bound(self, which, port, timeout=30.0):
+        """Waits, bounded, until something inside a host has bound a UDP port."""
+        host = self.host(which)
+        deadline = time.monotonic() + timeout
+        while True:
+            listing = run([ip_binary(), "netns", "exec", host.ns, "ss", "-Huln", f"sport = :{port}"],
+                          check=False).stdout
+            if listing.strip():
+                return
+            if time.monotonic() > deadline:
+                raise LabError(f"nothing bound UDP {port} on {host.hostname} within {timeout} s")
+            time.sleep(0.1)
 
     def terminal(self, name):
         """Finds a terminal of this lab by name."""
@@ -597,6 +624,10 @@ class Lab:
                 pass
         if self.pc and self.unix:
             remove_namespaces([self.pc.ns, self.unix.ns])
+        for link in self.outer_links:
+            # Only there when set-up failed before moving it into its namespace.
+            run([ip_binary(), "link", "del", link], check=False)
+        self.outer_links = []
         for child in self.children:
             try:
                 child.wait(timeout=2)
@@ -681,6 +712,8 @@ def enter(args):
     raw = args.hostname.encode()
     if libc_.sethostname(raw, len(raw)) != 0:
         raise OSError(ctypes.get_errno(), "sethostname")
+    if args.utmp:
+        mount_utmp(args.utmp)
     env = dict(os.environ)
     if args.clean_env:
         env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
@@ -794,6 +827,7 @@ def parse_arguments(argv):
     p.add_argument("--hostname", required=True)
     p.add_argument("--user")
     p.add_argument("--clean-env", action="store_true")
+    p.add_argument("--utmp")
     p = sub.add_parser("exec")
     p.add_argument("host")
     p.add_argument("--user")
@@ -819,6 +853,13 @@ def parse_arguments(argv):
     p.add_argument("text")
     p.add_argument("--timeout", type=float, default=10)
     p.add_argument("--absent", action="store_true")
+    p = sub.add_parser("bound")
+    p.add_argument("host")
+    p.add_argument("port", type=int)
+    p.add_argument("--timeout", type=float, default=30)
+    p = sub.add_parser("mesg")
+    p.add_argument("name")
+    p.add_argument("allow", choices=["y", "n"])
     p = sub.add_parser("idle")
     p.add_argument("name")
     p.add_argument("--timeout", type=float, default=10)
@@ -857,6 +898,10 @@ def main(argv):
             print(lab.terminal(args.name).screen())
         elif args.action == "wait":
             lab.terminal(args.name).wait_for(args.text, timeout=args.timeout, absent=args.absent)
+        elif args.action == "bound":
+            lab.wait_bound(args.host, args.port, timeout=args.timeout)
+        elif args.action == "mesg":
+            lab.terminal(args.name).set_mesg(args.allow == "y")
         elif args.action == "idle":
             lab.terminal(args.name).wait_idle(timeout=args.timeout)
         elif args.action == "env":

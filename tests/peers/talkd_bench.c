@@ -21,6 +21,16 @@
  * round trip, which caps a trivial responder near 35 000/s instead of 50 000.
  * --no-spin measures the way a sleeping client sees it.
  *
+ * What is sent: LOOK_UP from "zkbench" for an invitation by "zknobody",
+ * which is never there, so a daemon searches its whole table (expected
+ * answer NOT_HERE); LEAVE_INVITE from "zkbench" to "zkpeer" again and again,
+ * which refreshes one entry (expected SUCCESS); the filled table holds
+ * --invites invitations "zkb00000"... to "zkpeer", left one by one before
+ * the LOOK_UP phase "lookup_full" and deleted after it. The netkit daemon
+ * answers a new LEAVE_INVITE with the answer code of its previous response
+ * (NOT_HERE after a missed LOOK_UP), so its first LEAVE_INVITE shows up as
+ * one unexpected answer.
+ *
  * Prints one line per measurement:
  *   result phase=<lookup|leave|lookup_full> mode=<pingpong|flood> count=N
  *          answered=N lost=N unexpected=N seconds=S rate=R median_us=U p99_us=U
@@ -273,10 +283,11 @@ static int ask_once(const struct options *o, const struct request_kind *kind, ui
     return r.last_answer;
 }
 
-/* Deletes the invitation with this id and names; tells whether the daemon took it. */
+/* Deletes the invitation with this id and names: 1 done, 0 refused, -1 no answer. */
 static int delete_invite(const struct options *o, uint32_t id, const char *l_name, const char *r_name) {
     struct request_kind kind = {DELETE, SUCCESS, l_name, r_name, id};
-    return ask_once(o, &kind, NULL) == SUCCESS;
+    int answer = ask_once(o, &kind, NULL);
+    return answer < 0 ? -1 : answer == SUCCESS;
 }
 
 /* Gives the caller name of the i-th invitation of the filled table. */
@@ -352,16 +363,26 @@ int main(int argc, char **argv) {
     /* Fill the table with distinct invitations, then look up a name in none. */
     uint32_t *ids = calloc((size_t)o.invites + 1, sizeof *ids);
     int *taken = calloc((size_t)o.invites + 1, sizeof *taken);
-    int left = 0, refused = 0, deleted = 0;
-    for (int i = 0; i < o.invites; ++i) {
+    int left = 0, refused = 0, deleted = 0, silent = 0;
+    for (int i = 0; i < o.invites && silent < 5; ++i) {
         struct request_kind kind = {LEAVE_INVITE, SUCCESS, invite_name(i), "zkpeer", 0};
-        taken[i] = ask_once(&o, &kind, &ids[i]) == SUCCESS;
+        int answer = ask_once(&o, &kind, &ids[i]);
+        taken[i] = answer == SUCCESS;
+        silent = answer < 0 ? silent + 1 : 0;
         if (taken[i]) left++;
         else refused++;
     }
+    if (silent >= 5) {
+        fprintf(stderr, "talkd_bench: the daemon stopped answering while the table was filled\n");
+        return 1;
+    }
     failed |= measure(&o, "lookup_full", &probe);
-    for (int i = 0; i < o.invites; ++i)
-        if (taken[i]) deleted += delete_invite(&o, ids[i], invite_name(i), "zkpeer");
+    for (int i = 0; i < o.invites && silent < 5; ++i) {
+        if (!taken[i]) continue;
+        int gone = delete_invite(&o, ids[i], invite_name(i), "zkpeer");
+        deleted += gone > 0;
+        silent = gone < 0 ? silent + 1 : 0;
+    }
     printf("invites left=%d refused=%d deleted=%d\n", left, refused, deleted);
     free(ids);
     free(taken);
