@@ -45,7 +45,7 @@ if ! reason=$("$python" "$here/peerlab.py" check 2>&1); then
   echo "bench: SKIP: ${reason#peerlab: SKIP: }" >&2
   exit 77
 fi
-eval "$("$python" - "$here" <<'EOF'
+eval "$("$python" -B - "$here" <<'EOF'
 import sys; sys.path.insert(0, sys.argv[1]); import peerlab
 for key, value in peerlab.peer_binaries().items(): print(f"{key}='{value}'")
 EOF
