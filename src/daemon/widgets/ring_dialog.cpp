@@ -1,0 +1,227 @@
+// The ring pop-up, placed control by control from its template.
+#include "ring_dialog.h"
+
+#include "daemon/ring_presenter.h"
+#include "daemon/widgets/dialog_units.h"
+#include "daemon/widgets/printable_text.h"
+#include "platform/window_messages.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QtMath>
+#include <algorithm>
+#include <vector>
+
+namespace zk {
+
+namespace {
+
+// The template, in dialog units.
+constexpr int template_width = 142;
+constexpr int template_height = 80;
+constexpr int caller_margin = 6; // room either side of the caller text
+constexpr int bottom_margin = 4;
+
+struct TextRow {
+    const char* text;
+    int x, y, width, height;
+};
+constexpr TextRow text_rows[] = {
+    {"You have a talk request from:", 7, 20, 119, 9},
+    {"Would you like to:", 12, 49, 69, 8},
+};
+
+struct ButtonRow {
+    int id;
+    const char* text;
+    int x;
+    RingOutcome outcome;
+};
+constexpr ButtonRow button_rows[] = {
+    {RingDialog::talk_id, "&Talk", 3, RingOutcome::Accepted},
+    {RingDialog::refuse_id, "&Refuse", 52, RingOutcome::Refused},
+    {RingDialog::ignore_id, "&Ignore", 101, RingOutcome::Ignored},
+};
+constexpr int button_y = 62;
+constexpr int button_width = 39;
+constexpr int button_height = 14;
+
+// How much of the screen's width a long caller text may take.
+constexpr int widest_share_percent = 75;
+
+} // namespace
+
+RingDialog::RingDialog(Ring* ring, const QString& caller_text, RingAnswerer& answerer)
+    : QDialog(nullptr), caller_text_(caller_text), ring_(ring), answerer_(answerer) {
+    setWindowTitle(QStringLiteral("Zandrik"));
+    // A caption but no window menu or close button; above every other window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    lay_out();
+    centre();
+}
+
+RingDialog::~RingDialog() = default;
+
+void RingDialog::lay_out() {
+    const DialogUnits units(font());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+
+    // The three buttons are one size, the template's or what their texts need.
+    std::vector<QPushButton*> buttons;
+    QSize button_size = units.to_pixels(0, 0, button_width, button_height).size();
+    for (const ButtonRow& row : button_rows) {
+        auto* button = new QPushButton(QLatin1String(row.text), this);
+        button->setObjectName(QString::number(row.id));
+        button_size = button_size.expandedTo(button->sizeHint());
+        const RingOutcome outcome = row.outcome;
+        connect(button, &QPushButton::clicked, this, [this, outcome] { answer(outcome); });
+        buttons.push_back(button);
+    }
+    const int button_gap = units.width(button_rows[1].x - button_rows[0].x - button_width);
+    const int buttons_width = 3 * button_size.width() + 2 * button_gap;
+
+    // The width: the template's, or more for wide buttons or a long caller
+    // text, up to a share of the screen; a caller text longer still is
+    // shortened in the middle.
+    auto* caller = new QLabel(this);
+    caller->setObjectName(QString::number(caller_id));
+    caller->setTextFormat(Qt::PlainText);
+    caller->setTextInteractionFlags(Qt::NoTextInteraction);
+    caller->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    const QString shown = printable_text(caller_text_);
+    const int side = units.width(caller_margin);
+    // Rounded up, with a pixel to spare: eliding measures in fractions.
+    const int text_needed = qCeil(QFontMetricsF(caller->font()).horizontalAdvance(shown)) + 1;
+    const int least = std::max(units.width(template_width),
+                               buttons_width + 2 * units.width(button_rows[0].x));
+    const int widest = std::max(
+        least, screen ? screen->availableGeometry().width() * widest_share_percent / 100 : 0);
+    const int dialog_width = std::clamp(text_needed + 2 * side, least, widest);
+    const int text_width = dialog_width - 2 * side;
+    caller->setText(caller->fontMetrics().elidedText(shown, Qt::ElideMiddle, text_width));
+    caller->setGeometry(side, units.height(33), text_width,
+                        std::max(units.height(11), caller->sizeHint().height()));
+
+    // The other texts keep their template places, the group centred in a wider pop-up.
+    const int shift = (dialog_width - units.width(template_width)) / 2;
+    auto* bell = new QLabel(this);
+    bell->setTextFormat(Qt::PlainText);
+    bell->setText(QStringLiteral("Brrrrinng!!!"));
+    bell->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    bell->setGeometry(0, units.height(7), dialog_width,
+                      std::max(units.height(8), bell->sizeHint().height()));
+    for (const TextRow& row : text_rows) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QLatin1String(row.text));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QRect area = units.to_pixels(row.x, row.y, row.width, row.height).translated(shift, 0);
+        // Desktop fonts run wider than the template's: a line may reach the edge.
+        area.setWidth(std::min(std::max(area.width(), label->sizeHint().width()),
+                               dialog_width - area.left()));
+        area.setHeight(std::max(area.height(), label->sizeHint().height()));
+        label->setGeometry(area);
+    }
+
+    int left = (dialog_width - buttons_width) / 2;
+    const int top = units.height(button_y);
+    for (QPushButton* button : buttons) {
+        button->setGeometry(QRect(QPoint(left, top), button_size));
+        left += button_size.width() + button_gap;
+    }
+    // Talk, the first control, starts with the focus.
+    buttons.front()->setFocus();
+
+    const int height = std::max(units.height(template_height),
+                                top + button_size.height() + units.height(bottom_margin));
+    setFixedSize(dialog_width, height);
+}
+
+void RingDialog::centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+}
+
+int RingDialog::run_modal() {
+    modal_ = true;
+    // The run may end without a button (the window hidden from outside):
+    // that leaves the call unanswered, as Escape does.
+    code_ = static_cast<int>(RingOutcome::Ignored);
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+    return code_;
+}
+
+void RingDialog::bring_forward() {
+    if (isHidden())
+        show();
+    raise();
+    activateWindow();
+}
+
+void RingDialog::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
+    hide();
+    if (answering_ > 0)
+        deleteLater(); // a button of this pop-up is still on the stack
+    else
+        delete this;
+}
+
+LRESULT RingDialog::handle_message(unsigned message, WPARAM /*wparam*/, LPARAM /*lparam*/) {
+    if (message == WM_RING_CLOSE) {
+        ring_ = nullptr;
+        if (modal_ && isVisible())
+            done(static_cast<int>(RingOutcome::Withdrawn));
+    }
+    return 0;
+}
+
+// The default OK: Talk when modal; modeless, the pop-up only hides.
+void RingDialog::accept() {
+    if (modal_)
+        done(static_cast<int>(RingOutcome::Accepted));
+    else
+        hide();
+}
+
+// Escape: Ignore when modal; modeless, the pop-up only hides.
+void RingDialog::reject() {
+    if (modal_)
+        done(static_cast<int>(RingOutcome::Ignored));
+    else
+        hide();
+}
+
+// Keeps the code of the modal run (exec's own result starts at 0, Refused).
+void RingDialog::done(int code) {
+    code_ = code;
+    QDialog::done(code);
+}
+
+void RingDialog::answer(RingOutcome outcome) {
+    if (modal_) {
+        done(static_cast<int>(outcome));
+        return;
+    }
+    if (!ring_)
+        return; // the call has gone; the pop-up is on its way out
+    const QPointer<RingDialog> alive(this);
+    ++answering_;
+    answerer_.finish_ring(ring_, outcome);
+    if (alive)
+        --answering_;
+}
+
+} // namespace zk

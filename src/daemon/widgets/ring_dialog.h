@@ -1,0 +1,77 @@
+// RingDialog: the pop-up that rings for one call, "Brrrrinng!!!", naming
+// the caller and offering Talk, Refuse and Ignore.
+//
+// Modeless, a button finishes the ring through the RingAnswerer (which
+// closes the pop-up); OK and Escape only hide it, and the call keeps
+// ringing. Modal (run_modal), the buttons end the run with the ring's
+// outcome code and the presenter finishes the ring; Escape counts as
+// Ignore, and WM_RING_CLOSE, posted when the ring went away meanwhile, ends
+// the run with Withdrawn. Either form stays on top of other windows and has
+// no close button. The caller text comes from the network and is shown as
+// plain text. Controls carry their template ids as object names.
+#pragma once
+
+#include "daemon/ring.h"
+#include "daemon/widgets/ring_popup.h"
+#include "platform/message_target.h"
+
+#include <QDialog>
+
+class QLabel;
+
+namespace zk {
+
+class RingAnswerer;
+
+class RingDialog : public QDialog, public MessageTarget, public RingPopup {
+    Q_OBJECT
+public:
+    static constexpr int caller_id = 501;
+    static constexpr int talk_id = 101;
+    static constexpr int refuse_id = 102;
+    static constexpr int ignore_id = 103;
+
+    // A pop-up for ring that shows caller_text and answers through answerer.
+    RingDialog(Ring* ring, const QString& caller_text, RingAnswerer& answerer);
+    ~RingDialog() override;
+
+    // Runs the pop-up modally and returns the code it ended with (a
+    // RingOutcome code; Ignored when it went without an answer).
+    int run_modal();
+    // Shows the pop-up again if hidden and gives it the keyboard focus.
+    void bring_forward();
+    // Lets go of the ring, which has gone or is going.
+    void clear_ring() { ring_ = nullptr; }
+    // Destroys the pop-up now, or once its own command handler has returned.
+    void dispose();
+
+    bool modal() const { return modal_; }
+    Ring* ring() const { return ring_; }
+    // The caller text as given, before it was made printable.
+    const QString& caller_text() const { return caller_text_; }
+
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+
+public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+    void done(int code) override;
+
+private:
+    // Places the controls by the template, widened for a long caller text.
+    void lay_out();
+    // Centres the pop-up on the screen's work area.
+    void centre();
+    // Acts on a button: ends the modal run or finishes the ring.
+    void answer(RingOutcome outcome);
+
+    QString caller_text_;
+    Ring* ring_;
+    RingAnswerer& answerer_;
+    bool modal_ = false;
+    int code_ = static_cast<int>(RingOutcome::Ignored);
+    int answering_ = 0; // depth of the pop-up's own command handlers
+    bool disposed_ = false;
+};
+
+} // namespace zk

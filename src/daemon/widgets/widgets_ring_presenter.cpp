@@ -1,0 +1,109 @@
+// Rings shown with the answer dialogs.
+#include "widgets_ring_presenter.h"
+
+#include "daemon/widgets/answer_dialog.h"
+#include "daemon/widgets/ring_dialog.h"
+#include "platform/message_target.h"
+#include "platform/window_messages.h"
+
+#include <QObject>
+#include <QWidget>
+#include <algorithm>
+
+namespace zk {
+
+WidgetsRingPresenter::WidgetsRingPresenter(RingAnswerer& answerer, QWidget* owner)
+    : answerer_(answerer), owner_(owner) {}
+
+WidgetsRingPresenter::~WidgetsRingPresenter() {
+    destroy_answer_list();
+    for (const QPointer<RingDialog>& popup : popups_) {
+        if (popup) {
+            if (Ring* ring = popup->ring())
+                ring->dialog = nullptr;
+            popup->clear_ring();
+            popup->dispose();
+        }
+    }
+}
+
+RingDialog* WidgetsRingPresenter::popup_of(const Ring& ring) {
+    // Every link this presenter sets points at a RingDialog.
+    return ring.dialog ? static_cast<RingDialog*>(ring.dialog) : nullptr;
+}
+
+void WidgetsRingPresenter::show_popup(Ring& ring) {
+    std::erase_if(popups_, [](const QPointer<RingDialog>& popup) { return popup.isNull(); });
+    auto* popup = new RingDialog(&ring, ring.caller_text(), answerer_);
+    ring.dialog = popup;
+    popups_.emplace_back(popup);
+    popup->bring_forward();
+}
+
+int WidgetsRingPresenter::run_modal_popup(Ring& ring) {
+    RingDialog popup(&ring, ring.caller_text(), answerer_);
+    ring.dialog = &popup;
+    const int code = popup.run_modal();
+    // A ring that went during the run (even after a button ended it, while
+    // the loop was still unwinding) is gone: never touch it then.
+    if (!popup.ring())
+        return static_cast<int>(RingOutcome::Withdrawn);
+    ring.dialog = nullptr;
+    return code;
+}
+
+void WidgetsRingPresenter::focus_popup(Ring& ring) {
+    if (RingDialog* popup = popup_of(ring))
+        popup->bring_forward();
+}
+
+void WidgetsRingPresenter::close_popup(Ring& ring) {
+    RingDialog* popup = popup_of(ring);
+    if (!popup)
+        return;
+    ring.dialog = nullptr;
+    popup->clear_ring();
+    if (popup->modal())
+        post_message(popup, WM_RING_CLOSE, 0, 0); // its own loop ends it
+    else
+        popup->dispose();
+}
+
+void WidgetsRingPresenter::bring_to_front() {
+    if (owner_ && owner_->isVisible() && !owner_->isMinimized()) {
+        owner_->raise();
+        owner_->activateWindow();
+    }
+}
+
+void WidgetsRingPresenter::show_answer_list() {
+    if (!answer_list_) {
+        // Nothing rings: there is nothing to answer, and an empty list
+        // would never close by itself.
+        if (answerer_.ringing().empty())
+            return;
+        answer_list_ = new AnswerDialog(answerer_, owner_);
+        QObject::connect(answer_list_, &AnswerDialog::closing, answer_list_,
+                         [this] { answer_list_ = nullptr; });
+    }
+    answer_list_->bring_forward();
+}
+
+bool WidgetsRingPresenter::answer_list_open() const { return answer_list_ != nullptr; }
+
+void WidgetsRingPresenter::answer_list_add(Ring& ring) {
+    if (answer_list_)
+        answer_list_->add_ring(ring);
+}
+
+void WidgetsRingPresenter::answer_list_remove(Ring& ring) {
+    if (answer_list_)
+        answer_list_->remove_ring(ring);
+}
+
+void WidgetsRingPresenter::destroy_answer_list() {
+    if (answer_list_)
+        answer_list_->close_list();
+}
+
+} // namespace zk
