@@ -6,7 +6,7 @@
 # median of the runs and the ratios (above 1: the other daemon is faster).
 #
 #   tests/peers/bench.sh [--runs 3] [--count 20000] [--pingpong-count 10000]
-#                        [--invites 1000] [--inetutils] [--raw]
+#                        [--invites 1000] [--inetutils] [--raw] [--no-spin]
 #                        [--zandrik "COMMAND"]
 #
 # COMMAND runs through `sh -c` as root inside the namespace, in its own UTS
@@ -20,14 +20,15 @@
 # ends every process in the namespace. The relative path in the example
 # works because COMMAND starts in the current folder.
 # --inetutils adds the inetutils talkd as a third column; --raw also prints
-# the generator's result lines. All daemons run side by side and the runs
+# the generator's result lines; --no-spin lets the generator sleep between
+# requests sent one at a time (see talkd_bench.c). All daemons run side by side and the runs
 # take turns between them. Needs root and scripts/install-peers.sh.
 # Exit 0 after a full run, 77 (skip) when namespaces cannot be made, 1 when
 # a daemon did not start or a run failed. Never sends beyond loopback.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=${PYTHON:-python3}
-runs=3 count=20000 pingpong=10000 invites=1000 raw=0 inetutils=0 zandrik=""
+runs=3 count=20000 pingpong=10000 invites=1000 raw=0 inetutils=0 zandrik="" spin=()
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -36,6 +37,7 @@ while [ $# -gt 0 ]; do
     --invites) invites=$2; shift 2 ;;
     --inetutils) inetutils=1; shift ;;
     --raw) raw=1; shift ;;
+    --no-spin) spin=(--no-spin); shift ;;
     --zandrik) zandrik=$2; shift 2 ;;
     *) echo "bench: unknown option $1" >&2; exit 2 ;;
   esac
@@ -108,7 +110,7 @@ start_daemon() {
 measure() {
   local name=$1 run=$2 ns="zkbench$$-$1"
   if ! ip netns exec "$ns" "$work/talkd_bench" --count "$count" --pingpong-count "$pingpong" \
-      --invites "$invites" > "$work/$name.$run" 2> "$work/$name.$run.err"; then
+      --invites "$invites" "${spin[@]}" > "$work/$name.$run" 2> "$work/$name.$run.err"; then
     echo "bench: run $run against $name failed:" >&2
     cat "$work/$name.$run" "$work/$name.$run.err" "$work/$name.log" >&2
     return 1
