@@ -13,6 +13,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
@@ -84,8 +86,32 @@ SocketNotifierHub& hub() {
     return SocketNotifierHub::instance();
 }
 
+// Room for one IP_PKTINFO control message.
+union PacketInfoControl {
+    cmsghdr align;
+    char bytes[CMSG_SPACE(sizeof(in_pktinfo))];
+};
+
+// The local address an IP_PKTINFO control message names, or 0.
+std::uint32_t local_address_of(msghdr& header) {
+    if ((header.msg_flags & MSG_CTRUNC) != 0)
+        return 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO ||
+            c->cmsg_len < CMSG_LEN(sizeof(in_pktinfo)))
+            continue;
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(c), sizeof info);
+        // The address the system would answer from: the destination itself
+        // for a unicast datagram, the interface's address for a broadcast.
+        return info.ipi_spec_dst.s_addr;
+    }
+    return 0;
+}
+
 // Receives through recvmsg so that a cut datagram can be told from a whole one.
-int receive(SOCKET s, void* buffer, int length, sockaddr_in* from) {
+int receive(SOCKET s, void* buffer, int length, sockaddr_in* from,
+            std::uint32_t* local_address_net = nullptr) {
     if (length < 0)
         return fail_with(WSAEINVAL);
     if (buffer == nullptr && length > 0)
@@ -97,6 +123,12 @@ int receive(SOCKET s, void* buffer, int length, sockaddr_in* from) {
     header.msg_namelen = sizeof source;
     header.msg_iov = &part;
     header.msg_iovlen = 1;
+    PacketInfoControl control{};
+    if (local_address_net) {
+        *local_address_net = 0;
+        header.msg_control = control.bytes;
+        header.msg_controllen = sizeof control.bytes;
+    }
     const ssize_t n = ::recvmsg(s, &header, 0);
     const int saved = errno;
     hub().note_read(s);
@@ -109,6 +141,8 @@ int receive(SOCKET s, void* buffer, int length, sockaddr_in* from) {
         if (header.msg_namelen >= sizeof source)
             *from = source;
     }
+    if (local_address_net)
+        *local_address_net = local_address_of(header);
     if ((header.msg_flags & MSG_TRUNC) != 0)
         return fail_with(WSAEMSGSIZE);
     return static_cast<int>(n);
@@ -218,6 +252,49 @@ int ws_recv(SOCKET s, void* buffer, int length) {
 
 int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from) {
     return receive(s, buffer, length, from);
+}
+
+int ws_enable_packet_info(SOCKET s) {
+    const int on = 1;
+    if (::setsockopt(s, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0)
+        return fail_with_errno();
+    return 0;
+}
+
+int ws_recvfrom_local(SOCKET s, void* buffer, int length, sockaddr_in* from,
+                      std::uint32_t* local_address_net) {
+    return receive(s, buffer, length, from, local_address_net);
+}
+
+int ws_sendto_from(SOCKET s, const void* data, int length, const sockaddr_in& to,
+                   std::uint32_t from_address_net) {
+    if (from_address_net == 0)
+        return ws_sendto(s, data, length, to);
+    if (length < 0)
+        return fail_with(WSAEINVAL);
+    iovec part{const_cast<void*>(data), static_cast<size_t>(length)};
+    msghdr header{};
+    header.msg_name = const_cast<sockaddr_in*>(&to);
+    header.msg_namelen = sizeof to;
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    PacketInfoControl control{};
+    header.msg_control = control.bytes;
+    header.msg_controllen = CMSG_SPACE(sizeof(in_pktinfo));
+    cmsghdr* c = CMSG_FIRSTHDR(&header);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = from_address_net; // the source; the route picks the interface
+    std::memcpy(CMSG_DATA(c), &info, sizeof info);
+    const ssize_t n = ::sendmsg(s, &header, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EINVAL || errno == EADDRNOTAVAIL)) {
+        // The address has left this machine since the request came: an
+        // answer from another address is still better than none.
+        return ws_sendto(s, data, length, to);
+    }
+    return finish_send(s, n);
 }
 
 int ws_getsockname(SOCKET s, sockaddr_in* address) {

@@ -99,6 +99,20 @@ int ws_recv(SOCKET s, void* buffer, int length);
 // copied in, and the datagram is consumed).
 int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from);
 int ws_getsockname(SOCKET s, sockaddr_in* address);
+
+// Asks a datagram socket bound to the any-address to tell, for every
+// datagram it receives, which local address the datagram was sent to
+// (IP_PKTINFO), so that an answer can leave from that same address.
+int ws_enable_packet_info(SOCKET s);
+// ws_recvfrom that also reports the local address the datagram arrived at
+// (network order; 0 when the socket does not report it).
+int ws_recvfrom_local(SOCKET s, void* buffer, int length, sockaddr_in* from,
+                      std::uint32_t* local_address_net);
+// ws_sendto from a given local address (network order) of this machine, for
+// an answer that must come from where its request went. 0 lets the system
+// choose, and so does an address that is no longer this machine's.
+int ws_sendto_from(SOCKET s, const void* data, int length, const sockaddr_in& to,
+                   std::uint32_t from_address_net);
 int ws_closesocket(SOCKET s);
 // Asks for events on target as message (wparam = socket, lparam = event |
 // error << 16). events 0 stops them; a new call replaces the last one.

@@ -1,12 +1,15 @@
 // The icon window: its creation and preparation order, its menus and
-// answer modes, the tray icon, and the shutdown steps.
+// answer modes, the tray icon, the daemon's home, and the shutdown steps.
 #include "talk_icon.h"
 
 #include "config/settings.h"
+#include "daemon/talk_daemon.h"
+#include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/global_atom.h"
 #include "config/local_user_list.h"
 #include "platform/help.h"
 #include "platform/profile_file.h"
+#include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
@@ -41,15 +44,6 @@ QString not_yet_available() {
     return QStringLiteral("This part of Zandrik is not available in this version yet.");
 }
 
-// How to let the program bind the privileged talk ports.
-QString port_permission_advice() {
-    return QStringLiteral(
-               "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
-               "run once:\n    sudo setcap cap_net_bind_service=+ep %1\nor allow them for "
-               "every program with:\n    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")
-        .arg(QCoreApplication::applicationFilePath());
-}
-
 } // namespace
 
 unsigned answer_mode_from_text(const QString& text) {
@@ -61,6 +55,10 @@ unsigned answer_mode_from_text(const QString& text) {
 
 TalkIcon::TalkIcon() {
     main_icon = this;
+    // The daemon first: its lists exist before anything can reach them.
+    daemon_ = std::make_unique<TalkDaemon>(*this);
+    dialogs_ = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
+    daemon_->set_ring_presenter(dialogs_.get());
     // The answer mode the window starts in.
     answer_mode_ = answer_mode_from_text(get_profile_string(
         QStringLiteral("Zandrik"), QStringLiteral("default-answer-mode"),
@@ -82,6 +80,11 @@ TalkIcon::TalkIcon() {
 TalkIcon::~TalkIcon() {
     if (!closing_)
         shutdown_steps();
+    // The dialogs go while the daemon still knows its rings, and both
+    // while the window they call back is whole.
+    daemon_->set_ring_presenter(nullptr);
+    dialogs_.reset();
+    daemon_.reset();
     if (main_icon == this)
         main_icon = nullptr;
 }
@@ -192,7 +195,7 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
 
 // Daemon sockets, settings, then ready and the command-line talk.
 void TalkIcon::prepare() {
-    if (!open_daemon_sockets())
+    if (!daemon_->open_daemon_sockets(ntalk_port, otalk_port))
         return;
     if (!LoadSettings()) {
         post_close();
@@ -200,60 +203,6 @@ void TalkIcon::prepare() {
     }
     ready_ = true;
     start_command_line_talk();
-}
-
-// Opens and binds one daemon socket; false after telling the user.
-bool TalkIcon::open_daemon_socket(SOCKET& sock, const DaemonVariant& variant) {
-    const QString name = QLatin1String(variant.upper_name);
-    sock = ws_socket(AF_INET, SOCK_DGRAM, 0);
-    if (sock == INVALID_SOCKET) {
-        report_socket_error(QStringLiteral("Couldn't get %1 socket").arg(name), true);
-        return false;
-    }
-    if (ws_bind(sock, make_address(htonl(INADDR_ANY), htons(variant.port))) != 0) {
-        if (last_socket_error() == WSAEADDRINUSE) {
-            message_box(QStringLiteral("Some other process seems to have already bound the %1 "
-                                       "socket - this usually means you have some other talk "
-                                       "program already running.  Please shut it down and then "
-                                       "try Zandrik again.")
-                            .arg(name),
-                        QStringLiteral("Error binding socket - Zandrik aborting!"),
-                        MB_OK | MB_ICONWARNING);
-        } else {
-            zk::report_socket_error(QStringLiteral("%1 Control socket bind").arg(name), true,
-                                    last_socket_error() == WSAEACCES ? port_permission_advice()
-                                                                     : QString());
-        }
-        return false;
-    }
-    log_message(LOG_SOCKETS, "Got %s daemon socket (%d)", variant.lower_name, sock);
-    return true;
-}
-
-bool TalkIcon::open_daemon_sockets() {
-    const DaemonVariant ntalk{"NTALK", "ntalk", ntalk_port};
-    const DaemonVariant otalk{"OTALK", "otalk", otalk_port};
-    if (!open_daemon_socket(ntalkd_sock, ntalk) || !open_daemon_socket(otalkd_sock, otalk)) {
-        post_close();
-        return false;
-    }
-    async_select(ntalkd_sock, this, WM_NTALKD_EVENT, FD_READ);
-    async_select(otalkd_sock, this, WM_OTALKD_EVENT, FD_READ);
-    return true;
-}
-
-// Until the daemon answers requests, empty the socket so events do not pile up.
-void TalkIcon::drain_daemon_socket(SOCKET sock, unsigned message, LPARAM event) {
-    if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(QStringLiteral("Unknown message %1").arg(event),
-                    message == WM_NTALKD_EVENT ? QStringLiteral("Talkd Socket Error")
-                                               : QStringLiteral("OTalkd Socket Error"));
-        return;
-    }
-    char datagram[128];
-    while (ws_recvfrom(sock, datagram, sizeof datagram, nullptr) >= 0 ||
-           last_socket_error() == WSAEMSGSIZE) {
-    }
 }
 
 void TalkIcon::report_socket_error(const QString& text, bool show) {
@@ -268,7 +217,8 @@ LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NTALKD_EVENT:
     case WM_OTALKD_EVENT:
-        drain_daemon_socket(static_cast<SOCKET>(wparam), message, lparam);
+    case WM_ANNOUNCE_RESOLVED:
+        daemon_->handle_message(message, wparam, lparam);
         return 0;
     case WM_COMMAND_LINE:
         handle_command_line(lparam);
@@ -289,7 +239,23 @@ LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam)
     }
 }
 
-void TalkIcon::handle_timer(unsigned /*timer_id*/) {}
+void TalkIcon::handle_timer(unsigned timer_id) { daemon_->handle_timer(timer_id); }
+
+void TalkIcon::start_timer(unsigned timer_id, unsigned interval_ms) {
+    set_timer(this, timer_id, interval_ms);
+}
+
+void TalkIcon::stop_timer(unsigned timer_id) { kill_timer(this, timer_id); }
+
+void TalkIcon::enable_answer_command(bool enabled) {
+    const auto [first, last] = actions_.equal_range(ID_ANSWER);
+    for (auto it = first; it != last; ++it)
+        it->second->setEnabled(enabled);
+}
+
+void TalkIcon::set_ring_presenter(RingPresenter* presenter) {
+    daemon_->set_ring_presenter(presenter);
+}
 
 void TalkIcon::run_command(unsigned command) {
     switch (command) {
@@ -309,8 +275,10 @@ void TalkIcon::run_command(unsigned command) {
     case ID_CLOSE:
         close_icon();
         break;
-    case ID_TALK:
     case ID_ANSWER:
+        daemon_->show_answer_list();
+        break;
+    case ID_TALK:
     case ID_CONFIG_GENERAL:
     case ID_CONFIG_LOCAL_USERS:
     case ID_CONFIG_HOTLIST:
@@ -434,12 +402,12 @@ void TalkIcon::shutdown_steps() {
         cancel_async_request(lookup_task_);
         lookup_task_ = 0;
     }
-    // The invitation table, the pending announcements, the talk windows, the
-    // answer list and the rings join these steps as they come to exist.
-    // Linux has no blocking call to cancel, and a failed close still frees
-    // the descriptor, so one Killsocket per socket is the whole step.
-    Killsocket(ntalkd_sock);
-    Killsocket(otalkd_sock);
+    daemon_->destroy_table_entries();
+    daemon_->destroy_host_requests();
+    daemon_->close_daemon_sockets();
+    // The talk windows join these steps when they come to exist.
+    daemon_->destroy_answer_list();
+    daemon_->destroy_rings();
     delete answer_mode_menu_;
     answer_mode_menu_ = nullptr;
     delete config_menu_;

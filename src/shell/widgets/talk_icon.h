@@ -5,20 +5,30 @@
 // menu on a click. Creating it finds the PC's own address, opens the daemon
 // sockets, loads the settings and then marks it ready; closing it takes
 // everything down in a fixed order.
+//
+// It is the home of the local talk daemon: the daemon's socket events,
+// reverse look-ups and timers 7 and 8 arrive here and are handed to it, and
+// it gives the daemon its answer mode, its "&Answer" command and its talk
+// windows (DaemonHost).
 #pragma once
 
+#include "daemon/daemon_host.h"
 #include "platform/host_lookup.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 
 #include <QWidget>
 #include <map>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace zk {
+
+class RingPresenter;
+class TalkDaemon;
 
 // Commands of the menus (also the tray menu's).
 constexpr unsigned ID_TALK = 2001;
@@ -49,7 +59,7 @@ inline constexpr AnswerModeRow answer_modes[] = {{"Enabled", ID_MODE_ENABLED, ID
 // The answer mode named by a setting value (any case); Enabled otherwise.
 unsigned answer_mode_from_text(const QString& text);
 
-class TalkIcon : public QWidget, public MessageTarget {
+class TalkIcon : public QWidget, public MessageTarget, public DaemonHost {
     Q_OBJECT
 public:
     TalkIcon();
@@ -63,11 +73,11 @@ public:
     // Opens a talk window, once the icon window is ready; does nothing before.
     void open_talk_window(int variant, const QString& remote_user, const QString& from_name,
                           const QString& host, const QString& tty, std::uint32_t remote_address,
-                          bool initiator);
+                          bool initiator) override;
     // Starts the talk named on the command line, if its target parsed.
     void start_command_line_talk();
     // Asks for the program to close through the normal close path.
-    void post_close();
+    void post_close() override;
     // The shutdown steps (also run on its own when the desktop session ends).
     void shutdown_steps();
     // Brings the window, and a dialog it shows, to the top (second start).
@@ -75,16 +85,25 @@ public:
     // Tells the user and the log about a failed socket step.
     void report_socket_error(const QString& text, bool show);
 
+    // DaemonHost
+    MessageTarget* event_target() override { return this; }
+    unsigned answer_mode() const override { return answer_mode_; }
+    void start_timer(unsigned timer_id, unsigned interval_ms) override;
+    void stop_timer(unsigned timer_id) override;
+    void enable_answer_command(bool enabled) override;
+
+    // The local talk daemon.
+    TalkDaemon& daemon() const { return *daemon_; }
+    // Replaces how rings are shown (the answer dialogs unless a test says
+    // otherwise); the presenter must outlive its use here.
+    void set_ring_presenter(RingPresenter* presenter);
+
     bool ready() const { return ready_; }
-    unsigned answer_mode() const { return answer_mode_; }
     unsigned current_icon() const { return current_icon_; }
     QMenu* window_menu() const { return window_menu_; }
     QMenu* tray_menu() const { return tray_menu_; }
     QAction* command_action(unsigned command) const;
     bool tray_icon_installed() const { return tray_installed_; }
-
-    SOCKET ntalkd_sock = INVALID_SOCKET;
-    SOCKET otalkd_sock = INVALID_SOCKET;
 
     // The daemon ports; tests move them off the privileged ones.
     static inline std::uint16_t ntalk_port = 518;
@@ -100,14 +119,6 @@ private:
     void find_own_address();
     void handle_hostname_resolved(LPARAM status);
     void prepare();
-    bool open_daemon_sockets();
-    struct DaemonVariant {
-        const char* upper_name;
-        const char* lower_name;
-        std::uint16_t port;
-    };
-    bool open_daemon_socket(SOCKET& sock, const DaemonVariant& variant);
-    void drain_daemon_socket(SOCKET sock, unsigned message, LPARAM event);
     void set_answer_mode(unsigned command);
     void set_icon_for_answer_mode();
     void install_tray_icon();
@@ -131,6 +142,8 @@ private:
     std::multimap<unsigned, QAction*> actions_;
     HostEntry host_entry_;
     TaskHandle lookup_task_ = 0;
+    std::unique_ptr<TalkDaemon> daemon_;
+    std::unique_ptr<RingPresenter> dialogs_; // the answer dialogs
 };
 
 // The one icon window, or nullptr.

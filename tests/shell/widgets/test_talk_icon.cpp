@@ -16,6 +16,7 @@
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
 #include "shell/own_address.h"
+#include "daemon/talk_daemon.h"
 
 #include <QAction>
 #include <QFile>
@@ -113,8 +114,8 @@ private Q_SLOTS:
         start_icon();
         QVERIFY(icon->ready());
         QCOMPARE(own_address, inet_addr("192.0.2.5"));
-        QVERIFY(icon->ntalkd_sock != INVALID_SOCKET);
-        QVERIFY(icon->otalkd_sock != INVALID_SOCKET);
+        QVERIFY(icon->daemon().ntalkd_sock != INVALID_SOCKET);
+        QVERIFY(icon->daemon().otalkd_sock != INVALID_SOCKET);
         QCOMPARE(local_users.count(), 1);
         QVERIFY(boxes->boxes.empty());
         const QByteArray log = log_text();
@@ -263,8 +264,8 @@ private Q_SLOTS:
 
     void closing_runs_the_shutdown_steps_in_order() {
         start_icon();
-        const SOCKET ntalkd = icon->ntalkd_sock;
-        const SOCKET otalkd = icon->otalkd_sock;
+        const SOCKET ntalkd = icon->daemon().ntalkd_sock;
+        const SOCKET otalkd = icon->daemon().otalkd_sock;
         send_message(icon, WM_CLOSE, 0, 0);
         QVERIFY(main_icon == nullptr);
         const QByteArray log = log_text();

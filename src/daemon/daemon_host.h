@@ -1,0 +1,36 @@
+// DaemonHost: what the talk daemon needs of the window it lives in. The
+// icon window implements it; the daemon's socket events, look-up
+// completions and its two timers arrive at that window, which hands them
+// back to the daemon. Tests implement it with a small recorder.
+#pragma once
+
+#include "platform/message_target.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zk {
+
+class DaemonHost {
+public:
+    virtual ~DaemonHost() = default;
+
+    // Where socket events and reverse look-up completions are posted.
+    virtual MessageTarget* event_target() = 0;
+    // ANSWER_MODE_ENABLED or ANSWER_MODE_DISABLED, read at each announcement.
+    virtual unsigned answer_mode() const = 0;
+    // Starts or stops one of the window's timers (ids 7 and 8 are the daemon's).
+    virtual void start_timer(unsigned timer_id, unsigned interval_ms) = 0;
+    virtual void stop_timer(unsigned timer_id) = 0;
+    // Enables or grays the "&Answer" command.
+    virtual void enable_answer_command(bool enabled) = 0;
+    // Opens a talk window (the answering side, for an accepted ring).
+    virtual void open_talk_window(int variant, const QString& remote_user,
+                                  const QString& from_name, const QString& host,
+                                  const QString& tty, std::uint32_t remote_address,
+                                  bool initiator) = 0;
+    // Asks for the program to close through its normal close path.
+    virtual void post_close() = 0;
+};
+
+} // namespace zk

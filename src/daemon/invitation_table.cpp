@@ -1,0 +1,153 @@
+// The invitation table's searches, with expiry on the way, and the
+// lifetime of its entries.
+#include "invitation_table.h"
+
+#include "daemon/ring_presenter.h"
+#include "platform/timer_service.h"
+#include "protocol/ctl_msg.h"
+#include "protocol/talk_codes.h"
+#include "protocol/wire_format.h"
+#include "shell/log.h"
+
+#include <algorithm>
+
+namespace zk {
+namespace {
+
+std::uint32_t invite_counter = 0;
+
+// The id of an entry (its copy's id_num, kept in host order).
+std::uint32_t id_of(const Tabent& entry) { return read_host32(entry.request->id_num()); }
+
+} // namespace
+
+std::uint32_t next_invite_id() {
+    invite_counter = (invite_counter + 1) % INVITE_ID_LIMIT;
+    if (invite_counter == 0)
+        invite_counter = 1;
+    return invite_counter;
+}
+
+void reset_invite_ids(std::uint32_t last) { invite_counter = last % INVITE_ID_LIMIT; }
+
+void TabentDestroyer::operator()(Tabent* entry) const {
+    if (table)
+        table->destroy(entry);
+}
+
+InvitationTable::~InvitationTable() { destroy_all(); }
+
+TabentHandle InvitationTable::make_entry(const CtlMsg& request) {
+    TabentHandle entry(new Tabent, TabentDestroyer{this});
+    entry->request = request.clone();
+    write_host32(entry->request->id_num(), next_invite_id());
+    entry->mark = -1;
+    entry->ring = nullptr;
+    entry->time = calendar_time();
+    log_message(LOG_TRACE, "New table entry at %p", static_cast<void*>(entry.get()));
+    return entry;
+}
+
+Tabent* InvitationTable::add(TabentHandle entry) {
+    Tabent* added = entry.release();
+    entries_.push_back(added);
+    return added;
+}
+
+void InvitationTable::remove(Tabent* entry) {
+    const auto slot = std::find(entries_.begin(), entries_.end(), entry);
+    if (slot == entries_.end())
+        return; // never filed
+    log_message(LOG_TRACE, "Removing entry at %p from table...", static_cast<void*>(entry));
+    entries_.erase(slot);
+}
+
+void InvitationTable::withdraw_ring(Tabent& entry) {
+    if (entry.ring && entry.request->type() == ANNOUNCE && answerer_)
+        answerer_->finish_ring(entry.ring, RingOutcome::Withdrawn);
+}
+
+void InvitationTable::free_entry(Tabent* entry) {
+    log_message(LOG_TRACE, "Deleting table entry at %p", static_cast<void*>(entry));
+    delete entry;
+}
+
+void InvitationTable::destroy(Tabent* entry) {
+    if (!entry)
+        return;
+    withdraw_ring(*entry);
+    remove(entry);
+    free_entry(entry);
+}
+
+void InvitationTable::destroy_at(std::size_t index) {
+    Tabent* entry = entries_[index];
+    withdraw_ring(*entry);
+    if (index < entries_.size() && entries_[index] == entry) {
+        log_message(LOG_TRACE, "Removing entry at %p from table...", static_cast<void*>(entry));
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+        remove(entry); // the ring's ending moved it
+    }
+    free_entry(entry);
+}
+
+void InvitationTable::destroy_all() {
+    while (!entries_.empty())
+        destroy_at(0);
+}
+
+bool InvitationTable::is_repeat(const Tabent& entry, CtlMsg& request) {
+    CtlMsg& stored = *entry.request;
+    return stored.type() == request.type() &&
+           read_host32(stored.pid()) == read_host32(request.pid()) &&
+           stored.r_name == request.r_name && stored.l_name == request.l_name;
+}
+
+Tabent* InvitationTable::match_invite(CtlMsg& request) {
+    const std::time_t now = calendar_time();
+    for (std::size_t i = 0; i < entries_.size();) {
+        Tabent* entry = entries_[i];
+        if (expired(*entry, now)) {
+            destroy_at(i); // the next entry moves into this slot
+            continue;
+        }
+        CtlMsg& stored = *entry->request;
+        if (stored.type() == LEAVE_INVITE && stored.l_name == request.r_name &&
+            stored.r_name == request.l_name)
+            return entry;
+        ++i;
+    }
+    return nullptr;
+}
+
+Tabent* InvitationTable::find_repeat(CtlMsg& request) {
+    const std::time_t now = calendar_time();
+    for (std::size_t i = 0; i < entries_.size();) {
+        Tabent* entry = entries_[i];
+        if (expired(*entry, now)) {
+            destroy_at(i);
+            continue;
+        }
+        if (is_repeat(*entry, request)) {
+            entry->time = now;
+            return entry;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+std::uint8_t InvitationTable::delete_by_id(CtlMsg& request) {
+    const std::uint32_t id = read_host32(request.id_num());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Tabent* entry = entries_[i];
+        if (id_of(*entry) == id && entry->request->variant() == request.variant()) {
+            destroy_at(i);
+            return SUCCESS;
+        }
+    }
+    return NOT_HERE;
+}
+
+} // namespace zk

@@ -1,0 +1,160 @@
+// TalkDaemon: the PC's local talk daemon on UDP 518 (new talk) and 517
+// (old talk).
+//
+// It owns the two daemon sockets, the invitation table, the announcements
+// that wait for their caller's host name and the rings. Requests arrive as
+// socket events at its host window, which hands them here; every request
+// is checked, answered from the table or, for an ANNOUNCE, screened,
+// resolved and rung. The rings are shown through a RingPresenter and come
+// back through finish_ring.
+//
+// Every answer leaves from the local address its request was sent to
+// (IP_PKTINFO), so that callers on connected sockets accept it on a PC
+// with several addresses.
+//
+// Pop-ups run nested event loops, during which anything may happen,
+// including the daemon's own end: code that goes on after such a call
+// checks first that the daemon is still there.
+#pragma once
+
+#include "daemon/daemon_host.h"
+#include "daemon/invitation_table.h"
+#include "daemon/ring.h"
+#include "daemon/ring_presenter.h"
+#include "daemon/timed_list.h"
+#include "daemon/timer_host.h"
+#include "platform/message_target.h"
+#include "protocol/ctl_msg.h"
+#include "protocol/ctl_response.h"
+#include "protocol/daemon_endpoint.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+class ResponseSink;
+
+// What process_request tells the receive loop to do with the response.
+constexpr int ANSWER_NOW = 0;   // send it
+constexpr int ANSWER_LATER = 1; // the announcement handling keeps it and sends it later
+constexpr int NO_ANSWER = 2;    // drop it
+
+// The ring countdown timer and its period.
+constexpr unsigned RING_TIMER = 8;
+constexpr unsigned RING_TIMER_MS = 1000;
+// Modal pop-ups nest at most this deep; later rings get a modeless one, so
+// a flood of calls cannot stack up event loops without bound.
+constexpr int MAX_NESTED_MODAL_RINGS = 16;
+
+class TalkDaemon final : public DaemonEndpoint, public RingAnswerer, public TimerHost {
+public:
+    // Sets daemon_endpoint to itself while it lives.
+    explicit TalkDaemon(DaemonHost& host);
+    // Runs whatever of the shutdown steps has not run yet.
+    ~TalkDaemon() override;
+    TalkDaemon(const TalkDaemon&) = delete;
+    TalkDaemon& operator=(const TalkDaemon&) = delete;
+
+    // Who shows the rings; nullptr (the default) shows nothing, and the
+    // rings still ring, time out and are listed.
+    void set_ring_presenter(RingPresenter* presenter) { presenter_ = presenter; }
+    RingPresenter* ring_presenter() const { return presenter_; }
+    // Sends responses into sink instead of the sockets (nullptr: the sockets).
+    void set_response_sink(ResponseSink* sink) { sink_ = sink; }
+
+    // Opens and binds both daemon sockets to the any-address on these
+    // ports and asks for their read events. False after telling the user
+    // and asking the host to close.
+    bool open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port);
+
+    // Handles WM_NTALKD_EVENT, WM_OTALKD_EVENT and WM_ANNOUNCE_RESOLVED;
+    // false for any other message.
+    bool handle_message(unsigned message, WPARAM wparam, LPARAM lparam);
+    // Handles ticks of timers 7 and 8; false for any other timer.
+    bool handle_timer(unsigned timer_id);
+
+    // Drains one daemon socket (the member itself, so a socket closed
+    // meanwhile is noticed), request reused, one response per datagram.
+    void receive_requests(SOCKET& socket, CtlMsg& request, std::unique_ptr<CtlResponse> response);
+    // Checks and performs one request: ANSWER_NOW, ANSWER_LATER (response
+    // taken) or NO_ANSWER. arrived_at: the local address the request came
+    // to, network order (0 = unknown).
+    int process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+                        std::uint32_t arrived_at = 0);
+    // Sends a response on s from local address from and deletes it.
+    void send_response_from(SOCKET s, std::unique_ptr<CtlResponse> response, std::uint32_t from);
+
+    // The "&Answer" command: shows the answer list, or grays the command
+    // when no call is ringing.
+    void show_answer_list();
+
+    // The daemon's shutdown steps, in the order the icon window runs them.
+    void destroy_table_entries();
+    void destroy_host_requests();
+    void close_daemon_sockets();
+    void destroy_answer_list();
+    void destroy_rings();
+
+    // DaemonEndpoint
+    SOCKET ntalkd_socket() const override { return ntalkd_sock; }
+    SOCKET otalkd_socket() const override { return otalkd_sock; }
+    void send_response(SOCKET s, CtlResponse* response) override;
+
+    // RingAnswerer
+    void finish_ring(Ring* ring, RingOutcome outcome) override;
+    std::vector<Ring*> ringing() const override;
+
+    // TimerHost
+    void lookup_timed_out(std::unique_ptr<HostRequest> record) override;
+    void start_timer(unsigned timer_id, unsigned interval_ms) override;
+    void stop_timer(unsigned timer_id) override;
+
+    InvitationTable& table() { return table_; }
+    const TimedList& host_requests() const { return host_req_; }
+    std::size_t ring_count() const { return rings_.size(); }
+    Ring* ring_at(std::size_t index) const { return rings_[index].get(); }
+    // Filed and pending entries together, which MAX_LIVE_ENTRIES bounds.
+    std::size_t live_entries() const { return table_.size() + host_req_.size(); }
+
+    SOCKET ntalkd_sock = INVALID_SOCKET;
+    SOCKET otalkd_sock = INVALID_SOCKET;
+
+private:
+    using LifeWatch = std::weak_ptr<const bool>;
+    LifeWatch watch_life() const { return life_; }
+
+    bool open_daemon_socket(SOCKET& sock, const char* upper_name, const char* lower_name,
+                            std::uint16_t port);
+    void handle_socket_event(int variant, LPARAM event);
+    SOCKET socket_of(int variant) const;
+
+    int handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+                        std::uint32_t arrived_at);
+    std::uint8_t check_local_user(const std::string& callee);
+    HostRequest* find_pending(CtlMsg& request);
+    bool room_for_entry(std::uint32_t caller);
+    void lookup_done(TaskHandle handle, LPARAM status);
+    void start_ringing(std::unique_ptr<HostRequest> record, const QString& host_name);
+    void announce(Tabent* entry, const QString& host_name);
+    void play_ring_sound();
+    void send_held_answer(HostRequest& record, std::uint8_t code, int variant);
+    bool is_ringing(const Ring* ring) const;
+
+    void tick_host_requests();
+    void tick_rings();
+
+    DaemonHost& host_;
+    RingPresenter* presenter_ = nullptr;
+    ResponseSink* sink_ = nullptr;
+    InvitationTable table_;
+    TimedList host_req_;
+    std::vector<std::unique_ptr<Ring>> rings_;
+    int modal_depth_ = 0;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
+};
+
+} // namespace zk
