@@ -23,7 +23,7 @@ namespace {
 // The template, in dialog units.
 constexpr int template_width = 204;
 constexpr int template_height = 71;
-constexpr int bottom_margin = 4;
+constexpr int bottom_margin = 6;
 
 // Dialogs without a help number of their own use 0x20000 plus their
 // template number; the answer list's page is the one on answering calls.
@@ -39,7 +39,7 @@ constexpr int list_width = 139;
 constexpr int list_height = 36;
 constexpr int column_gap = 8;     // between the list and the right column
 constexpr int button_gap = 14;    // between the answering buttons
-constexpr int row_gap = 1;        // between the list and the answering buttons
+constexpr int row_gap = 3;        // between the list and the answering buttons
 constexpr int column_y = 5;       // Close, then Help below it
 constexpr int column_step = 17;
 constexpr int button_width = 34;

@@ -23,16 +23,17 @@ namespace {
 // The template, in dialog units.
 constexpr int template_width = 142;
 constexpr int template_height = 80;
-constexpr int caller_margin = 6; // room either side of the caller text
-constexpr int bottom_margin = 4;
+constexpr int side_margin = 6; // left and right of the texts and the buttons
+constexpr int bottom_margin = 6;
 
 struct TextRow {
     const char* text;
-    int x, y, width, height;
+    int y, height;
 };
+// The two prompts start at the left margin, the bell and the caller are centred.
 constexpr TextRow text_rows[] = {
-    {"You have a talk request from:", 7, 20, 119, 9},
-    {"Would you like to:", 12, 49, 69, 8},
+    {"You have a talk request from:", 20, 9},
+    {"Would you like to:", 49, 8},
 };
 
 struct ButtonRow {
@@ -93,12 +94,15 @@ void RingDialog::lay_out() {
     caller->setTextFormat(Qt::PlainText);
     caller->setTextInteractionFlags(Qt::NoTextInteraction);
     caller->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // Who calls is what the pop-up is for: the caller stands out.
+    QFont caller_font = caller->font();
+    caller_font.setBold(true);
+    caller->setFont(caller_font);
     const QString shown = printable_text(caller_text_);
-    const int side = units.width(caller_margin);
+    const int side = units.width(side_margin);
     // Rounded up, with a pixel to spare: eliding measures in fractions.
     const int text_needed = qCeil(QFontMetricsF(caller->font()).horizontalAdvance(shown)) + 1;
-    const int least = std::max(units.width(template_width),
-                               buttons_width + 2 * units.width(button_rows[0].x));
+    const int least = std::max(units.width(template_width), buttons_width + 2 * side);
     const int widest = std::max(
         least, screen ? screen->availableGeometry().width() * widest_share_percent / 100 : 0);
     const int dialog_width = std::clamp(text_needed + 2 * side, least, widest);
@@ -107,8 +111,6 @@ void RingDialog::lay_out() {
     caller->setGeometry(side, units.height(33), text_width,
                         std::max(units.height(11), caller->sizeHint().height()));
 
-    // The other texts keep their template places, the group centred in a wider pop-up.
-    const int shift = (dialog_width - units.width(template_width)) / 2;
     auto* bell = new QLabel(this);
     bell->setTextFormat(Qt::PlainText);
     bell->setText(QStringLiteral("Brrrrinng!!!"));
@@ -120,12 +122,8 @@ void RingDialog::lay_out() {
         label->setTextFormat(Qt::PlainText);
         label->setText(QLatin1String(row.text));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QRect area = units.to_pixels(row.x, row.y, row.width, row.height).translated(shift, 0);
-        // Desktop fonts run wider than the template's: a line may reach the edge.
-        area.setWidth(std::min(std::max(area.width(), label->sizeHint().width()),
-                               dialog_width - area.left()));
-        area.setHeight(std::max(area.height(), label->sizeHint().height()));
-        label->setGeometry(area);
+        label->setGeometry(side, units.height(row.y), text_width,
+                           std::max(units.height(row.height), label->sizeHint().height()));
     }
 
     int left = (dialog_width - buttons_width) / 2;
