@@ -47,8 +47,6 @@ public:
 
     bool modal() const { return modal_; }
     Ring* ring() const { return ring_; }
-    // The caller text as given, before it was made printable.
-    const QString& caller_text() const { return caller_text_; }
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
 
