@@ -1,0 +1,504 @@
+// The daemon's request service on real loopback sockets (ports chosen by
+// the system): every request type and every malformed datagram of both
+// variants gets its answer or its silence and its log line; answers go to
+// the request's ctl_addr from the variant's own socket and from the local
+// address the request was sent to; random and cut datagrams never stop the
+// service; the table's cap holds under a flood.
+#include "daemon/invitation_table.h"
+#include "daemon/talk_daemon.h"
+#include "daemon_test_support.h"
+#include "platform/message_box_recorder.h"
+#include "platform/scripted_resolver.h"
+#include "platform/window_messages.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// Where ctl_addr's port lies in each variant's image.
+int ctl_port_offset(int variant) { return variant == VARIANT_NTALK ? 26 : 62; }
+
+// Points a datagram's ctl_addr at port (when the datagram reaches that far).
+void aim(QByteArray& datagram, int variant, std::uint16_t port) {
+    const int at = ctl_port_offset(variant);
+    if (datagram.size() >= at + 2) {
+        datagram[at] = static_cast<char>(port >> 8);
+        datagram[at + 1] = static_cast<char>(port & 0xFF);
+    }
+}
+
+QByteArray image(int variant, std::uint8_t type) {
+    RequestSpec spec;
+    spec.variant = variant;
+    spec.type = type;
+    return request_image(spec);
+}
+
+const std::uint32_t second_loopback = inet_addr("127.0.0.2");
+
+} // namespace
+
+class TestDaemonService : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<LogReader> log;
+    std::unique_ptr<Caller> caller;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+    std::unique_ptr<RecordingSound> sounds;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TalkDaemon> daemon;
+
+    std::uint16_t daemon_port(int variant) const {
+        return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
+    }
+
+    // Sends a request of spec to the daemon and returns its answer.
+    std::optional<Answer> ask(const RequestSpec& spec, std::uint32_t to = loopback) {
+        caller->send(request_image(spec), daemon_port(spec.variant), to);
+        return caller->receive(spec.variant);
+    }
+
+    // Sends every datagram, then collects the answers that come.
+    std::vector<Answer> ask_all(const std::vector<QByteArray>& datagrams, int variant,
+                                std::size_t expected) {
+        for (const QByteArray& datagram : datagrams)
+            caller->send(datagram, daemon_port(variant));
+        std::vector<Answer> answers;
+        while (answers.size() < expected) {
+            std::optional<Answer> got = caller->receive(variant);
+            if (!got)
+                break;
+            answers.push_back(*got);
+        }
+        return answers;
+    }
+
+    // Leaves count distinct invitations (l_name inviter, pids from first_pid).
+    void leave_invitations(int count, std::uint32_t first_pid, int variant = VARIANT_NTALK) {
+        for (int done = 0; done < count;) {
+            const int batch = std::min(64, count - done);
+            std::vector<QByteArray> datagrams;
+            for (int i = 0; i < batch; ++i) {
+                RequestSpec spec = caller->spec(variant, LEAVE_INVITE);
+                spec.l_name = "inviter";
+                spec.r_name = "invitee";
+                spec.pid = first_pid + static_cast<std::uint32_t>(done + i);
+                datagrams.push_back(request_image(spec));
+            }
+            const std::vector<Answer> answers =
+                ask_all(datagrams, variant, static_cast<std::size_t>(batch));
+            QCOMPARE(answers.size(), static_cast<std::size_t>(batch));
+            for (const Answer& answer : answers)
+                QCOMPARE(answer.answer(), SUCCESS);
+            done += batch;
+        }
+    }
+
+    // The daemon still answers a look-up for a fresh invitation at once.
+    void verify_still_serving(int variant) {
+        RequestSpec invite = caller->spec(variant, LEAVE_INVITE);
+        invite.l_name = "late";
+        invite.r_name = "comer";
+        invite.pid = 0xC0FFEE;
+        const std::optional<Answer> left = ask(invite);
+        QVERIFY(left.has_value());
+        QCOMPARE(left->answer(), SUCCESS);
+        RequestSpec look_up = caller->spec(variant == VARIANT_NTALK ? VARIANT_OTALK : VARIANT_NTALK,
+                                           LOOK_UP);
+        look_up.l_name = "comer";
+        look_up.r_name = "late";
+        const std::optional<Answer> found = ask(look_up);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->answer(), SUCCESS);
+        QCOMPARE(found->id_num(), left->id_num());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
+        log_level = LOG_TRACE;
+        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        caller = std::make_unique<Caller>();
+    }
+    void cleanupTestCase() {
+        caller.reset();
+        close_log();
+        log_level = 0;
+    }
+    void init() {
+        settings = Settings{};
+        clock = std::make_unique<VirtualClock>();
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        sounds = std::make_unique<RecordingSound>();
+        host = std::make_unique<FakeHost>();
+        daemon = std::make_unique<TalkDaemon>(*host);
+        host->daemon = daemon.get();
+        reset_invite_ids();
+        QVERIFY(daemon->open_daemon_sockets(0, 0));
+        QVERIFY(daemon_endpoint == daemon.get());
+        log->fresh();
+    }
+    void cleanup() {
+        host->daemon = nullptr;
+        daemon.reset();
+        QVERIFY(daemon_endpoint == nullptr);
+        host.reset();
+        sounds.reset();
+        dns.reset();
+        boxes.reset();
+        clock.reset();
+        VirtualClock::process_events();
+        while (!caller->nothing_waiting())
+            caller->receive(VARIANT_NTALK, 1);
+    }
+
+    void opening_logs_both_sockets_and_a_taken_port_closes_the_program() {
+        FakeHost second_host;
+        {
+            TalkDaemon second(second_host);
+            QVERIFY(!second.open_daemon_sockets(daemon_port(VARIANT_NTALK), 0));
+            QCOMPARE(second_host.close_requests, 1);
+        }
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
+        QVERIFY(boxes->boxes[0].text.startsWith(
+            QStringLiteral("Some other process seems to have already bound the NTALK socket")));
+        daemon_endpoint = daemon.get(); // the second daemon took the slot for its life
+    }
+
+    void every_request_gets_its_answer_or_its_silence_data() {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<int>("answer");  // -1: no answer at all
+        QTest::addColumn<int>("id_num");  // -1: not checked
+        QTest::addColumn<QStringList>("lines"); // what it logs, the probe's lines aside
+
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            const char* v = variant == VARIANT_NTALK ? "ntalk " : "otalk ";
+            const int size = variant == VARIANT_NTALK ? 84 : 76;
+            auto row = [&](const char* name) {
+                return &QTest::newRow((QByteArray(v) + name).constData());
+            };
+            const QString got1 = QStringLiteral("Got request type 1 from 127.0.0.1");
+            const QString got0 = QStringLiteral("Got request type 0 from 127.0.0.1");
+            auto sent = [](int code) { return QStringLiteral("Sent response %1 to 127.0.0.1").arg(code); };
+
+            *row("look-up, empty table") << variant << image(variant, LOOK_UP) << int(NOT_HERE) << 0
+                                         << QStringList{got1, sent(NOT_HERE)};
+            *row("delete of nothing") << variant << image(variant, DELETE) << int(NOT_HERE) << 0
+                                      << QStringList{QStringLiteral("Got request type 2 from 127.0.0.1"), sent(NOT_HERE)};
+            *row("leave invite") << variant << image(variant, LEAVE_INVITE) << int(SUCCESS) << 1
+                                 << QStringList{got0, sent(SUCCESS)};
+            *row("identify") << variant << image(variant, IDENTIFY) << int(SUCCESS) << 0
+                             << QStringList{QStringLiteral("Got request type 69 from 127.0.0.1"), sent(SUCCESS)};
+            *row("type 4") << variant << image(variant, 4) << int(UNKNOWN_REQUEST) << 0
+                           << QStringList{QStringLiteral("Got request type 4 from 127.0.0.1"), sent(UNKNOWN_REQUEST)};
+            *row("type 255, logged signed") << variant << image(variant, 255) << int(UNKNOWN_REQUEST) << 0
+                                            << QStringList{QStringLiteral("Got request type -1 from 127.0.0.1"), sent(UNKNOWN_REQUEST)};
+
+            QByteArray bad_addr = image(variant, LEAVE_INVITE);
+            const int addr_at = variant == VARIANT_NTALK ? 8 : 44;
+            bad_addr[addr_at] = 0x02;
+            bad_addr[addr_at + 1] = 0x00;
+            *row("talk address family 02 00") << variant << bad_addr << int(BADADDR) << 0
+                                              << QStringList{got0, QStringLiteral("Bad talk address in request!"), sent(BADADDR)};
+
+            const int ctl_at = variant == VARIANT_NTALK ? 24 : 60;
+            for (auto [name, b0, b1] : {std::tuple{"control family 02 00", 2, 0},
+                                        std::tuple{"control family 00 00", 0, 0},
+                                        std::tuple{"control family 00 0a", 0, 10}}) {
+                QByteArray bad_ctl = image(variant, LOOK_UP);
+                bad_ctl[ctl_at] = static_cast<char>(b0);
+                bad_ctl[ctl_at + 1] = static_cast<char>(b1);
+                *row(name) << variant << bad_ctl << -1 << -1
+                           << QStringList{got1, QStringLiteral("Bad control address in request!")};
+            }
+            *row("one byte short") << variant << image(variant, LOOK_UP).left(size - 1) << -1 << -1
+                                   << QStringList{};
+            *row("empty datagram") << variant << QByteArray() << -1 << -1 << QStringList{};
+            *row("one byte long") << variant << image(variant, LOOK_UP) + QByteArray(1, 'x') << -1 << -1
+                                  << QStringList{QStringLiteral("TALKD receive error : Error #10040")};
+        }
+        RequestSpec old_version;
+        old_version.version = 0;
+        QTest::newRow("ntalk version 0") << VARIANT_NTALK << request_image(old_version) << int(BADVERSION) << 0
+            << QStringList{QStringLiteral("Got request type 1 from 127.0.0.1"),
+                           QStringLiteral("Bad protocol version in request!"),
+                           QStringLiteral("Sent response 6 to 127.0.0.1")};
+        old_version.version = 2;
+        QTest::newRow("ntalk version 2") << VARIANT_NTALK << request_image(old_version) << int(BADVERSION) << 0
+            << QStringList{QStringLiteral("Got request type 1 from 127.0.0.1"),
+                           QStringLiteral("Bad protocol version in request!"),
+                           QStringLiteral("Sent response 6 to 127.0.0.1")};
+    }
+    void every_request_gets_its_answer_or_its_silence() {
+        QFETCH(int, variant);
+        QFETCH(QByteArray, datagram);
+        QFETCH(int, answer);
+        QFETCH(int, id_num);
+        QFETCH(QStringList, lines);
+        aim(datagram, variant, caller->port());
+        QByteArray probe = image(variant, IDENTIFY);
+        aim(probe, variant, caller->port());
+        caller->send(datagram, daemon_port(variant));
+        caller->send(probe, daemon_port(variant)); // answered after the datagram, whatever it was
+
+        std::optional<Answer> first = caller->receive(variant);
+        QVERIFY(first.has_value());
+        QCOMPARE(first->image.size(), 24);
+        QCOMPARE(ntohs(first->from.sin_port), daemon_port(variant));
+        QCOMPARE(first->from.sin_addr.s_addr, loopback);
+        if (answer >= 0) {
+            QCOMPARE(first->type(), static_cast<std::uint8_t>(datagram[variant == VARIANT_NTALK ? 1 : 0]));
+            QCOMPARE(int(first->answer()), answer);
+            if (id_num >= 0)
+                QCOMPARE(first->id_num(), static_cast<std::uint32_t>(id_num));
+            if (variant == VARIANT_NTALK)
+                QCOMPARE(int(first->image[0]), 1);
+            if (first->type() == LOOK_UP && answer == NOT_HERE)
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(first->addr().data()), 16),
+                         QByteArray(16, '\0'));
+            first = caller->receive(variant);
+            QVERIFY(first.has_value());
+        }
+        QCOMPARE(first->type(), IDENTIFY); // the probe's answer: nothing else came
+        QCOMPARE(first->answer(), SUCCESS);
+        QVERIFY(caller->nothing_waiting());
+
+        QStringList written = log->fresh();
+        written.removeIf([](const QString& line) { // object lifetimes are another test's
+            return line.startsWith(QLatin1String("New table entry at "));
+        });
+        const qsizetype probe_at = written.lastIndexOf(QStringLiteral("Got request type 69 from 127.0.0.1"));
+        QVERIFY(probe_at >= 0);
+        QCOMPARE(written.mid(0, probe_at), lines);
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void every_unknown_type_is_answered_unknown_request() {
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            std::vector<QByteArray> datagrams;
+            for (int type = 4; type <= 255; ++type) {
+                if (type == IDENTIFY)
+                    continue;
+                RequestSpec spec = caller->spec(variant, static_cast<std::uint8_t>(type));
+                datagrams.push_back(request_image(spec));
+            }
+            for (std::size_t at = 0; at < datagrams.size(); at += 63) {
+                const std::vector<QByteArray> batch(
+                    datagrams.begin() + static_cast<std::ptrdiff_t>(at),
+                    datagrams.begin() + static_cast<std::ptrdiff_t>(std::min(at + 63, datagrams.size())));
+                const std::vector<Answer> answers = ask_all(batch, variant, batch.size());
+                QCOMPARE(answers.size(), batch.size());
+                for (std::size_t i = 0; i < batch.size(); ++i) {
+                    QCOMPARE(answers[i].type(),
+                             static_cast<std::uint8_t>(batch[i][variant == VARIANT_NTALK ? 1 : 0]));
+                    QCOMPARE(answers[i].answer(), UNKNOWN_REQUEST);
+                }
+            }
+        }
+    }
+
+    void the_answer_goes_to_ctl_addr_not_to_the_sender() {
+        Caller listener;
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            RequestSpec spec = listener.spec(variant, IDENTIFY);
+            caller->send(request_image(spec), daemon_port(variant));
+            const std::optional<Answer> answer = listener.receive(variant);
+            QVERIFY(answer.has_value());
+            QCOMPARE(answer->answer(), SUCCESS);
+            QCOMPARE(ntohs(answer->from.sin_port), daemon_port(variant));
+            QVERIFY(caller->nothing_waiting());
+        }
+    }
+
+    void an_invitation_keeps_one_id_and_is_found_and_deleted_across_variants() {
+        RequestSpec invite = caller->spec(VARIANT_OTALK, LEAVE_INVITE);
+        invite.l_name = "alice";
+        invite.r_name = "bob";
+        invite.addr_port = 4321;
+        const std::optional<Answer> first = ask(invite);
+        invite.addr_port = 9999; // a repeat keeps the first address
+        const std::optional<Answer> second = ask(invite);
+        QVERIFY(first && second);
+        QCOMPARE(first->id_num(), 1u);
+        QCOMPARE(second->id_num(), 1u);
+        QCOMPARE(daemon->table().size(), size_t{1});
+
+        RequestSpec look_up = caller->spec(VARIANT_NTALK, LOOK_UP);
+        look_up.l_name = "bob";
+        look_up.r_name = "alice";
+        const std::optional<Answer> found = ask(look_up);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->answer(), SUCCESS);
+        QCOMPARE(found->id_num(), 1u);
+        QCOMPARE(read_family(found->addr()), std::uint16_t{AF_INET}); // big-endian again
+        QCOMPARE(ntohs(wire_port(found->addr())), std::uint16_t{4321});
+        QCOMPARE(wire_ipv4(found->addr()), loopback);
+
+        RequestSpec remove = caller->spec(VARIANT_NTALK, DELETE);
+        remove.id_num = 1;
+        QCOMPARE(ask(remove)->answer(), NOT_HERE); // left over old talk
+        QCOMPARE(daemon->table().size(), size_t{1});
+        remove.variant = VARIANT_OTALK;
+        QCOMPARE(ask(remove)->answer(), SUCCESS);
+        QCOMPARE(ask(look_up)->answer(), NOT_HERE);
+    }
+
+    void answers_leave_from_the_address_the_request_came_to() {
+        // 127.0.0.2 is this machine too, but not the address the system
+        // would pick to answer 127.0.0.1 from.
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            const std::optional<Answer> direct = ask(caller->spec(variant, IDENTIFY), second_loopback);
+            QVERIFY(direct.has_value());
+            QCOMPARE(direct->from.sin_addr.s_addr, second_loopback);
+            QCOMPARE(ntohs(direct->from.sin_port), daemon_port(variant));
+            const std::optional<Answer> plain = ask(caller->spec(variant, IDENTIFY), loopback);
+            QVERIFY(plain.has_value());
+            QCOMPARE(plain->from.sin_addr.s_addr, loopback);
+
+            // A real client's connected socket drops answers from anywhere else.
+            Caller connected;
+            QVERIFY(connected.connect_to(second_loopback, daemon_port(variant)));
+            connected.send(request_image(connected.spec(variant, LOOK_UP)), daemon_port(variant),
+                           second_loopback);
+            const std::optional<Answer> answer = connected.receive(variant);
+            QVERIFY(answer.has_value());
+            QCOMPARE(answer->answer(), NOT_HERE);
+        }
+    }
+
+    void other_socket_events_are_reported_in_a_box() {
+        send_message(host.get(), WM_NTALKD_EVENT, static_cast<WPARAM>(daemon->ntalkd_sock),
+                     make_select_lparam(FD_WRITE, 0));
+        send_message(host.get(), WM_OTALKD_EVENT, static_cast<WPARAM>(daemon->otalkd_sock),
+                     make_select_lparam(FD_CLOSE, 0));
+        QCOMPARE(boxes->boxes.size(), size_t{2});
+        QCOMPARE(boxes->boxes[0].text, QStringLiteral("Unknown message 2"));
+        QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Talkd Socket Error"));
+        QCOMPARE(boxes->boxes[1].text, QStringLiteral("Unknown message 32"));
+        QCOMPARE(boxes->boxes[1].caption, QStringLiteral("OTalkd Socket Error"));
+    }
+
+    void random_and_cut_datagrams_never_stop_the_service() {
+        std::mt19937 random(20240518); // fixed: the same table every run
+        auto byte = [&] { return static_cast<char>(random() & 0xFF); };
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            const int size = variant == VARIANT_NTALK ? 84 : 76;
+            const QByteArray valid = request_image(caller->spec(variant, LEAVE_INVITE));
+            for (int round = 0; round < 12; ++round) {
+                std::vector<QByteArray> datagrams;
+                for (int i = 0; i < 40; ++i) {
+                    QByteArray d;
+                    switch (random() % 4) {
+                    case 0: // noise of any length around the image's
+                        d.resize(static_cast<qsizetype>(random() % static_cast<unsigned>(size + 12)));
+                        for (char& c : d)
+                            c = byte();
+                        break;
+                    case 1: // a request cut short
+                        d = valid.left(static_cast<qsizetype>(random() % static_cast<unsigned>(size)));
+                        break;
+                    case 2: // a whole request with bytes changed anywhere
+                        d = valid;
+                        for (int n = 0; n < 6; ++n)
+                            d[static_cast<qsizetype>(random() % static_cast<unsigned>(size))] = byte();
+                        break;
+                    default: // a whole image of noise
+                        d.resize(size);
+                        for (char& c : d)
+                            c = byte();
+                        break;
+                    }
+                    if (d.size() == size) {
+                        // Answers may only ever go to this test's loopback socket.
+                        const int ctl_at = ctl_port_offset(variant) - 2;
+                        d[ctl_at + 4] = 127;
+                        d[ctl_at + 5] = 0;
+                        d[ctl_at + 6] = 0;
+                        d[ctl_at + 7] = 1;
+                        aim(d, variant, caller->port());
+                    }
+                    datagrams.push_back(d);
+                }
+                for (const QByteArray& d : datagrams)
+                    caller->send(d, daemon_port(variant));
+                // A probe after the batch is answered: the service goes on.
+                RequestSpec probe = caller->spec(variant, IDENTIFY);
+                probe.pid = 0x5EED;
+                caller->send(request_image(probe), daemon_port(variant));
+                bool probe_answered = false;
+                for (int tries = 0; tries < 60 && !probe_answered; ++tries) {
+                    const std::optional<Answer> got = caller->receive(variant);
+                    QVERIFY(got.has_value());
+                    QCOMPARE(got->image.size(), 24);
+                    probe_answered = got->type() == IDENTIFY && got->answer() == SUCCESS;
+                }
+                QVERIFY(probe_answered);
+                clock->advance(1000); // look-ups, ring ticks and expiry get their turn
+            }
+            verify_still_serving(variant);
+            QVERIFY(daemon->live_entries() <= MAX_LIVE_ENTRIES);
+        }
+    }
+
+    void the_table_refuses_entries_beyond_its_cap_and_keeps_the_others() {
+        leave_invitations(static_cast<int>(MAX_LIVE_ENTRIES), 1);
+        QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
+        log->fresh();
+
+        RequestSpec one_more = caller->spec(VARIANT_NTALK, LEAVE_INVITE);
+        one_more.l_name = "inviter";
+        one_more.r_name = "invitee";
+        one_more.pid = 5000;
+        const std::optional<Answer> refused = ask(one_more);
+        QVERIFY(refused.has_value());
+        QCOMPARE(refused->answer(), FAILED);
+        QCOMPARE(refused->id_num(), 0u);
+        QVERIFY(log->fresh().contains(
+            QStringLiteral("Invitation table full, refusing request from 127.0.0.1")));
+        QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
+
+        RequestSpec repeat = one_more;
+        repeat.pid = 1; // the first one, repeated: still its own id
+        const std::optional<Answer> again = ask(repeat);
+        QCOMPARE(again->answer(), SUCCESS);
+        QCOMPARE(again->id_num(), 1u);
+
+        RequestSpec look_up = caller->spec(VARIANT_OTALK, LOOK_UP);
+        look_up.l_name = "invitee";
+        look_up.r_name = "inviter";
+        QCOMPARE(ask(look_up)->answer(), SUCCESS);
+
+        clock->advance(61'000); // all expire; the next search makes room
+        QCOMPARE(ask(one_more)->answer(), SUCCESS);
+        QCOMPARE(daemon->table().size(), size_t{1});
+    }
+
+    void a_thousand_invitations_leave_the_daemon_responsive() {
+        leave_invitations(1000, 1, VARIANT_OTALK);
+        QCOMPARE(daemon->table().size(), size_t{1000});
+        RequestSpec look_up = caller->spec(VARIANT_NTALK, LOOK_UP);
+        look_up.l_name = "nobody";
+        caller->send(request_image(look_up), daemon_port(VARIANT_NTALK));
+        const std::optional<Answer> answer = caller->receive(VARIANT_NTALK, 20);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->answer(), NOT_HERE);
+        verify_still_serving(VARIANT_NTALK);
+    }
+
+};
+
+QTEST_GUILESS_MAIN(TestDaemonService)
+#include "test_daemon_service.moc"
