@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "platform/virtual_clock.h"
 #include "protocol/ntalk_ctl_msg.h"
+#include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"

@@ -1,6 +1,7 @@
 // The icon window as a whole program instance in one process: its
 // preparation order, failures that close it, answer modes, menus, the tray
-// mode, the command-line hand-over and the shutdown steps.
+// mode, the command-line hand-over, the daemon it hosts (requests, rings,
+// "&Answer", its timers) and the shutdown steps.
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "platform/global_atom.h"
@@ -16,7 +17,9 @@
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
 #include "shell/own_address.h"
+#include "daemon/recording_ring_presenter.h"
 #include "daemon/talk_daemon.h"
+#include "daemon/daemon_test_support.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,6 +62,8 @@ class TestTalkIcon : public QObject {
     std::unique_ptr<MessageBoxRecorder> boxes;
     std::unique_ptr<ScriptedResolver> dns;
     HelpRecorder help_recorder;
+    std::unique_ptr<zk::test::RecordingSound> sounds;
+    std::unique_ptr<RecordingRingPresenter> rings;
     QPointer<TalkIcon> icon;
 
     QString log_path() const { return dir->filePath(QStringLiteral("zandrik.log")); }
@@ -80,6 +85,16 @@ class TestTalkIcon : public QObject {
         clock->advance(10);
     }
 
+    // Creates the icon window with rings shown by a recorder.
+    void start_icon_with_recorded_rings() {
+        start_icon();
+        QVERIFY(icon->ready());
+        rings = std::make_unique<RecordingRingPresenter>(&icon->daemon());
+        icon->set_ring_presenter(rings.get());
+    }
+
+    std::uint16_t ntalk_port() const { return zk::test::port_of(icon->daemon().ntalkd_sock); }
+
 private Q_SLOTS:
     void init() {
         reset_process_state();
@@ -96,6 +111,10 @@ private Q_SLOTS:
         TalkIcon::ntalk_port = 0; // any free port: tests must not need the real ones
         TalkIcon::otalk_port = 0;
         dns->answer(this_host_name(), entry_for("192.0.2.5"));
+        HostEntry caller_host;
+        caller_host.name = "orbit.example";
+        dns->answer_address(inet_addr("127.0.0.1"), caller_host);
+        sounds = std::make_unique<zk::test::RecordingSound>();
     }
 
     void cleanup() {
@@ -103,6 +122,8 @@ private Q_SLOTS:
             send_message(icon, WM_CLOSE, 0, 0);
         VirtualClock::process_events();
         QTRY_VERIFY(icon.isNull());
+        rings.reset();
+        sounds.reset();
         install_help(nullptr);
         dns.reset();
         boxes.reset();
@@ -262,16 +283,90 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("If you use a command-line")));
     }
 
-    void closing_runs_the_shutdown_steps_in_order() {
+    void the_daemon_answers_on_its_sockets() {
         start_icon();
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.spec(VARIANT_NTALK, LOOK_UP)), ntalk_port());
+        const std::optional<zk::test::Answer> answer = caller.receive(VARIANT_NTALK);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->answer(), NOT_HERE);
+        QVERIFY(log_text().contains("Got request type 1 from 127.0.0.1"));
+    }
+
+    void a_ring_enables_answer_and_times_out_on_the_window_timer() {
+        write_ini("[Zandrik]\nusernames=kim:\nring-timeout=5\n");
+        start_icon_with_recorded_rings();
+        QAction* answer_item = icon->command_action(ID_ANSWER);
+        QVERIFY(!answer_item->isEnabled());
+        zk::test::Caller caller;
+        zk::test::RequestSpec spec = caller.spec(VARIANT_NTALK, ANNOUNCE);
+        caller.send(zk::test::request_image(spec), ntalk_port());
+        const std::optional<zk::test::Answer> answer = caller.receive(VARIANT_NTALK);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->answer(), SUCCESS);
+        QCOMPARE(icon->daemon().ring_count(), size_t{1});
+        QVERIFY(answer_item->isEnabled());
+        QVERIFY(timer_service().timer_running(icon, RING_TIMER));
+
+        icon->run_command(ID_ANSWER);
+        QVERIFY(rings->answer_list_open());
+        QCOMPARE(rings->list_lines().size(), size_t{1});
+
+        clock->advance(5000); // ring-timeout, default action "Not here"
+        QCOMPARE(icon->daemon().ring_count(), size_t{0});
+        QVERIFY(!answer_item->isEnabled());
+        QVERIFY(!timer_service().timer_running(icon, RING_TIMER));
+        QVERIFY(log_text().contains("Talk from alice@orbit.example refused w/'not here'."));
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void an_accepted_ring_would_open_an_answering_talk_window() {
+        start_icon_with_recorded_rings();
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.spec(VARIANT_OTALK, ANNOUNCE)),
+                    zk::test::port_of(icon->daemon().otalkd_sock));
+        QVERIFY(caller.receive(VARIANT_OTALK).has_value());
+        QCOMPARE(icon->daemon().ring_count(), size_t{1});
+        rings->press(*icon->daemon().ring_at(0), RingOutcome::Accepted);
+        const QByteArray log = log_text();
+        QVERIFY(log.contains(
+            "Would open a talk window: alice@orbit.example [] from kim (variant 1, 127.0.0.1, answering)"));
+        QVERIFY(log.indexOf("Would open a talk window") < log.indexOf("Talk from alice@orbit.example accepted."));
+    }
+
+    void closing_runs_the_shutdown_steps_in_order() {
+        start_icon_with_recorded_rings();
         const SOCKET ntalkd = icon->daemon().ntalkd_sock;
         const SOCKET otalkd = icon->daemon().otalkd_sock;
+        // A ringing call, and one that waits for its caller's name.
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.spec(VARIANT_NTALK, ANNOUNCE)), ntalk_port());
+        QVERIFY(caller.receive(VARIANT_NTALK).has_value());
+        icon->run_command(ID_ANSWER);
+        dns->stay_silent_address(inet_addr("127.0.0.1"));
+        zk::test::RequestSpec second = caller.spec(VARIANT_NTALK, ANNOUNCE);
+        second.l_name = "bob";
+        caller.send(zk::test::request_image(second), ntalk_port());
+        QVERIFY(zk::test::pump_until([&] { return icon->daemon().host_requests().size() == 1; }));
+        const Tabent* filed = icon->daemon().table().at(0);
+        const QByteArray filed_line = QStringLiteral("Deleting table entry at %1")
+                                          .arg(QString::asprintf("%p", static_cast<const void*>(filed)))
+                                          .toUtf8();
+
         send_message(icon, WM_CLOSE, 0, 0);
         QVERIFY(main_icon == nullptr);
+        QCOMPARE(dns->cancels(), 1);
+        // The ringing call was withdrawn with its entry, and its line with it.
+        QCOMPARE(rings->calls.back(), QStringLiteral("list-closed"));
+        QVERIFY(!rings->answer_list_open());
         const QByteArray log = log_text();
+        const auto entry_gone = log.indexOf(filed_line);
+        const auto pending_gone = log.indexOf("Deleting table entry", entry_gone + 1);
+        QVERIFY(entry_gone >= 0 && pending_gone > entry_gone);
+        QVERIFY(!log.contains("Talk from"));
         const auto n = log.indexOf(QStringLiteral("Killsocket(%1): closesocket returns 0").arg(ntalkd).toUtf8());
         const auto o = log.indexOf(QStringLiteral("Killsocket(%1): closesocket returns 0").arg(otalkd).toUtf8());
-        QVERIFY(n >= 0 && o > n);
+        QVERIFY(n > pending_gone && o > n);
         QTRY_VERIFY(icon.isNull());
     }
 };

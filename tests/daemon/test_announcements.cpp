@@ -1,0 +1,655 @@
+// Announcements end to end on loopback sockets, with a scripted resolver,
+// a recording presenter and virtual time: every line of the table of
+// answers sent to the caller, the ring with its sound and pop-up, ring
+// time-outs, several rings and the answer list, modal pop-ups with a
+// DELETE arriving meanwhile, and floods that must leave the daemon serving.
+#include "config/local_user_list.h"
+#include "daemon/recording_ring_presenter.h"
+#include "daemon/talk_daemon.h"
+#include "daemon_test_support.h"
+#include "platform/message_box_recorder.h"
+#include "platform/scripted_resolver.h"
+#include "platform/window_messages.h"
+#include "shell/app_globals.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// A resolver that cannot start any look-up.
+class RefusingResolver : public Resolver {
+public:
+    RefusingResolver() : previous_(install_resolver(this)) {}
+    ~RefusingResolver() override { install_resolver(previous_); }
+    RefusingResolver(const RefusingResolver&) = delete;
+    RefusingResolver& operator=(const RefusingResolver&) = delete;
+    TaskHandle get_host_by_name(MessageTarget*, unsigned, const std::string&, HostEntry*) override {
+        set_last_socket_error(WSAENOBUFS);
+        return 0;
+    }
+    TaskHandle get_host_by_addr(MessageTarget*, unsigned, std::uint32_t, HostEntry*) override {
+        set_last_socket_error(WSAENOBUFS);
+        return 0;
+    }
+    int cancel(TaskHandle) override { return SOCKET_ERROR; }
+
+private:
+    Resolver* previous_;
+};
+
+HostEntry named(const std::string& name) {
+    HostEntry entry;
+    entry.name = name;
+    entry.addresses = {loopback};
+    return entry;
+}
+
+} // namespace
+
+class TestAnnouncements : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<LogReader> log;
+    std::unique_ptr<Caller> caller;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+    std::unique_ptr<RecordingSound> sounds;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TalkDaemon> daemon;
+    std::unique_ptr<RecordingRingPresenter> presenter;
+
+    std::uint16_t port(int variant = VARIANT_NTALK) const {
+        return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
+    }
+
+    RequestSpec announcement(const std::string& from = "alice", std::uint32_t id = 0,
+                             int variant = VARIANT_NTALK) const {
+        RequestSpec spec = caller->spec(variant, ANNOUNCE);
+        spec.l_name = from;
+        spec.r_name = "kim";
+        spec.r_tty = "pts/3";
+        spec.id_num = id;
+        return spec;
+    }
+
+    void send(const RequestSpec& spec) { caller->send(request_image(spec), port(spec.variant)); }
+
+    // The answer that comes at once (bounded wait).
+    std::optional<Answer> answer(int variant = VARIANT_NTALK) { return caller->receive(variant); }
+
+    // True when no answer came while the event loop ran a few rounds.
+    bool no_answer() {
+        pump_until([] { return false; }, 5);
+        return caller->nothing_waiting();
+    }
+
+    // Rings alice@orbit.example (or from@...) and returns the caller's answer.
+    Answer ring(const std::string& from = "alice", std::uint32_t id = 0) {
+        send(announcement(from, id));
+        std::optional<Answer> got = answer();
+        if (!got)
+            qFatal("no answer to an announcement");
+        return *got;
+    }
+
+    Ring* only_ring() const { return daemon->ring_count() == 1 ? daemon->ring_at(0) : nullptr; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
+        log_level = LOG_TRACE;
+        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        caller = std::make_unique<Caller>();
+    }
+    void cleanupTestCase() {
+        caller.reset();
+        close_log();
+        log_level = 0;
+    }
+    void init() {
+        reset_config_state();
+        local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
+        modal_ring_running = false;
+        clock = std::make_unique<VirtualClock>();
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        dns->answer_address(loopback, named("orbit.example"));
+        sounds = std::make_unique<RecordingSound>();
+        host = std::make_unique<FakeHost>();
+        daemon = std::make_unique<TalkDaemon>(*host);
+        host->daemon = daemon.get();
+        presenter = std::make_unique<RecordingRingPresenter>(daemon.get());
+        daemon->set_ring_presenter(presenter.get());
+        reset_invite_ids();
+        QVERIFY(daemon->open_daemon_sockets(0, 0));
+        log->fresh();
+    }
+    void cleanup() {
+        host->daemon = nullptr;
+        daemon.reset();
+        presenter.reset();
+        host.reset();
+        sounds.reset();
+        dns.reset();
+        boxes.reset();
+        clock.reset();
+        VirtualClock::process_events();
+        while (!caller->nothing_waiting())
+            caller->receive(VARIANT_NTALK, 1);
+        reset_config_state();
+    }
+
+    void answers_sent_to_the_caller_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("id_rule"); // zero, entry, request or fresh
+        QTest::addColumn<QString>("sent");    // now, after look-up or after time-out
+        QTest::newRow("disabled, not here") << "disabled not here" << int(NOT_HERE) << "zero" << "now";
+        QTest::newRow("disabled, refuse") << "disabled refuse" << int(PERMISSION_DENIED) << "zero" << "now";
+        QTest::newRow("disabled while ringing") << "disabled while ringing" << int(PERMISSION_DENIED) << "zero" << "now";
+        QTest::newRow("not a local user") << "stranger" << int(NOT_HERE) << "zero" << "now";
+        QTest::newRow("a local user, users only") << "local user" << int(SUCCESS) << "entry" << "after look-up";
+        QTest::newRow("look-up cannot start") << "no look-up" << int(FAILED) << "zero" << "now";
+        QTest::newRow("look-up answers") << "resolved" << int(SUCCESS) << "entry" << "after look-up";
+        QTest::newRow("look-up fails") << "unresolved" << int(SUCCESS) << "entry" << "after look-up";
+        QTest::newRow("look-up silent") << "silent" << int(SUCCESS) << "entry" << "after time-out";
+        QTest::newRow("again while pending, higher id") << "pending higher" << int(SUCCESS) << "request" << "after look-up";
+        QTest::newRow("again while pending, same id") << "pending same" << int(SUCCESS) << "zero" << "after look-up";
+        QTest::newRow("filed, id not above") << "duplicate" << int(SUCCESS) << "entry" << "now";
+        QTest::newRow("re-announced, refused") << "marked refused" << int(PERMISSION_DENIED) << "fresh" << "now";
+        QTest::newRow("re-announced, ignored") << "marked ignored" << int(SUCCESS) << "fresh" << "now";
+        QTest::newRow("re-announced, not here") << "marked not here" << int(NOT_HERE) << "fresh" << "now";
+        QTest::newRow("re-announced, unmarked") << "unmarked" << int(SUCCESS) << "fresh" << "now";
+    }
+    void answers_sent_to_the_caller() {
+        QFETCH(QString, situation);
+        QFETCH(int, code);
+        QFETCH(QString, id_rule);
+        QFETCH(QString, sent);
+        std::unique_ptr<RefusingResolver> refusing;
+        RequestSpec spec = announcement("alice", 0);
+        std::uint32_t entry_id = 1;
+        QString expected_log;
+        QString expected_host = QStringLiteral("orbit.example");
+
+        if (situation == QLatin1String("disabled not here")) {
+            host->mode = ANSWER_MODE_DISABLED;
+            settings.disabled_response = 1;
+            expected_log = QStringLiteral("Disabled - not here.");
+        } else if (situation == QLatin1String("disabled refuse")) {
+            host->mode = ANSWER_MODE_DISABLED;
+            expected_log = QStringLiteral("Disabled - refusing.");
+        } else if (situation == QLatin1String("disabled while ringing")) {
+            ring();
+            host->mode = ANSWER_MODE_DISABLED;
+            spec.id_num = 99;
+        } else if (situation == QLatin1String("stranger")) {
+            settings.answer_flags &= ~AF_ANYONE;
+            spec.r_name = "stranger";
+        } else if (situation == QLatin1String("local user")) {
+            settings.answer_flags &= ~AF_ANYONE;
+            dns->answer_address(loopback, named("orbit.example"), 500);
+        } else if (situation == QLatin1String("resolved")) {
+            dns->answer_address(loopback, named("orbit.example"), 500);
+        } else if (situation == QLatin1String("no look-up")) {
+            refusing = std::make_unique<RefusingResolver>();
+            expected_log = QStringLiteral("Starting async GetHostByAddr : Error #10055");
+        } else if (situation == QLatin1String("unresolved")) {
+            dns->fail_address(loopback, WSAHOST_NOT_FOUND, 500);
+            expected_host = QStringLiteral("127.0.0.1");
+            expected_log = QStringLiteral("DNS error (11001), trying IP addr method.");
+        } else if (situation == QLatin1String("silent")) {
+            dns->stay_silent_address(loopback);
+            expected_host = QStringLiteral("127.0.0.1");
+            expected_log = QStringLiteral("TalkIcon DNS Timeout");
+        } else if (situation.startsWith(QLatin1String("pending"))) {
+            dns->stay_silent_address(loopback);
+            send(spec);
+            QVERIFY(no_answer());
+            spec.id_num = situation == QLatin1String("pending higher") ? 7 : 0;
+            if (spec.id_num > 0)
+                entry_id = 2; // the entry takes a fresh id
+        } else if (situation == QLatin1String("duplicate")) {
+            QCOMPARE(ring().id_num(), 1u);
+            spec.id_num = 1;
+            expected_log = QStringLiteral("Got a duplicate request!");
+        } else if (situation.startsWith(QLatin1String("marked")) || situation == QLatin1String("unmarked")) {
+            ring();
+            RingOutcome outcome = RingOutcome::Accepted;
+            if (situation == QLatin1String("marked refused")) {
+                outcome = RingOutcome::Refused;
+                expected_log = QStringLiteral("Refusing announce (tabent marked).");
+            } else if (situation == QLatin1String("marked ignored")) {
+                outcome = RingOutcome::Ignored;
+                expected_log = QStringLiteral("Ignoring announce... (tabent marked)");
+            } else if (situation == QLatin1String("marked not here")) {
+                outcome = RingOutcome::NotHere;
+                expected_log = QStringLiteral("Indicating not here... (tabent marked)");
+            } else {
+                expected_log = QStringLiteral("Calling announce from reannounce...");
+            }
+            presenter->press(*only_ring(), outcome);
+            QCOMPARE(daemon->ring_count(), size_t{0});
+            spec.id_num = 2; // the caller's last id + 1
+        }
+        log->fresh();
+        const std::size_t calls_before = presenter->calls.size();
+        const std::size_t rings_before = daemon->ring_count();
+        const int beeps_before = sounds->beeps;
+        send(spec);
+
+        if (sent != QLatin1String("now")) {
+            // Held back while the caller's name is looked up.
+            QVERIFY(pump_until([&] { return daemon->host_requests().size() == 1 &&
+                                            daemon->host_requests().at(0)->response; }));
+            QVERIFY(no_answer());
+        }
+        if (sent == QLatin1String("after look-up")) {
+            if (situation.startsWith(QLatin1String("pending")))
+                QVERIFY(dns->complete(dns->pending().front(), named("orbit.example")));
+            else
+                clock->advance(500);
+        } else if (sent == QLatin1String("after time-out")) {
+            clock->advance(59'000);
+            QVERIFY(no_answer());
+            QCOMPARE(daemon->host_requests().size(), size_t{1});
+            clock->advance(1000);
+            QCOMPARE(dns->cancels(), 1);
+        }
+        const std::optional<Answer> got = answer();
+        QVERIFY(got.has_value());
+        QCOMPARE(int(got->answer()), code);
+        QCOMPARE(got->type(), ANNOUNCE);
+        std::uint32_t expected_id = 0;
+        if (id_rule == QLatin1String("entry"))
+            expected_id = entry_id;
+        else if (id_rule == QLatin1String("request"))
+            expected_id = spec.id_num;
+        else if (id_rule == QLatin1String("fresh"))
+            expected_id = 2;
+        QCOMPARE(got->id_num(), expected_id);
+        QVERIFY(no_answer()); // one answer only: a dropped earlier response stays unsent
+
+        const QStringList lines = log->fresh();
+        if (!expected_log.isEmpty())
+            QVERIFY2(lines.contains(expected_log), qPrintable(lines.join(QLatin1Char('\n'))));
+        const bool rings_now = sent != QLatin1String("now") || situation == QLatin1String("unmarked");
+        if (rings_now) {
+            QVERIFY(only_ring() != nullptr);
+            const QString host_text = situation == QLatin1String("unmarked") ? QString() : expected_host;
+            QCOMPARE(only_ring()->host, host_text);
+            QCOMPARE(presenter->calls.back(), QStringLiteral("show alice@") + host_text);
+            QVERIFY(lines.contains(QStringLiteral("Got talk request from alice@") + expected_host) ||
+                    situation == QLatin1String("unmarked"));
+            QVERIFY(host->answer_enabled);
+            QCOMPARE(sounds->beeps, beeps_before + 1);
+        } else {
+            QCOMPARE(daemon->ring_count(), rings_before);
+            QCOMPARE(presenter->calls.size(), calls_before); // no pop-up, no focus
+            QCOMPARE(sounds->beeps, beeps_before);           // and no sound
+        }
+        if (code != SUCCESS || id_rule == QLatin1String("zero"))
+            QVERIFY(daemon->host_requests().empty());
+    }
+
+    void a_ring_sounds_as_the_settings_say_data() {
+        QTest::addColumn<bool>("sound_on");
+        QTest::addColumn<bool>("output");
+        QTest::addColumn<QString>("ring_sound");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<bool>("played");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("wave file") << true << true << "ring.wav" << true << true << 0;
+        QTest::newRow("no audio output") << true << false << "ring.wav" << true << false << 1;
+        QTest::newRow("system beep, any case") << true << true << "<SYSTEM Beep>" << true << false << 1;
+        QTest::newRow("file that will not play") << true << true << "ring.wav" << false << true << 1;
+        QTest::newRow("missing file") << true << true << "gone.wav" << true << false << 1;
+        QTest::newRow("sound off") << false << true << "ring.wav" << true << false << 0;
+    }
+    void a_ring_sounds_as_the_settings_say() {
+        QFETCH(bool, sound_on);
+        QFETCH(bool, output);
+        QFETCH(QString, ring_sound);
+        QFETCH(bool, plays);
+        QFETCH(bool, played);
+        QFETCH(int, beeps);
+        QFile wave(dir.filePath(QStringLiteral("ring.wav")));
+        QVERIFY(wave.open(QIODevice::WriteOnly));
+        wave.write("RIFF");
+        wave.close();
+        if (!ring_sound.startsWith(QLatin1Char('<')))
+            ring_sound = dir.filePath(ring_sound);
+        settings.ring_sound = ring_sound;
+        if (!sound_on)
+            settings.answer_flags &= ~AF_SOUND;
+        sounds->output = output;
+        sounds->plays = plays;
+        ring();
+        QCOMPARE(sounds->played.size(), size_t(played ? 1 : 0));
+        if (played)
+            QCOMPARE(sounds->played[0], wave.fileName());
+        QCOMPARE(sounds->beeps, beeps);
+    }
+
+    void a_ring_times_out_with_its_action_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("refuse") << TIMEOUT_REFUSED << "refused." << 0;
+        QTest::newRow("not here") << TIMEOUT_NOT_HERE << "refused w/'not here'." << 1;
+    }
+    void a_ring_times_out_with_its_action() {
+        QFETCH(int, action);
+        QFETCH(QString, text);
+        QFETCH(int, mark);
+        settings.ring_timeout = 10;
+        settings.timeout_action = action;
+        ring();
+        Tabent* entry = only_ring()->entry;
+        QVERIFY(host->timer_running(RING_TIMER));
+        log->fresh();
+        clock->advance(9000);
+        QVERIFY(only_ring() != nullptr);
+        clock->advance(1000);
+        QCOMPARE(daemon->ring_count(), size_t{0});
+        QCOMPARE(entry->mark, mark);
+        const QStringList lines = log->fresh();
+        QVERIFY(lines.contains(QStringLiteral("...Finishing ring #0 with action %1").arg(action)));
+        QVERIFY(lines.contains(QStringLiteral("Talk from alice@orbit.example ") + text));
+        QVERIFY(!host->answer_enabled);
+        QVERIFY(!host->timer_running(RING_TIMER));
+        QCOMPARE(presenter->calls.back(), QStringLiteral("close alice@orbit.example"));
+        // The caller hears of it at the next re-announcement.
+        send(announcement("alice", 50));
+        QCOMPARE(int(answer()->answer()), mark == 0 ? int(PERMISSION_DENIED) : int(NOT_HERE));
+    }
+
+    void a_ring_without_a_time_out_rings_on() {
+        ring();
+        clock->advance(600'000);
+        QVERIFY(only_ring() != nullptr);
+        QVERIFY(host->timer_running(RING_TIMER));
+    }
+
+    void several_rings_are_listed_and_answered_one_by_one() {
+        QVERIFY(!host->answer_enabled);
+        daemon->show_answer_list(); // nothing rings: the command grays itself
+        QCOMPARE(host->answer_changes, std::vector<bool>{false});
+        QVERIFY(!presenter->answer_list_open());
+
+        ring("alice");
+        ring("bob");
+        daemon->show_answer_list();
+        QVERIFY(presenter->answer_list_open());
+        QCOMPARE(presenter->list_lines().size(), size_t{2});
+        QCOMPARE(presenter->list_lines()[0]->caller_text(), QStringLiteral("alice@orbit.example"));
+        QCOMPARE(presenter->list_lines()[1]->caller_text(), QStringLiteral("bob@orbit.example"));
+        ring("carol"); // arrives while the list is open
+        QCOMPARE(presenter->calls.back(), QStringLiteral("list-add carol@orbit.example"));
+
+        Ring* bob = daemon->ring_at(1);
+        Tabent* bob_entry = bob->entry;
+        presenter->press(*bob, RingOutcome::Refused);
+        QCOMPARE(bob_entry->mark, 0);
+        QCOMPARE(daemon->ring_count(), size_t{2});
+        QCOMPARE(presenter->list_lines().size(), size_t{2});
+
+        Ring* alice = daemon->ring_at(0);
+        const std::uint32_t alice_address = alice->caller;
+        presenter->press(*alice, RingOutcome::Accepted);
+        QCOMPARE(host->talk_windows.size(), size_t{1});
+        const FakeHost::TalkWindow& window = host->talk_windows[0];
+        QCOMPARE(window.variant, VARIANT_NTALK);
+        QCOMPARE(window.remote_user, QStringLiteral("alice"));
+        QCOMPARE(window.from_name, QStringLiteral("kim"));
+        QCOMPARE(window.host, QStringLiteral("orbit.example"));
+        QCOMPARE(window.tty, QString());
+        QCOMPARE(window.remote_address, alice_address);
+        QVERIFY(!window.initiator);
+        QVERIFY(host->answer_enabled);
+
+        presenter->press(*daemon->ring_at(0), RingOutcome::Ignored);
+        QCOMPARE(daemon->ring_count(), size_t{0});
+        QVERIFY(!host->answer_enabled);
+        QVERIFY(!host->timer_running(RING_TIMER));
+        QVERIFY(!presenter->answer_list_open()); // its last line went
+        const QStringList lines = log->fresh();
+        QVERIFY(lines.contains(QStringLiteral("Talk from bob@orbit.example refused.")));
+        QVERIFY(lines.contains(QStringLiteral("Talk from alice@orbit.example accepted.")));
+        QVERIFY(lines.contains(QStringLiteral("Talk from carol@orbit.example ignored.")));
+    }
+
+    void a_re_announcement_while_ringing_sounds_and_focuses_again() {
+        const Answer first = ring("alice", 0);
+        const int beeps = sounds->beeps;
+        send(announcement("alice", first.id_num())); // a repeat: no sound, no pop-up
+        QCOMPARE(answer()->id_num(), first.id_num());
+        QCOMPARE(sounds->beeps, beeps);
+        send(announcement("alice", first.id_num() + 1));
+        const std::optional<Answer> again = answer();
+        QCOMPARE(again->answer(), SUCCESS);
+        QCOMPARE(again->id_num(), 2u);
+        QCOMPARE(sounds->beeps, beeps + 1);
+        QCOMPARE(presenter->calls.back(), QStringLiteral("focus alice@orbit.example"));
+        QCOMPARE(daemon->ring_count(), size_t{1});
+    }
+
+    void sound_only_rings_without_a_pop_up() {
+        settings.answer_flags = AF_SOUND | AF_ANYONE;
+        ring();
+        QVERIFY(only_ring() != nullptr);
+        QVERIFY(presenter->calls.empty());
+        QVERIFY(host->answer_enabled);
+        daemon->show_answer_list();
+        QCOMPARE(presenter->list_lines().size(), size_t{1});
+    }
+
+    void a_delete_while_a_modal_pop_up_runs_withdraws_the_ring() {
+        settings.sysmodal_rings = true;
+        std::optional<Answer> delete_answer;
+        bool was_modal = false;
+        presenter->while_modal = [&](Ring&) {
+            was_modal = modal_ring_running;
+            // The caller already has its SUCCESS and id; it gives up.
+            const std::optional<Answer> announced = answer();
+            QVERIFY(announced.has_value());
+            RequestSpec remove = caller->spec(VARIANT_NTALK, DELETE);
+            remove.id_num = announced->id_num();
+            send(remove);
+            delete_answer = answer(); // served inside the pop-up's loop
+        };
+        send(announcement());
+        QVERIFY(pump_until([&] { return delete_answer.has_value(); }));
+        QVERIFY(was_modal);
+        QCOMPARE(delete_answer->answer(), SUCCESS);
+        QVERIFY(pump_until([&] { return presenter->modal_depth() == 0; }));
+        QCOMPARE(daemon->ring_count(), size_t{0});
+        QVERIFY(daemon->table().empty());
+        QVERIFY(!modal_ring_running);
+        QCOMPARE(presenter->calls, (std::vector<QString>{QStringLiteral("front"),
+                                                         QStringLiteral("modal alice@orbit.example"),
+                                                         QStringLiteral("close alice@orbit.example")}));
+        const QStringList lines = log->fresh();
+        for (const QString& line : lines)
+            QVERIFY2(!line.startsWith(QLatin1String("Talk from")), qPrintable(line));
+        QVERIFY(!host->answer_enabled);
+    }
+
+    void modal_pop_ups_nest_and_finish_with_their_codes() {
+        settings.sysmodal_rings = true;
+        int depth_seen = 0;
+        presenter->while_modal = [&](Ring& ring) {
+            depth_seen = std::max(depth_seen, presenter->modal_depth());
+            if (ring.caller_text().startsWith(QLatin1String("alice"))) {
+                answer();
+                send(announcement("bob")); // rings inside alice's pop-up
+                const auto bob_rang = QStringLiteral("modal bob@orbit.example");
+                QVERIFY(pump_until([&] {
+                    return std::count(presenter->calls.begin(), presenter->calls.end(), bob_rang) == 1 &&
+                           presenter->modal_depth() == 1;
+                }));
+                presenter->answer_modal(1); // Talk for alice, once bob's run has ended
+            } else {
+                answer();
+                presenter->answer_modal(0); // Refuse bob
+            }
+        };
+        send(announcement("alice"));
+        QVERIFY(pump_until([&] { return host->talk_windows.size() == 1 && presenter->modal_depth() == 0; }));
+        QCOMPARE(depth_seen, 2);
+        QCOMPARE(host->talk_windows.size(), size_t{1});
+        QCOMPARE(host->talk_windows[0].remote_user, QStringLiteral("alice"));
+        const QStringList lines = log->fresh();
+        QVERIFY(lines.contains(QStringLiteral("Talk from bob@orbit.example refused.")));
+        QVERIFY(lines.contains(QStringLiteral("Talk from alice@orbit.example accepted.")));
+        QVERIFY(!modal_ring_running);
+    }
+
+    void modal_pop_ups_stop_nesting_at_their_bound() {
+        settings.sysmodal_rings = true;
+        int next = 0;
+        presenter->while_modal = [&](Ring&) {
+            answer();
+            const QString name = QStringLiteral("c%1").arg(++next);
+            send(announcement(name.toStdString()));
+            const QString modal = QStringLiteral("modal ") + name + QStringLiteral("@orbit.example");
+            const QString modeless = QStringLiteral("show ") + name + QStringLiteral("@orbit.example");
+            QVERIFY(pump_until([&] {
+                return std::count(presenter->calls.begin(), presenter->calls.end(), modal) +
+                           std::count(presenter->calls.begin(), presenter->calls.end(), modeless) >
+                       0;
+            }));
+            if (std::count(presenter->calls.begin(), presenter->calls.end(), modeless) > 0) {
+                for (int run = 0; run < MAX_NESTED_MODAL_RINGS; ++run)
+                    presenter->answer_modal(2); // every run ends: Ignore
+            }
+        };
+        send(announcement("c0"));
+        QVERIFY(pump_until([&] { return next > 0 && presenter->modal_depth() == 0; }));
+        QCOMPARE(next, MAX_NESTED_MODAL_RINGS);
+        QCOMPARE(daemon->ring_count(), size_t{1}); // the modeless one rings on
+        QCOMPARE(presenter->calls.back(), QStringLiteral("show c16@orbit.example"));
+        QVERIFY(!modal_ring_running);
+    }
+
+    void names_from_the_network_are_logged_as_data() {
+        dns->answer_address(loopback, named("evil\x1b[2J.example"));
+        ring("ev\nil%n");
+        const QStringList lines = log->fresh();
+        QVERIFY2(lines.contains(QStringLiteral("Got talk request from ev\\nil%n@evil\\x1b[2J.example")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        for (const QString& line : lines)
+            QVERIFY(!line.startsWith(QLatin1String("il%n@")));
+        QCOMPARE(only_ring()->caller_text(), QStringLiteral("ev\nil%n@evil\x1b[2J.example"));
+    }
+
+    void pending_announcements_count_towards_the_cap() {
+        // Fill the table through the request path itself, without the network.
+        for (std::uint32_t pid = 1; pid < MAX_LIVE_ENTRIES; ++pid) {
+            RequestSpec spec = caller->spec(VARIANT_NTALK, LEAVE_INVITE);
+            spec.pid = pid;
+            const QByteArray image = request_image(spec);
+            NtalkCtlMsg request;
+            std::memcpy(request.raw(), image.constData(), static_cast<size_t>(image.size()));
+            request.unpack_names();
+            std::unique_ptr<CtlResponse> response = std::make_unique<NtalkCtlResponse>();
+            QCOMPARE(daemon->process_request(request, response), ANSWER_NOW);
+            QCOMPARE(response->answer(), SUCCESS);
+        }
+        dns->stay_silent_address(loopback);
+        send(announcement("alice"));
+        QVERIFY(no_answer());
+        QCOMPARE(daemon->live_entries(), MAX_LIVE_ENTRIES);
+        log->fresh();
+        send(announcement("bob"));
+        const std::optional<Answer> refused = answer();
+        QCOMPARE(refused->answer(), FAILED);
+        QCOMPARE(refused->id_num(), 0u);
+        QVERIFY(log->fresh().contains(
+            QStringLiteral("Invitation table full, refusing request from 127.0.0.1")));
+        send(announcement("alice", 5000)); // the pending call is still served
+        QVERIFY(no_answer());
+        QVERIFY(dns->complete(dns->pending().front(), named("orbit.example")));
+        const std::optional<Answer> later = answer();
+        QCOMPARE(later->answer(), SUCCESS);
+        QCOMPARE(later->id_num(), 5000u);
+    }
+
+    void a_stuck_look_up_and_a_flood_of_announcements_leave_the_daemon_serving() {
+        dns->stay_silent_address(loopback);
+        send(announcement("alice", 0));
+        QVERIFY(no_answer());
+        // Meanwhile the service answers everything else at once.
+        RequestSpec look_up = caller->spec(VARIANT_OTALK, LOOK_UP);
+        send(look_up);
+        QCOMPARE(answer(VARIANT_OTALK)->answer(), NOT_HERE);
+        // The same call re-announced with rising ids, many times.
+        const HostRequest* pending = daemon->host_requests().at(0);
+        for (std::uint32_t id = 1; id <= 400; id += 50) {
+            for (std::uint32_t n = id; n < id + 50; ++n)
+                send(announcement("alice", n));
+            QVERIFY(pump_until([&] { return read_be32(pending->response->id_num()) == id + 49; }));
+        }
+        QVERIFY(no_answer());
+        QCOMPARE(daemon->host_requests().size(), size_t{1});
+        clock->advance(60'000); // the look-up gives up; the last response goes
+        const std::optional<Answer> last = answer();
+        QCOMPARE(last->answer(), SUCCESS);
+        QCOMPARE(last->id_num(), 400u);
+        QVERIFY(no_answer());
+        // A flood against the filed call: answered one by one, ringing on.
+        for (std::uint32_t id = 401; id <= 600; id += 50) {
+            for (std::uint32_t n = id; n < id + 50; ++n)
+                send(announcement("alice", n));
+            for (int n = 0; n < 50; ++n) {
+                const std::optional<Answer> got = answer();
+                QVERIFY(got.has_value());
+                QCOMPARE(got->answer(), SUCCESS);
+            }
+        }
+        QCOMPARE(daemon->ring_count(), size_t{1});
+        send(look_up);
+        const std::optional<Answer> still = caller->receive(VARIANT_OTALK, 20);
+        QVERIFY(still.has_value());
+        QCOMPARE(still->answer(), NOT_HERE);
+    }
+
+    void a_late_or_unknown_look_up_answer_is_only_logged() {
+        send_message(host.get(), WM_ANNOUNCE_RESOLVED, 12345, 0);
+        QVERIFY(log->fresh().contains(QStringLiteral(
+            "Got host message with unknown task handle (doesn't match any of my entries)!")));
+        QVERIFY(daemon->table().empty());
+    }
+
+    void shutdown_takes_pending_and_ringing_calls_down() {
+        ring("alice");
+        dns->stay_silent_address(loopback);
+        send(announcement("bob"));
+        QVERIFY(no_answer());
+        daemon->show_answer_list();
+        log->fresh();
+        daemon->destroy_table_entries();
+        daemon->destroy_host_requests();
+        daemon->close_daemon_sockets();
+        daemon->destroy_answer_list();
+        daemon->destroy_rings();
+        QCOMPARE(dns->cancels(), 1);
+        QCOMPARE(daemon->ring_count(), size_t{0});
+        QVERIFY(!host->timer_running(RING_TIMER));
+        QVERIFY(!host->timer_running(LOOKUP_TIMER));
+        QVERIFY(daemon->ntalkd_sock == INVALID_SOCKET);
+        QVERIFY(no_answer()); // bob's held answer went unsent
+        for (const QString& line : log->fresh())
+            QVERIFY2(!line.startsWith(QLatin1String("Talk from")), qPrintable(line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnnouncements)
+#include "test_announcements.moc"
