@@ -119,7 +119,7 @@ inline std::uint16_t port_of(SOCKET s) {
 }
 
 // What a request image holds, in plain values.
-struct RequestSpec {
+struct RequestFields {
     int variant = VARIANT_NTALK;
     std::uint8_t type = LOOK_UP;
     std::string l_name = "alice";
@@ -137,27 +137,27 @@ struct RequestSpec {
     std::optional<std::uint8_t> version; // new talk only; 1 unless set
 };
 
-// A request image made of spec.
-inline QByteArray request_image(const RequestSpec& spec) {
+// A request image made of fields.
+inline QByteArray request_image(const RequestFields& fields) {
     std::unique_ptr<CtlMsg> msg;
-    if (spec.variant == VARIANT_NTALK) {
+    if (fields.variant == VARIANT_NTALK) {
         auto n = std::make_unique<NtalkCtlMsg>();
-        if (spec.version)
-            n->vers() = *spec.version;
+        if (fields.version)
+            n->vers() = *fields.version;
         msg = std::move(n);
     } else {
         msg = std::make_unique<OtalkCtlMsg>();
     }
-    msg->type() = spec.type;
-    write_be32(msg->id_num(), spec.id_num);
-    write_be32(msg->pid(), spec.pid);
-    sockaddr_to_wire(make_address(spec.addr_address, htons(spec.addr_port)), msg->addr());
-    write_family(msg->addr(), spec.addr_family);
-    sockaddr_to_wire(make_address(spec.ctl_address, htons(spec.ctl_port)), msg->ctl_addr());
-    write_family(msg->ctl_addr(), spec.ctl_family);
-    msg->l_name = spec.l_name;
-    msg->r_name = spec.r_name;
-    msg->r_tty = spec.r_tty;
+    msg->type() = fields.type;
+    write_be32(msg->id_num(), fields.id_num);
+    write_be32(msg->pid(), fields.pid);
+    sockaddr_to_wire(make_address(fields.addr_address, htons(fields.addr_port)), msg->addr());
+    write_family(msg->addr(), fields.addr_family);
+    sockaddr_to_wire(make_address(fields.ctl_address, htons(fields.ctl_port)), msg->ctl_addr());
+    write_family(msg->ctl_addr(), fields.ctl_family);
+    msg->l_name = fields.l_name;
+    msg->r_name = fields.r_name;
+    msg->r_tty = fields.r_tty;
     msg->pack_names();
     return QByteArray(reinterpret_cast<const char*>(msg->raw()), msg->size());
 }
@@ -195,9 +195,9 @@ public:
     Caller& operator=(const Caller&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // A spec whose ctl_addr is this socket.
-    RequestSpec spec(int variant, std::uint8_t type) const {
-        RequestSpec s;
+    // A fields whose ctl_addr is this socket.
+    RequestFields request_fields(int variant, std::uint8_t type) const {
+        RequestFields s;
         s.variant = variant;
         s.type = type;
         s.ctl_port = port_;

@@ -68,17 +68,17 @@ class TestAnnouncements : public QObject {
         return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
     }
 
-    RequestSpec announcement(const std::string& from = "alice", std::uint32_t id = 0,
+    RequestFields announcement(const std::string& from = "alice", std::uint32_t id = 0,
                              int variant = VARIANT_NTALK) const {
-        RequestSpec spec = caller->spec(variant, ANNOUNCE);
-        spec.l_name = from;
-        spec.r_name = "kim";
-        spec.r_tty = "pts/3";
-        spec.id_num = id;
-        return spec;
+        RequestFields fields = caller->request_fields(variant, ANNOUNCE);
+        fields.l_name = from;
+        fields.r_name = "kim";
+        fields.r_tty = "pts/3";
+        fields.id_num = id;
+        return fields;
     }
 
-    void send(const RequestSpec& spec) { caller->send(request_image(spec), port(spec.variant)); }
+    void send(const RequestFields& fields) { caller->send(request_image(fields), port(fields.variant)); }
 
     // The answer that comes at once (bounded wait).
     std::optional<Answer> answer(int variant = VARIANT_NTALK) { return caller->receive(variant); }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, id_rule);
         QFETCH(QString, sent);
         std::unique_ptr<RefusingResolver> refusing;
-        RequestSpec spec = announcement("alice", 0);
+        RequestFields fields = announcement("alice", 0);
         std::uint32_t entry_id = 1;
         QString expected_log;
         QString expected_host = QStringLiteral("orbit.example");
@@ -189,10 +189,10 @@ private Q_SLOTS:
         } else if (situation == QLatin1String("disabled while ringing")) {
             ring();
             host->mode = ANSWER_MODE_DISABLED;
-            spec.id_num = 99;
+            fields.id_num = 99;
         } else if (situation == QLatin1String("stranger")) {
             settings.answer_flags &= ~AF_ANYONE;
-            spec.r_name = "stranger";
+            fields.r_name = "stranger";
         } else if (situation == QLatin1String("local user")) {
             settings.answer_flags &= ~AF_ANYONE;
             dns->answer_address(loopback, named("orbit.example"), 500);
@@ -211,14 +211,14 @@ private Q_SLOTS:
             expected_log = QStringLiteral("TalkIcon DNS Timeout");
         } else if (situation.startsWith(QLatin1String("pending"))) {
             dns->stay_silent_address(loopback);
-            send(spec);
+            send(fields);
             QVERIFY(no_answer());
-            spec.id_num = situation == QLatin1String("pending higher") ? 7 : 0;
-            if (spec.id_num > 0)
+            fields.id_num = situation == QLatin1String("pending higher") ? 7 : 0;
+            if (fields.id_num > 0)
                 entry_id = 2; // the entry takes a fresh id
         } else if (situation == QLatin1String("duplicate")) {
             QCOMPARE(ring().id_num(), 1u);
-            spec.id_num = 1;
+            fields.id_num = 1;
             expected_log = QStringLiteral("Got a duplicate request!");
         } else if (situation.startsWith(QLatin1String("marked")) || situation == QLatin1String("unmarked")) {
             ring();
@@ -237,13 +237,13 @@ private Q_SLOTS:
             }
             presenter->press(*only_ring(), outcome);
             QCOMPARE(daemon->ring_count(), size_t{0});
-            spec.id_num = 2; // the caller's last id + 1
+            fields.id_num = 2; // the caller's last id + 1
         }
         log->fresh();
         const std::size_t calls_before = presenter->calls.size();
         const std::size_t rings_before = daemon->ring_count();
         const int beeps_before = sounds->beeps;
-        send(spec);
+        send(fields);
 
         if (sent != QLatin1String("now")) {
             // Held back while the caller's name is looked up.
@@ -271,7 +271,7 @@ private Q_SLOTS:
         if (id_rule == QLatin1String("entry"))
             expected_id = entry_id;
         else if (id_rule == QLatin1String("request"))
-            expected_id = spec.id_num;
+            expected_id = fields.id_num;
         else if (id_rule == QLatin1String("fresh"))
             expected_id = 2;
         QCOMPARE(got->id_num(), expected_id);
@@ -460,7 +460,7 @@ private Q_SLOTS:
             // The caller already has its SUCCESS and id; it gives up.
             const std::optional<Answer> announced = answer();
             QVERIFY(announced.has_value());
-            RequestSpec remove = caller->spec(VARIANT_NTALK, DELETE);
+            RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
             remove.id_num = announced->id_num();
             send(remove);
             delete_answer = answer(); // served inside the pop-up's loop
@@ -553,9 +553,9 @@ private Q_SLOTS:
     void pending_announcements_count_towards_the_cap() {
         // Fill the table through the request path itself, without the network.
         for (std::uint32_t pid = 1; pid < MAX_LIVE_ENTRIES; ++pid) {
-            RequestSpec spec = caller->spec(VARIANT_NTALK, LEAVE_INVITE);
-            spec.pid = pid;
-            const QByteArray image = request_image(spec);
+            RequestFields fields = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
+            fields.pid = pid;
+            const QByteArray image = request_image(fields);
             NtalkCtlMsg request;
             std::memcpy(request.raw(), image.constData(), static_cast<size_t>(image.size()));
             request.unpack_names();
@@ -587,7 +587,7 @@ private Q_SLOTS:
         send(announcement("alice", 0));
         QVERIFY(no_answer());
         // Meanwhile the service answers everything else at once.
-        RequestSpec look_up = caller->spec(VARIANT_OTALK, LOOK_UP);
+        RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         send(look_up);
         QCOMPARE(answer(VARIANT_OTALK)->answer(), NOT_HERE);
         // The same call re-announced with rising ids, many times.

@@ -34,10 +34,10 @@ void aim(QByteArray& datagram, int variant, std::uint16_t port) {
 }
 
 QByteArray image(int variant, std::uint8_t type) {
-    RequestSpec spec;
-    spec.variant = variant;
-    spec.type = type;
-    return request_image(spec);
+    RequestFields fields;
+    fields.variant = variant;
+    fields.type = type;
+    return request_image(fields);
 }
 
 const std::uint32_t second_loopback = inet_addr("127.0.0.2");
@@ -61,10 +61,10 @@ class TestDaemonService : public QObject {
         return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
     }
 
-    // Sends a request of spec to the daemon and returns its answer.
-    std::optional<Answer> ask(const RequestSpec& spec, std::uint32_t to = loopback) {
-        caller->send(request_image(spec), daemon_port(spec.variant), to);
-        return caller->receive(spec.variant);
+    // Sends a request made of fields to the daemon and returns its answer.
+    std::optional<Answer> ask(const RequestFields& fields, std::uint32_t to = loopback) {
+        caller->send(request_image(fields), daemon_port(fields.variant), to);
+        return caller->receive(fields.variant);
     }
 
     // Sends every datagram, then collects the answers that come.
@@ -88,11 +88,11 @@ class TestDaemonService : public QObject {
             const int batch = std::min(64, count - done);
             std::vector<QByteArray> datagrams;
             for (int i = 0; i < batch; ++i) {
-                RequestSpec spec = caller->spec(variant, LEAVE_INVITE);
-                spec.l_name = "inviter";
-                spec.r_name = "invitee";
-                spec.pid = first_pid + static_cast<std::uint32_t>(done + i);
-                datagrams.push_back(request_image(spec));
+                RequestFields fields = caller->request_fields(variant, LEAVE_INVITE);
+                fields.l_name = "inviter";
+                fields.r_name = "invitee";
+                fields.pid = first_pid + static_cast<std::uint32_t>(done + i);
+                datagrams.push_back(request_image(fields));
             }
             const std::vector<Answer> answers =
                 ask_all(datagrams, variant, static_cast<std::size_t>(batch));
@@ -105,14 +105,14 @@ class TestDaemonService : public QObject {
 
     // The daemon still answers a look-up for a fresh invitation at once.
     void verify_still_serving(int variant) {
-        RequestSpec invite = caller->spec(variant, LEAVE_INVITE);
+        RequestFields invite = caller->request_fields(variant, LEAVE_INVITE);
         invite.l_name = "late";
         invite.r_name = "comer";
         invite.pid = 0xC0FFEE;
         const std::optional<Answer> left = ask(invite);
         QVERIFY(left.has_value());
         QCOMPARE(left->answer(), SUCCESS);
-        RequestSpec look_up = caller->spec(variant == VARIANT_NTALK ? VARIANT_OTALK : VARIANT_NTALK,
+        RequestFields look_up = caller->request_fields(variant == VARIANT_NTALK ? VARIANT_OTALK : VARIANT_NTALK,
                                            LOOK_UP);
         look_up.l_name = "comer";
         look_up.r_name = "late";
@@ -230,7 +230,7 @@ private Q_SLOTS:
             *row("one byte long") << variant << image(variant, LOOK_UP) + QByteArray(1, 'x') << -1 << -1
                                   << QStringList{QStringLiteral("TALKD receive error : Error #10040")};
         }
-        RequestSpec old_version;
+        RequestFields old_version;
         old_version.version = 0;
         QTest::newRow("ntalk version 0") << VARIANT_NTALK << request_image(old_version) << int(BADVERSION) << 0
             << QStringList{QStringLiteral("Got request type 1 from 127.0.0.1"),
@@ -292,8 +292,8 @@ private Q_SLOTS:
             for (int type = 4; type <= 255; ++type) {
                 if (type == IDENTIFY)
                     continue;
-                RequestSpec spec = caller->spec(variant, static_cast<std::uint8_t>(type));
-                datagrams.push_back(request_image(spec));
+                RequestFields fields = caller->request_fields(variant, static_cast<std::uint8_t>(type));
+                datagrams.push_back(request_image(fields));
             }
             for (std::size_t at = 0; at < datagrams.size(); at += 63) {
                 const std::vector<QByteArray> batch(
@@ -313,8 +313,8 @@ private Q_SLOTS:
     void the_answer_goes_to_ctl_addr_not_to_the_sender() {
         Caller listener;
         for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
-            RequestSpec spec = listener.spec(variant, IDENTIFY);
-            caller->send(request_image(spec), daemon_port(variant));
+            RequestFields fields = listener.request_fields(variant, IDENTIFY);
+            caller->send(request_image(fields), daemon_port(variant));
             const std::optional<Answer> answer = listener.receive(variant);
             QVERIFY(answer.has_value());
             QCOMPARE(answer->answer(), SUCCESS);
@@ -324,7 +324,7 @@ private Q_SLOTS:
     }
 
     void an_invitation_keeps_one_id_and_is_found_and_deleted_across_variants() {
-        RequestSpec invite = caller->spec(VARIANT_OTALK, LEAVE_INVITE);
+        RequestFields invite = caller->request_fields(VARIANT_OTALK, LEAVE_INVITE);
         invite.l_name = "alice";
         invite.r_name = "bob";
         invite.addr_port = 4321;
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(second->id_num(), 1u);
         QCOMPARE(daemon->table().size(), size_t{1});
 
-        RequestSpec look_up = caller->spec(VARIANT_NTALK, LOOK_UP);
+        RequestFields look_up = caller->request_fields(VARIANT_NTALK, LOOK_UP);
         look_up.l_name = "bob";
         look_up.r_name = "alice";
         const std::optional<Answer> found = ask(look_up);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(ntohs(wire_port(found->addr())), std::uint16_t{4321});
         QCOMPARE(wire_ipv4(found->addr()), loopback);
 
-        RequestSpec remove = caller->spec(VARIANT_NTALK, DELETE);
+        RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
         remove.id_num = 1;
         QCOMPARE(ask(remove)->answer(), NOT_HERE); // left over old talk
         QCOMPARE(daemon->table().size(), size_t{1});
@@ -360,18 +360,18 @@ private Q_SLOTS:
         // 127.0.0.2 is this machine too, but not the address the system
         // would pick to answer 127.0.0.1 from.
         for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
-            const std::optional<Answer> direct = ask(caller->spec(variant, IDENTIFY), second_loopback);
+            const std::optional<Answer> direct = ask(caller->request_fields(variant, IDENTIFY), second_loopback);
             QVERIFY(direct.has_value());
             QCOMPARE(direct->from.sin_addr.s_addr, second_loopback);
             QCOMPARE(ntohs(direct->from.sin_port), daemon_port(variant));
-            const std::optional<Answer> plain = ask(caller->spec(variant, IDENTIFY), loopback);
+            const std::optional<Answer> plain = ask(caller->request_fields(variant, IDENTIFY), loopback);
             QVERIFY(plain.has_value());
             QCOMPARE(plain->from.sin_addr.s_addr, loopback);
 
             // A real client's connected socket drops answers from anywhere else.
             Caller connected;
             QVERIFY(connected.connect_to(second_loopback, daemon_port(variant)));
-            connected.send(request_image(connected.spec(variant, LOOK_UP)), daemon_port(variant),
+            connected.send(request_image(connected.request_fields(variant, LOOK_UP)), daemon_port(variant),
                            second_loopback);
             const std::optional<Answer> answer = connected.receive(variant);
             QVERIFY(answer.has_value());
@@ -396,7 +396,7 @@ private Q_SLOTS:
         auto byte = [&] { return static_cast<char>(random() & 0xFF); };
         for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
             const int size = variant == VARIANT_NTALK ? 84 : 76;
-            const QByteArray valid = request_image(caller->spec(variant, LEAVE_INVITE));
+            const QByteArray valid = request_image(caller->request_fields(variant, LEAVE_INVITE));
             for (int round = 0; round < 12; ++round) {
                 std::vector<QByteArray> datagrams;
                 for (int i = 0; i < 40; ++i) {
@@ -435,7 +435,7 @@ private Q_SLOTS:
                 for (const QByteArray& d : datagrams)
                     caller->send(d, daemon_port(variant));
                 // A probe after the batch is answered: the service goes on.
-                RequestSpec probe = caller->spec(variant, IDENTIFY);
+                RequestFields probe = caller->request_fields(variant, IDENTIFY);
                 probe.pid = 0x5EED;
                 caller->send(request_image(probe), daemon_port(variant));
                 bool probe_answered = false;
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
         log->fresh();
 
-        RequestSpec one_more = caller->spec(VARIANT_NTALK, LEAVE_INVITE);
+        RequestFields one_more = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
         one_more.l_name = "inviter";
         one_more.r_name = "invitee";
         one_more.pid = 5000;
@@ -470,13 +470,13 @@ private Q_SLOTS:
             QStringLiteral("Invitation table full, refusing request from 127.0.0.1")));
         QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
 
-        RequestSpec repeat = one_more;
+        RequestFields repeat = one_more;
         repeat.pid = 1; // the first one, repeated: still its own id
         const std::optional<Answer> again = ask(repeat);
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 1u);
 
-        RequestSpec look_up = caller->spec(VARIANT_OTALK, LOOK_UP);
+        RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         look_up.l_name = "invitee";
         look_up.r_name = "inviter";
         QCOMPARE(ask(look_up)->answer(), SUCCESS);
@@ -489,7 +489,7 @@ private Q_SLOTS:
     void a_thousand_invitations_leave_the_daemon_responsive() {
         leave_invitations(1000, 1, VARIANT_OTALK);
         QCOMPARE(daemon->table().size(), size_t{1000});
-        RequestSpec look_up = caller->spec(VARIANT_NTALK, LOOK_UP);
+        RequestFields look_up = caller->request_fields(VARIANT_NTALK, LOOK_UP);
         look_up.l_name = "nobody";
         caller->send(request_image(look_up), daemon_port(VARIANT_NTALK));
         const std::optional<Answer> answer = caller->receive(VARIANT_NTALK, 20);

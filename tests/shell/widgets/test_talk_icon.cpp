@@ -286,7 +286,7 @@ private Q_SLOTS:
     void the_daemon_answers_on_its_sockets() {
         start_icon();
         zk::test::Caller caller;
-        caller.send(zk::test::request_image(caller.spec(VARIANT_NTALK, LOOK_UP)), ntalk_port());
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_NTALK, LOOK_UP)), ntalk_port());
         const std::optional<zk::test::Answer> answer = caller.receive(VARIANT_NTALK);
         QVERIFY(answer.has_value());
         QCOMPARE(answer->answer(), NOT_HERE);
@@ -299,8 +299,8 @@ private Q_SLOTS:
         QAction* answer_item = icon->command_action(ID_ANSWER);
         QVERIFY(!answer_item->isEnabled());
         zk::test::Caller caller;
-        zk::test::RequestSpec spec = caller.spec(VARIANT_NTALK, ANNOUNCE);
-        caller.send(zk::test::request_image(spec), ntalk_port());
+        zk::test::RequestFields fields = caller.request_fields(VARIANT_NTALK, ANNOUNCE);
+        caller.send(zk::test::request_image(fields), ntalk_port());
         const std::optional<zk::test::Answer> answer = caller.receive(VARIANT_NTALK);
         QVERIFY(answer.has_value());
         QCOMPARE(answer->answer(), SUCCESS);
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void an_accepted_ring_would_open_an_answering_talk_window() {
         start_icon_with_recorded_rings();
         zk::test::Caller caller;
-        caller.send(zk::test::request_image(caller.spec(VARIANT_OTALK, ANNOUNCE)),
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_OTALK, ANNOUNCE)),
                     zk::test::port_of(icon->daemon().otalkd_sock));
         QVERIFY(caller.receive(VARIANT_OTALK).has_value());
         QCOMPARE(icon->daemon().ring_count(), size_t{1});
@@ -340,11 +340,11 @@ private Q_SLOTS:
         const SOCKET otalkd = icon->daemon().otalkd_sock;
         // A ringing call, and one that waits for its caller's name.
         zk::test::Caller caller;
-        caller.send(zk::test::request_image(caller.spec(VARIANT_NTALK, ANNOUNCE)), ntalk_port());
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_NTALK, ANNOUNCE)), ntalk_port());
         QVERIFY(caller.receive(VARIANT_NTALK).has_value());
         icon->run_command(ID_ANSWER);
         dns->stay_silent_address(inet_addr("127.0.0.1"));
-        zk::test::RequestSpec second = caller.spec(VARIANT_NTALK, ANNOUNCE);
+        zk::test::RequestFields second = caller.request_fields(VARIANT_NTALK, ANNOUNCE);
         second.l_name = "bob";
         caller.send(zk::test::request_image(second), ntalk_port());
         QVERIFY(zk::test::pump_until([&] { return icon->daemon().host_requests().size() == 1; }));
