@@ -185,7 +185,10 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
     const LifeWatch life = watch_life();
     const int size = request.size();
     int error = 0;
-    while (socket != INVALID_SOCKET) {
+    // A flood must not keep the window's other messages waiting: after this
+    // many datagrams the loop yields, and the socket's next read event (it
+    // comes while data remains) goes on with the rest.
+    for (int taken = 0; taken < MAX_DATAGRAMS_PER_EVENT && socket != INVALID_SOCKET; ++taken) {
         const SOCKET s = socket;
         std::uint32_t arrived_at = 0;
         const int length = ws_recvfrom_local(s, request.raw(), size, nullptr, &arrived_at);

@@ -46,6 +46,8 @@ constexpr int NO_ANSWER = 2;    // drop it
 // The ring countdown timer and its period.
 constexpr unsigned RING_TIMER = 8;
 constexpr unsigned RING_TIMER_MS = 1000;
+// One read event takes at most this many datagrams off a socket.
+constexpr int MAX_DATAGRAMS_PER_EVENT = 128;
 // Modal pop-ups nest at most this deep; later rings get a modeless one, so
 // a flood of calls cannot stack up event loops without bound.
 constexpr int MAX_NESTED_MODAL_RINGS = 16;
@@ -78,7 +80,8 @@ public:
     bool handle_timer(unsigned timer_id);
 
     // Drains one daemon socket (the member itself, so a socket closed
-    // meanwhile is noticed), request reused, one response per datagram.
+    // meanwhile is noticed), request reused, one response per datagram;
+    // yields after MAX_DATAGRAMS_PER_EVENT.
     void receive_requests(SOCKET& socket, CtlMsg& request, std::unique_ptr<CtlResponse> response);
     // Checks and performs one request: ANSWER_NOW, ANSWER_LATER (response
     // taken) or NO_ANSWER. arrived_at: the local address the request came

@@ -310,6 +310,17 @@ private Q_SLOTS:
         }
     }
 
+    void a_burst_longer_than_one_event_takes_is_answered_whole() {
+        std::vector<QByteArray> burst;
+        for (int i = 0; i < MAX_DATAGRAMS_PER_EVENT + 22; ++i) {
+            RequestFields fields = caller->request_fields(VARIANT_NTALK, IDENTIFY);
+            fields.pid = static_cast<std::uint32_t>(i);
+            burst.push_back(request_image(fields));
+        }
+        const std::vector<Answer> answers = ask_all(burst, VARIANT_NTALK, burst.size());
+        QCOMPARE(answers.size(), burst.size());
+    }
+
     void the_answer_goes_to_ctl_addr_not_to_the_sender() {
         Caller listener;
         for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
