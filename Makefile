@@ -1,12 +1,20 @@
 # Front door: `make run` installs what is needed, builds and starts the
-# program; `make test` installs, builds and runs every test.
+# program; `make test` installs (the real talk peers too), builds and runs
+# every test; `make bench` measures Zandrik's daemon against netkit talkd
+# (needs root: it uses sudo otherwise).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-asan clean
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+.PHONY: deps peers build run test test-asan bench clean
 
 deps:
 	./scripts/install-deps.sh
+
+# The real Unix talk client and daemons for the tests in tests/peers.
+peers: deps
+	./scripts/install-peers.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -16,8 +24,11 @@ run: build
 	./scripts/grant-ports.sh $(BUILD)/zndrk32
 	$(BUILD)/zndrk32 $(ARGS)
 
-test: deps
+test: deps peers
 	./scripts/run-tests.sh
+
+bench: build peers
+	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -141,17 +141,20 @@ class Driver:
             return ""
 
     def close(self):
-        """Quits the program (kills it when it does not end); never raises."""
-        if self.process.poll() is None:
+        """Quits the program (kills it when it does not end); gives its exit
+        status (None when it had to be killed). Never raises."""
+        status = self.process.poll()
+        if status is None:
             try:
                 self.process.stdin.write(b"quit\n")
                 self.process.stdin.close()
-                self.process.wait(timeout=10)
+                status = self.process.wait(timeout=10)
             except (OSError, subprocess.TimeoutExpired):
                 peerlab.stop_group(self.process)
         self.selector.close()
         self.process.stdout.close()
         self.errors.close()
+        return status
 
     def report(self):
         """Prints the program's log and standard error, for a failed case."""
@@ -295,7 +298,11 @@ def run_cases(lab, binary, chosen):
             print(f"test_interop: FAIL: {error}")
             driver.report()
         finally:
-            driver.close()
+            status = driver.close()
+            if status != 0:
+                failed.append("quit")
+                print(f"test_interop: FAIL: the program did not end cleanly (status {status})")
+                driver.report()
     return failed
 
 

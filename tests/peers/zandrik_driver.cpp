@@ -17,9 +17,10 @@
 //   mode MODE        sets the answer mode: Enabled or Disabled
 //   quit             closes the program through its normal close path
 // End of input counts as quit. With --bench no commands are read: it
-// serves until SIGTERM or SIGINT, which also close it cleanly.
+// serves until SIGTERM or SIGINT, which also close it cleanly. Without
+// --dir it works in a temporary folder that goes when it ends.
 //
-//   zandrik_driver --dir DIR [--user NAME] [--loglevel N] [--set KEY=VALUE]...
+//   zandrik_driver [--dir DIR] [--user NAME] [--loglevel N] [--set KEY=VALUE]...
 //                  [--bench]
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/ring_dialog.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -74,7 +76,7 @@ void write_line(const QString& text) {
 
 // Prints the usage and gives the exit code of a usage error.
 int print_usage() {
-    std::fputs("usage: zandrik_driver --dir DIR [--user NAME] [--loglevel N] "
+    std::fputs("usage: zandrik_driver [--dir DIR] [--user NAME] [--loglevel N] "
                "[--set KEY=VALUE]... [--bench]\n",
                stderr);
     return 2;
@@ -103,7 +105,7 @@ bool read_options(const QStringList& arguments, Options& options) {
             return false;
         }
     }
-    return !options.dir.isEmpty();
+    return true;
 }
 
 // Gives the name of the user this process runs as.
@@ -284,6 +286,14 @@ int main(int argc, char** argv) {
     Options options;
     if (!read_options(QCoreApplication::arguments(), options))
         return print_usage();
+    QTemporaryDir temporary_dir;
+    if (options.dir.isEmpty()) {
+        if (!temporary_dir.isValid()) {
+            std::fputs("zandrik_driver: cannot make a temporary folder\n", stderr);
+            return 1;
+        }
+        options.dir = temporary_dir.path();
+    }
     if (options.user.isEmpty())
         options.user = find_user_name();
     if (options.log_level < 0)
