@@ -2,6 +2,7 @@
 #include "talk_app.h"
 
 #include "config/settings.h"
+#include "daemon/invitation_table.h"
 #include "platform/desktop.h"
 #include "platform/global_atom.h"
 #include "platform/help.h"
@@ -115,6 +116,7 @@ void TalkApp::exit_instance() {
 
 void reset_process_state() {
     reset_config_state();
+    reset_invite_ids();
     own_address = 0;
     version_text.clear();
     shell_95 = false;

@@ -12,6 +12,7 @@
 // windows (DaemonHost).
 #pragma once
 
+#include "config/settings.h"
 #include "daemon/daemon_host.h"
 #include "platform/host_lookup.h"
 #include "platform/message_target.h"
@@ -35,8 +36,8 @@ constexpr unsigned ID_TALK = 2001;
 constexpr unsigned ID_ANSWER = 2002;
 constexpr unsigned ID_CONFIG_GENERAL = 2003;
 constexpr unsigned ID_ABOUT = 2004;
-constexpr unsigned ID_MODE_ENABLED = 2010;
-constexpr unsigned ID_MODE_DISABLED = 2011;
+constexpr unsigned ID_MODE_ENABLED = ANSWER_MODE_ENABLED;
+constexpr unsigned ID_MODE_DISABLED = ANSWER_MODE_DISABLED;
 constexpr unsigned ID_CONFIG_LOCAL_USERS = 40004;
 constexpr unsigned ID_CONFIG_HOTLIST = 40005;
 constexpr unsigned ID_CONFIG_WINDOW_STYLE = 40007;
