@@ -758,8 +758,8 @@ def command_run(args):
         for host, kind in (("unix", args.unix_daemon), ("pc", args.pc_daemon)):
             if kind != "none":
                 lab.start_daemon(host, kind)
-        for spec in args.term or ["unix:lee"]:
-            host, _, user = spec.partition(":")
+        for term_name in args.term or ["unix:lee"]:
+            host, _, user = term_name.partition(":")
             lab.open_terminal(host, user)
         env = dict(os.environ) | lab.environment()
         child = subprocess.Popen(command, env=env, start_new_session=True)
