@@ -277,14 +277,12 @@ void close_on_signals(QObject* context) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zandrik"));
-    QApplication::setQuitOnLastWindowClosed(false);
-
+    // The folder and its runtime directory come first: Qt reads them as it starts.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     Options options;
-    if (!read_options(QCoreApplication::arguments(), options))
+    if (!read_options(arguments, options))
         return print_usage();
     QTemporaryDir temporary_dir;
     if (options.dir.isEmpty()) {
@@ -312,6 +310,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zandrik_driver: cannot write %s\n", qPrintable(ini));
         return 1;
     }
+
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandrik"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
     MessageBoxRecorder boxes; // installs itself
     boxes.while_open = [](const RecordedBox& box) {
