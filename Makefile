@@ -31,4 +31,4 @@ bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

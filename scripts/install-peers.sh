@@ -14,7 +14,7 @@
 # for tests/peers/peerlab.py. Also installs tmux and iproute2.
 #
 # Idempotent and quiet; prints one line at the end. Uses sudo only when not
-# root. Exits non-zero when anything listens on UDP 517 or 518 afterwards.
+# root. Exits non-zero when an inet super-server still holds UDP 517 or 518.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -146,10 +146,15 @@ if [ -n "$(listeners)" ]; then
   done
   sleep 1
 fi
-if [ -n "$(listeners)" ]; then
-  echo "install-peers: something listens on UDP 517/518 on this machine:" >&2
-  listeners >&2
+held=$(listeners)
+if printf '%s' "$held" | grep -q inetd; then
+  echo "install-peers: an inet super-server still holds UDP 517/518:" >&2
+  printf '%s\n' "$held" >&2
   exit 1
 fi
-
-echo "install-peers: talk peers ready in $dir (nothing listens on UDP 517/518)"
+if [ -n "$held" ]; then
+  # A running Zandrik, say: the peer tests run in namespaces of their own.
+  echo "install-peers: note: UDP 517/518 are in use on this machine (the tests do not need them):"
+  printf '%s\n' "$held"
+fi
+echo "install-peers: talk peers ready in $dir"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test again.
+# Builds with warnings as errors and runs every test, fuzzes the daemon's
+# request path for a while, then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test again (so CTest's summary
+# is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,8 +16,6 @@ run_suite() {
 
 export TZ=UTC
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
-ASAN_OPTIONS=detect_leaks=1 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON
 
 # The daemon's request path under libFuzzer for a bounded time, where clang is at hand.
 if command -v clang++ > /dev/null; then
@@ -38,3 +38,6 @@ if command -v clang++ > /dev/null; then
 else
   echo "== clang++ is not installed: the request path's fuzz target is not run =="
 fi
+
+echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
+ASAN_OPTIONS=detect_leaks=1 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON
