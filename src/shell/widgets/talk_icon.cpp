@@ -2,11 +2,11 @@
 // answer modes, the tray icon, the daemon's home, and the shutdown steps.
 #include "talk_icon.h"
 
+#include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/global_atom.h"
-#include "config/local_user_list.h"
 #include "platform/help.h"
 #include "platform/profile_file.h"
 #include "platform/timer_service.h"
