@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libcanberra-dev fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
-  iproute2 tmux
+  iproute2 tmux util-linux libcap2-bin python3 procps
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
