@@ -151,8 +151,13 @@ bool LoadSettings() {
 
     hotlist.Load();
     local_users.Load();
-    if (local_users.empty() && !ask_first_local_user())
-        return false;
+    if (local_users.empty()) {
+        // Saving the first name also writes "auto-locals": take the file's
+        // value first, or the user's choice would be overwritten by the default.
+        s.auto_locals = read_yes_no(QStringLiteral("auto-locals"), QStringLiteral("Yes"));
+        if (!ask_first_local_user())
+            return false;
+    }
 
     unsigned flags = 0;
     const QString answer = read_text(QStringLiteral("answer"), QStringLiteral("all"));

@@ -317,6 +317,19 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("usernames")), QStringLiteral("bob:"));
     }
 
+    void first_run_keeps_the_stored_list_flags() {
+        // An emptied list: saving the new name must not reset the user's flags.
+        write_ini("update-locals=No\nauto-locals=No\n");
+        RecordingUi ui;
+        ui.answers = {QStringLiteral("bob")};
+        QVERIFY(LoadSettings());
+        QVERIFY(!settings.update_locals);
+        QVERIFY(!settings.auto_locals);
+        QCOMPARE(stored(QStringLiteral("usernames")), QStringLiteral("bob:"));
+        QCOMPARE(stored(QStringLiteral("update-locals")), QStringLiteral("No"));
+        QCOMPARE(stored(QStringLiteral("auto-locals")), QStringLiteral("No"));
+    }
+
     void writers_store_exact_texts_data() {
         QTest::addColumn<int>("writer");
         QTest::addColumn<QString>("key");
