@@ -203,7 +203,9 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
         const int result = process_request(request, response, arrived_at);
         if (life.expired())
             return; // a pop-up's loop saw the daemon end
-        if (result == ANSWER_NOW)
+        // A pop-up's loop may have closed the socket meanwhile, and its number
+        // may already belong to another socket: the answer has no way out then.
+        if (result == ANSWER_NOW && socket == s)
             send_response_from(s, std::move(response), arrived_at);
         if (life.expired())
             return;
@@ -311,11 +313,15 @@ void TalkDaemon::send_response(SOCKET s, CtlResponse* response) {
     send_response_from(s, std::unique_ptr<CtlResponse>(response), 0);
 }
 
-void TalkDaemon::send_held_answer(HostRequest& record, std::uint8_t code, int variant) {
+void TalkDaemon::send_held_answer(HostRequest& record, std::uint8_t code) {
     std::unique_ptr<CtlResponse> response = std::move(record.response);
     if (!response)
         return;
     response->answer() = code;
+    // The kept response is that of the latest announcement, which may have
+    // come over the other variant than the first: it leaves from its own port.
+    const int variant = dynamic_cast<const OtalkCtlResponse*>(response.get()) ? VARIANT_OTALK
+                                                                              : VARIANT_NTALK;
     send_response_from(socket_of(variant), std::move(response), record.reply_from);
 }
 
@@ -463,7 +469,7 @@ void TalkDaemon::lookup_done(TaskHandle handle, LPARAM status) {
     log_message(LOG_WARNINGS, "(Announce) DNS returns '%s' [%s]", log_text(host_name).constData(),
                 dotted(record->caller).c_str());
     if (host_name.isEmpty()) {
-        send_held_answer(*record, MACHINE_UNKNOWN, record->entry->request->variant());
+        send_held_answer(*record, MACHINE_UNKNOWN);
         return; // the record goes with its unfiled entry
     }
     start_ringing(std::move(record), host_name);
@@ -479,7 +485,7 @@ void TalkDaemon::start_ringing(std::unique_ptr<HostRequest> record, const QStrin
     Tabent* entry = record->entry.get();
     log_message(LOG_TABLE, "Adding entry at %p to table", static_cast<void*>(entry));
     table_.add(std::move(record->entry));
-    send_held_answer(*record, SUCCESS, entry->request->variant());
+    send_held_answer(*record, SUCCESS);
     log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request->l_name.c_str(),
                 log_text(host_name).constData());
     // The record goes before the ring: its end cancels a look-up still running,

@@ -144,7 +144,7 @@ private:
     void start_ringing(std::unique_ptr<HostRequest> record, const QString& host_name);
     void announce(Tabent* entry, const QString& host_name);
     void play_ring_sound();
-    void send_held_answer(HostRequest& record, std::uint8_t code, int variant);
+    void send_held_answer(HostRequest& record, std::uint8_t code);
     bool is_ringing(const Ring* ring) const;
 
     void tick_host_requests();

@@ -621,6 +621,43 @@ private Q_SLOTS:
         QCOMPARE(still->answer(), NOT_HERE);
     }
 
+    void a_held_answer_leaves_from_the_port_of_its_own_variant() {
+        // The same call announced over new talk and then, while its name is
+        // looked up, over old talk: the kept answer is an old-talk one, and
+        // an old-talk client only takes it from the old-talk port.
+        dns->stay_silent_address(loopback);
+        send(announcement("alice", 0, VARIANT_NTALK));
+        QVERIFY(no_answer());
+        send(announcement("alice", 0, VARIANT_OTALK));
+        QVERIFY(no_answer());
+        QCOMPARE(daemon->host_requests().size(), size_t{1});
+        QVERIFY(dns->complete(dns->pending().front(), named("orbit.example")));
+        const std::optional<Answer> got = answer(VARIANT_OTALK);
+        QVERIFY(got.has_value());
+        QCOMPARE(got->answer(), SUCCESS);
+        QCOMPARE(ntohs(got->from.sin_port), port(VARIANT_OTALK));
+    }
+
+    void an_answer_waiting_on_a_pop_up_is_dropped_once_its_socket_is_closed() {
+        ring();
+        presenter->press(*only_ring(), RingOutcome::Accepted);
+        QVERIFY(no_answer());
+        settings.sysmodal_rings = true;
+        int reused = -1;
+        presenter->while_modal = [&](Ring&) {
+            // The program shuts down while the pop-up runs; the next socket
+            // made takes the closed socket's number.
+            daemon->close_daemon_sockets();
+            reused = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            presenter->answer_modal(2);
+        };
+        send(announcement("alice", 2)); // unmarked: it rings again, modally
+        QVERIFY(pump_until([&] { return reused >= 0 && presenter->modal_depth() == 0; }));
+        QCOMPARE(daemon->ring_count(), size_t{0});
+        QVERIFY(no_answer()); // never sent through a socket that is not the daemon's
+        ::close(reused);
+    }
+
     void a_late_or_unknown_look_up_answer_is_only_logged() {
         send_message(host.get(), WM_ANNOUNCE_RESOLVED, 12345, 0);
         QVERIFY(log->fresh().contains(QStringLiteral(
