@@ -4,7 +4,8 @@
 // message with wparam = handle and lparam = error << 16 (0 on success,
 // WSAHOST_NOT_FOUND or WSANO_DATA otherwise), and the HostEntry given at the
 // start has been filled. cancel_async_request stops a look-up: its message
-// never comes and its buffer is not touched again.
+// never comes and its buffer is not touched again. The same holds once the
+// target has gone, since its buffer may have gone with it.
 //
 // The program resolves on worker threads; tests install a ScriptedResolver.
 #pragma once

@@ -141,9 +141,13 @@ void ScriptedResolver::deliver(TaskHandle handle) {
         return; // cancelled, or silent again after a stale message
     const Task task = it->second;
     tasks_.erase(it);
+    // The buffer is the target's: once the target has gone, it may have gone too.
+    MessageTarget* target = MessageTarget::find(task.target);
+    if (!target)
+        return;
     if (task.outcome->error == 0)
         *task.result = task.outcome->entry;
-    send_message(MessageTarget::find(task.target), task.message, static_cast<WPARAM>(handle),
+    send_message(target, task.message, static_cast<WPARAM>(handle),
                  make_select_lparam(0, task.outcome->error));
 }
 

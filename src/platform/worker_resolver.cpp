@@ -151,10 +151,13 @@ void WorkerResolver::finish(TaskHandle handle, const HostEntry& entry, int error
         return; // cancelled
     const Task task = it->second;
     tasks_.erase(it);
+    // The buffer is the target's: once the target has gone, it may have gone too.
+    MessageTarget* target = MessageTarget::find(task.target);
+    if (!target)
+        return;
     if (error == 0)
         *task.result = entry;
-    send_message(MessageTarget::find(task.target), task.message, static_cast<WPARAM>(handle),
-                 make_select_lparam(0, error));
+    send_message(target, task.message, static_cast<WPARAM>(handle), make_select_lparam(0, error));
 }
 
 } // namespace zk

@@ -9,6 +9,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <arpa/inet.h>
 #include <vector>
 
@@ -181,6 +182,29 @@ private Q_SLOTS:
         clock.advance(60000);
         QCOMPARE(r.completions.size(), size_t{1});
         QCOMPARE(slower.name, std::string("untouched"));
+    }
+
+    void an_answer_for_a_gone_target_leaves_the_buffer_alone_data() {
+        QTest::addColumn<bool>("scripted");
+        QTest::newRow("scripted") << true;
+        QTest::newRow("real, dotted quad") << false;
+    }
+    void an_answer_for_a_gone_target_leaves_the_buffer_alone() {
+        // The buffer normally lives in the target; here it outlives it, so a
+        // write after the target went shows.
+        QFETCH(bool, scripted);
+        std::unique_ptr<ScriptedResolver> script;
+        WorkerResolver real;
+        if (scripted)
+            script = std::make_unique<ScriptedResolver>();
+        Resolver& chosen = scripted ? static_cast<Resolver&>(*script) : real;
+        HostEntry entry = untouched();
+        auto r = std::make_unique<Recorder>();
+        QVERIFY(chosen.get_host_by_name(r.get(), resolved_message, "127.0.0.1", &entry) != 0);
+        r.reset();
+        QVERIFY(real.wait_for_workers(30000));
+        settle();
+        QCOMPARE(entry.name, std::string("untouched"));
     }
 
     void the_real_resolver_reads_localhost_data() {
