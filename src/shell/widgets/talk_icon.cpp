@@ -98,7 +98,7 @@ QAction* TalkIcon::add_command(QMenu* menu, const QString& text, unsigned comman
 
 QAction* TalkIcon::command_action(unsigned command) const {
     auto it = actions_.find(command);
-    return it == actions_.end() ? nullptr : it->second;
+    return it == actions_.end() ? nullptr : it->second.data();
 }
 
 // Builds the answer-mode, configuration and window (or tray) menus.
@@ -250,7 +250,8 @@ void TalkIcon::stop_timer(unsigned timer_id) { kill_timer(this, timer_id); }
 void TalkIcon::enable_answer_command(bool enabled) {
     const auto [first, last] = actions_.equal_range(ID_ANSWER);
     for (auto it = first; it != last; ++it)
-        it->second->setEnabled(enabled);
+        if (it->second)
+            it->second->setEnabled(enabled);
 }
 
 void TalkIcon::set_ring_presenter(RingPresenter* presenter) {

@@ -18,6 +18,7 @@
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -140,7 +141,8 @@ private:
     QMenu* tray_menu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     bool tray_installed_ = false;
-    std::multimap<unsigned, QAction*> actions_;
+    // Guarded: the shutdown steps delete the sub-menus, and their items with them.
+    std::multimap<unsigned, QPointer<QAction>> actions_;
     HostEntry host_entry_;
     TaskHandle lookup_task_ = 0;
     std::unique_ptr<TalkDaemon> daemon_;

@@ -216,6 +216,20 @@ private Q_SLOTS:
         Q_UNUSED(before);
     }
 
+    void menu_commands_after_the_shutdown_steps_touch_no_deleted_item() {
+        start_icon();
+        QVERIFY(icon->command_action(ID_MODE_DISABLED) != nullptr);
+        send_message(icon, WM_CLOSE, 0, 0); // the window itself goes later
+        QVERIFY(!icon.isNull());
+        // The sub-menus went with the shutdown steps, and their items with them.
+        QVERIFY(icon->command_action(ID_MODE_DISABLED) == nullptr);
+        QVERIFY(icon->command_action(ID_CONFIG_GENERAL) == nullptr);
+        send_message(icon, WM_COMMAND, ID_MODE_DISABLED, 0);
+        QCOMPARE(icon->answer_mode(), ID_MODE_DISABLED);
+        icon->enable_answer_command(true);
+        QVERIFY(icon->command_action(ID_ANSWER)->isEnabled());
+    }
+
     void the_window_menu_holds_the_command_table() {
         start_icon();
         QStringList texts;
