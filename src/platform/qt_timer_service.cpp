@@ -53,8 +53,13 @@ void QtTimerService::timerEvent(QTimerEvent* event) {
     if (it == keys_.end())
         return;
     const auto [target_id, timer_id] = it->second;
-    if (MessageTarget* target = MessageTarget::find(target_id))
+    if (MessageTarget* target = MessageTarget::find(target_id)) {
         target->handle_timer(timer_id);
+        return;
+    }
+    killTimer(event->timerId());
+    qt_ids_.erase(it->second);
+    keys_.erase(it);
 }
 
 namespace {
