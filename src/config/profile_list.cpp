@@ -10,8 +10,10 @@
 namespace zk {
 namespace {
 
-// The list values are read through a buffer of this size.
-constexpr int LIST_BUFFER = 2000;
+// The list values are read whole (up to a sanity bound): the program's own
+// saves can pass 1999 characters (the hotlist grows to 51 addresses), and a
+// shorter read would drop the entries it had just saved at the next start.
+constexpr int LIST_BUFFER = 1 << 20;
 
 } // namespace
 

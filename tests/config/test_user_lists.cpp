@@ -111,8 +111,8 @@ private Q_SLOTS:
         QCOMPARE(describe(list), expected);
     }
 
-    void load_sees_at_most_1999_characters() {
-        // 70 addresses of 30 characters: the 67th is cut and dropped.
+    void long_lists_come_back_whole() {
+        // 70 addresses of 30 characters: past 1999 characters, and all kept.
         QString value;
         for (int i = 0; i < 70; ++i)
             value += QStringLiteral("user%1@host1.example.com.au;F:").arg(i, 2, 10, QLatin1Char('0'));
@@ -120,14 +120,14 @@ private Q_SLOTS:
         QVERIFY(write_profile_string(settings_section, HOTLIST_KEY, value, ini_file));
         hotlist.append(std::make_unique<ListEntry>(QStringLiteral("old@entry")));
         hotlist.Load();
-        QCOMPARE(hotlist.count(), 66);
-        QCOMPARE(hotlist.at(65).name, QStringLiteral("user65@host1.example.com.au"));
+        QCOMPARE(hotlist.count(), 70);
+        QCOMPARE(hotlist.at(69).name, QStringLiteral("user69@host1.example.com.au"));
 
         QVERIFY(write_profile_string(settings_section, LOCAL_USERS_KEY, QString(2100, QLatin1Char('x')),
                                      ini_file));
         local_users.Load();
         QCOMPARE(local_users.count(), 1);
-        QCOMPARE(local_users.at(0).name.size(), 1999);
+        QCOMPARE(local_users.at(0).name.size(), 2100);
     }
 
     void saves_hotlist_with_flags_and_its_own_keys() {
