@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -298,6 +299,12 @@ void InstanceServer::accept_connections() {
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the waiting connection would wake us at
+                // once again, so listen again only after a pause.
+                notifier_->setEnabled(false);
+                QTimer::singleShot(1000, this, [this] { notifier_->setEnabled(true); });
+            }
             return;
         }
         // Another user's connection is closed before a byte is read.
