@@ -10,6 +10,7 @@
 #include "shell/log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace zk {
 namespace {
@@ -18,6 +19,31 @@ std::uint32_t invite_counter = 0;
 
 // The id of an entry (its copy's id_num, kept in host order).
 std::uint32_t id_of(const Tabent& entry) { return read_host32(entry.request->id_num()); }
+
+// Returns a 64-bit FNV-1a hash of the whole name; equal names give equal hashes.
+std::uint64_t hash_name(const std::string& name) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// Returns the search key of a request, as make_entry files it.
+Tabent::Key key_of(CtlMsg& request) {
+    return Tabent::Key{hash_name(request.l_name), hash_name(request.r_name),
+                       read_host32(request.pid()), request.type()};
+}
+
+// True when entry was made by an earlier copy of request, whose key is key:
+// the cheap key first, then the names exactly.
+bool repeats(const Tabent& entry, const CtlMsg& request, const Tabent::Key& key) {
+    const Tabent::Key& filed = entry.key;
+    return filed.type == key.type && filed.pid == key.pid && filed.r_hash == key.r_hash &&
+           filed.l_hash == key.l_hash && entry.request->r_name == request.r_name &&
+           entry.request->l_name == request.l_name;
+}
 
 } // namespace
 
@@ -44,6 +70,7 @@ TabentHandle InvitationTable::make_entry(const CtlMsg& request) {
     entry->mark = -1;
     entry->ring = nullptr;
     entry->time = calendar_time();
+    entry->key = key_of(*entry->request);
     log_message(LOG_TRACE, "New table entry at %p", static_cast<void*>(entry.get()));
     return entry;
 }
@@ -98,23 +125,23 @@ void InvitationTable::destroy_all() {
 }
 
 bool InvitationTable::is_repeat(const Tabent& entry, CtlMsg& request) {
-    CtlMsg& stored = *entry.request;
-    return stored.type() == request.type() &&
-           read_host32(stored.pid()) == read_host32(request.pid()) &&
-           stored.r_name == request.r_name && stored.l_name == request.l_name;
+    return repeats(entry, request, key_of(request));
 }
 
 Tabent* InvitationTable::match_invite(CtlMsg& request) {
     const std::time_t now = calendar_time();
+    // The caller's names swap sides: the invitation's l_name is our r_name.
+    const std::uint64_t l_hash = hash_name(request.r_name);
+    const std::uint64_t r_hash = hash_name(request.l_name);
     for (std::size_t i = 0; i < entries_.size();) {
         Tabent* entry = entries_[i];
         if (expired(*entry, now)) {
             destroy_at(i); // the next entry moves into this slot
             continue;
         }
-        CtlMsg& stored = *entry->request;
-        if (stored.type() == LEAVE_INVITE && stored.l_name == request.r_name &&
-            stored.r_name == request.l_name)
+        const Tabent::Key& filed = entry->key;
+        if (filed.type == LEAVE_INVITE && filed.l_hash == l_hash && filed.r_hash == r_hash &&
+            entry->request->l_name == request.r_name && entry->request->r_name == request.l_name)
             return entry;
         ++i;
     }
@@ -123,13 +150,14 @@ Tabent* InvitationTable::match_invite(CtlMsg& request) {
 
 Tabent* InvitationTable::find_repeat(CtlMsg& request) {
     const std::time_t now = calendar_time();
+    const Tabent::Key key = key_of(request);
     for (std::size_t i = 0; i < entries_.size();) {
         Tabent* entry = entries_[i];
         if (expired(*entry, now)) {
             destroy_at(i);
             continue;
         }
-        if (is_repeat(*entry, request)) {
+        if (repeats(*entry, request, key)) {
             entry->time = now;
             return entry;
         }

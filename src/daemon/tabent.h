@@ -4,6 +4,7 @@
 
 #include "protocol/ctl_msg.h"
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 
@@ -12,6 +13,16 @@ namespace zk {
 struct Ring;
 
 struct Tabent {
+    // What searches compare before the names themselves, kept in the entry so
+    // a scan need not follow request for every entry. Filled when the entry
+    // is made; the copy's type, pid and names never change afterwards.
+    struct Key {
+        std::uint64_t l_hash = 0; // of request->l_name
+        std::uint64_t r_hash = 0; // of request->r_name
+        std::uint32_t pid = 0;    // host order
+        std::uint8_t type = 0;
+    };
+
     // The request as it arrived, id_num, pid and the families in host order;
     // its id_num is the entry's id.
     std::unique_ptr<CtlMsg> request;
@@ -21,6 +32,7 @@ struct Tabent {
     Ring* ring = nullptr;
     // When the entry was made or last matched by find_repeat.
     std::time_t time = 0;
+    Key key;
 };
 
 } // namespace zk
