@@ -71,8 +71,8 @@ TalkIcon::TalkIcon() {
     if (shell_95 && tray_only)
         install_tray_icon();
 
-    if (!build_menus())
-        return;
+    // Qt menus cannot fail to be made, so the "Zandrik: aborting" boxes have no case here.
+    build_menus();
     set_icon_for_answer_mode();
     find_own_address();
 }
@@ -102,7 +102,7 @@ QAction* TalkIcon::command_action(unsigned command) const {
 }
 
 // Builds the answer-mode, configuration and window (or tray) menus.
-bool TalkIcon::build_menus() {
+void TalkIcon::build_menus() {
     answer_mode_menu_ = new QMenu(QStringLiteral("A&nswer Mode"), this);
     for (const AnswerModeRow& row : answer_modes) {
         QAction* action = add_command(answer_mode_menu_, QLatin1String(row.text), row.command);
@@ -132,7 +132,6 @@ bool TalkIcon::build_menus() {
         add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
     }
     (tray_mode ? tray_menu_ : window_menu_) = menu;
-    return true;
 }
 
 // Finds own_address: the connect test first, else the host name's address.

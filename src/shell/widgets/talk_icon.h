@@ -117,7 +117,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool build_menus();
+    void build_menus();
     void find_own_address();
     void handle_hostname_resolved(LPARAM status);
     void prepare();
