@@ -1,0 +1,40 @@
+// TalkView: what a talk session needs of the window that shows it.
+//
+// The session (sockets, requests, timers, the conversation stream) runs
+// without widgets; the talk window implements this to show its progress
+// and the peer's text. Tests implement it with a small recorder.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace zk {
+
+class TalkView {
+public:
+    virtual ~TalkView() = default;
+    // Shows text in the status line's message pane and keeps it for the idle prompt.
+    virtual void show_status(const QString& text) = 0;
+    // Sets the window title.
+    virtual void set_title(const QString& title) = 0;
+    // Sets the text of the status line's auto-wrap pane.
+    virtual void set_wrap_pane(const QString& text) = 0;
+    // Sets the remote auto-wrap column (0 = off) of the window and of myedit.
+    virtual void set_remote_wrap_col(int columns) = 0;
+    // The conversation started (CONNECTED shows, myedit takes input, a
+    // minimised window is restored) or ended (myedit read-only, CONNECTED blank).
+    virtual void set_connected(bool connected) = 0;
+    // The peer's erase, kill and word-erase characters, for hisedit.
+    virtual void set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
+                                     std::uint8_t word_erase) = 0;
+    // Bytes the peer sent, in order, for hisedit.
+    virtual void show_received(const char* data, int length) = 0;
+    // Whether "Try again" or "Close connection" is available may have changed.
+    virtual void commands_changed() = 0;
+    // Adds the remote party to the hotlist (the "auto-hotlist" setting).
+    virtual void add_to_hotlist() = 0;
+    // Asks for the window to close through its normal close path, later.
+    virtual void post_close() = 0;
+};
+
+} // namespace zk
