@@ -44,7 +44,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     unit_x_ = std::max(1, (letters_width / 26 + 1) / 2);
     unit_y_ = std::max(1, metrics.height());
 
-    add_label(QStringLiteral("Zandrik (tm) - TALK for Windows"), 101, 10, 110, 8);
+    add_label(QStringLiteral("Zandrik (tm) - TALK for Linux"), 101, 10, 110, 8);
     const QLabel* version_caption = add_label(QStringLiteral("Version"), 101, 25, 31, 8);
     QLabel* version_label = add_label(version, 127, 25, 110, 8);
     // Keep a blank's width after "Version" when the font runs wide.
@@ -58,7 +58,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     version_label->setObjectName(QString::number(version_id));
     add_label(QStringLiteral("Written for Linux"), 101, 39, 80, 10);
     add_label(QStringLiteral("Free to use and share."), 101, 52, 89, 17, true);
-    add_label(QStringLiteral("Winsock:"), 56, 72, 36, 8);
+    add_label(QStringLiteral("Sockets:"), 56, 72, 36, 8);
     QLabel* winsock = add_label(sockets_description, 101, 72, 126, 41, true);
     winsock->setObjectName(QString::number(winsock_id));
 

@@ -154,10 +154,10 @@ void TalkIcon::find_own_address() {
         const int code = last_socket_error();
         const int answer = message_box(
             QStringLiteral(
-                "Zandrik couldn't get your hostname from the WINSOCK.DLL.  This could indicate a "
-                "problem with your system configuration, or a problem with the winsock.  Please "
-                "talk to your system administrator or network vendor - Zandrik will now abort.  "
-                "Would you like to look at the relevant Zandrik help page?"),
+                "Zandrik couldn't get your hostname from the system's socket library.  This could "
+                "indicate a problem with your system configuration, or a problem with the winsock.  "
+                "Please talk to your system administrator or network vendor - Zandrik will now "
+                "abort.  Would you like to look at the relevant Zandrik help page?"),
             QStringLiteral("gethostname() error #%1").arg(code), MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES)
             help().show_help(HELP_HOSTNAME_PROBLEM);
@@ -183,9 +183,9 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
         QStringLiteral(
             "Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
             "This could indicate a problem with your DNS configuration (is your host registered?), "
-            "or a problem with the winsock.dll.  Please talk to your system administrator or "
-            "network vendor - Zandrik will now abort.  Would you like to look at the relevant "
-            "Zandrik help page?"),
+            "or a problem with the system's socket library.  Please talk to your system "
+            "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
+            "the relevant Zandrik help page?"),
         QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
         help().show_help(HELP_HOSTNAME_PROBLEM);

@@ -36,9 +36,9 @@ private Q_SLOTS:
             QCOMPARE(label->textFormat(), Qt::PlainText);
             texts << label->text();
         }
-        QVERIFY(texts.contains(QStringLiteral("Zandrik (tm) - TALK for Windows")));
+        QVERIFY(texts.contains(QStringLiteral("Zandrik (tm) - TALK for Linux")));
         QVERIFY(texts.contains(QStringLiteral("Version")));
-        QVERIFY(texts.contains(QStringLiteral("Winsock:")));
+        QVERIFY(texts.contains(QStringLiteral("Sockets:")));
         QVERIFY(dialog.has_picture());
     }
 

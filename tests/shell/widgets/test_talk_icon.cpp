@@ -167,6 +167,8 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes.size(), size_t{1});
         QCOMPARE(boxes->boxes[0].caption, QStringLiteral("gethostbyname() error"));
         QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("Zandrik couldn't resolve")));
+        QVERIFY(boxes->boxes[0].text.contains(
+            QStringLiteral("or a problem with the system's socket library.  Please talk")));
         QCOMPARE(help_recorder.contexts.size(), size_t(help_shown ? 1 : 0));
         if (help_shown)
             QCOMPARE(help_recorder.contexts[0], 0x30000u);
