@@ -2,7 +2,7 @@
 #include "hot_list.h"
 
 #include "config/settings.h"
-#include "shell/log.h"
+#include "platform/log.h"
 
 #include <algorithm>
 

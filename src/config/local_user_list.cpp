@@ -2,7 +2,7 @@
 #include "local_user_list.h"
 
 #include "config/settings.h"
-#include "shell/log.h"
+#include "platform/log.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "config/hot_list.h"
 #include "config/local_user_list.h"
+#include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/user_interface.h"
-#include "shell/log.h"
 
 #include <pwd.h>
 #include <unistd.h>

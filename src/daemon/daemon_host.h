@@ -5,9 +5,7 @@
 #pragma once
 
 #include "platform/message_target.h"
-
-#include <QString>
-#include <cstdint>
+#include "protocol/talk_call.h"
 
 namespace zk {
 
@@ -24,11 +22,8 @@ public:
     virtual void stop_timer(unsigned timer_id) = 0;
     // Enables or grays the "&Answer" command.
     virtual void enable_answer_command(bool enabled) = 0;
-    // Opens a talk window (the answering side, for an accepted ring).
-    virtual void open_talk_window(int variant, const QString& remote_user,
-                                  const QString& from_name, const QString& host,
-                                  const QString& tty, std::uint32_t remote_address,
-                                  bool initiator) = 0;
+    // Opens a talk window for call (the answering side, for an accepted ring).
+    virtual void open_talk_window(const TalkCall& call) = 0;
     // Asks for the program to close through its normal close path.
     virtual void post_close() = 0;
 };

@@ -3,11 +3,11 @@
 #include "invitation_table.h"
 
 #include "daemon/ring_presenter.h"
+#include "platform/log.h"
 #include "platform/timer_service.h"
 #include "protocol/ctl_msg.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <string>

@@ -7,6 +7,7 @@
 #include "daemon/response_sink.h"
 #include "platform/canberra_sound.h"
 #include "platform/host_lookup.h"
+#include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
@@ -20,7 +21,6 @@
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
 #include "shell/app_globals.h"
-#include "shell/log.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -604,9 +604,13 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     }
     // Only copies from here on: opening a window may run other handlers.
     if (outcome == RingOutcome::Accepted && entry)
-        host_.open_talk_window(variant, QString::fromUtf8(caller_name.c_str()),
-                               QString::fromUtf8(callee_name.c_str()), finished->host, QString(),
-                               finished->caller, false);
+        host_.open_talk_window({.variant = variant,
+                                .remote_user = QString::fromUtf8(caller_name.c_str()),
+                                .local_user = QString::fromUtf8(callee_name.c_str()),
+                                .host = finished->host,
+                                .tty = QString(),
+                                .remote_address = finished->caller,
+                                .initiator = false});
     if (outcome != RingOutcome::Withdrawn)
         log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
                     log_text(finished->host).constData(), outcome_text(outcome));

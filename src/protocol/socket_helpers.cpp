@@ -2,8 +2,8 @@
 // so there is no separate step for that here.
 #include "socket_helpers.h"
 
+#include "platform/log.h"
 #include "platform/user_interface.h"
-#include "shell/log.h"
 
 namespace zk {
 namespace {

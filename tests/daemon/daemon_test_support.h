@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "daemon/daemon_host.h"
 #include "daemon/talk_daemon.h"
+#include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/virtual_clock.h"
 #include "protocol/ntalk_ctl_msg.h"
@@ -13,7 +14,6 @@
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <QByteArray>
@@ -59,21 +59,11 @@ private:
 // what the daemon asks for.
 class FakeHost : public DaemonHost, public MessageTarget {
 public:
-    struct TalkWindow {
-        int variant;
-        QString remote_user;
-        QString from_name;
-        QString host;
-        QString tty;
-        std::uint32_t remote_address;
-        bool initiator;
-    };
-
     TalkDaemon* daemon = nullptr;
     unsigned mode = ANSWER_MODE_ENABLED;
     bool answer_enabled = false;
     std::vector<bool> answer_changes;
-    std::vector<TalkWindow> talk_windows;
+    std::vector<TalkCall> talk_windows;
     int close_requests = 0;
 
     MessageTarget* event_target() override { return this; }
@@ -86,12 +76,7 @@ public:
         answer_enabled = enabled;
         answer_changes.push_back(enabled);
     }
-    void open_talk_window(int variant, const QString& remote_user, const QString& from_name,
-                          const QString& host, const QString& tty, std::uint32_t remote_address,
-                          bool initiator) override {
-        talk_windows.push_back(
-            {variant, remote_user, from_name, host, tty, remote_address, initiator});
-    }
+    void open_talk_window(const TalkCall& call) override { talk_windows.push_back(call); }
     void post_close() override { ++close_requests; }
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {

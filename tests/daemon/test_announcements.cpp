@@ -405,10 +405,10 @@ private Q_SLOTS:
         const std::uint32_t alice_address = alice->caller;
         presenter->press(*alice, RingOutcome::Accepted);
         QCOMPARE(host->talk_windows.size(), size_t{1});
-        const FakeHost::TalkWindow& window = host->talk_windows[0];
+        const TalkCall& window = host->talk_windows[0];
         QCOMPARE(window.variant, VARIANT_NTALK);
         QCOMPARE(window.remote_user, QStringLiteral("alice"));
-        QCOMPARE(window.from_name, QStringLiteral("kim"));
+        QCOMPARE(window.local_user, QStringLiteral("kim"));
         QCOMPARE(window.host, QStringLiteral("orbit.example"));
         QCOMPARE(window.tty, QString());
         QCOMPARE(window.remote_address, alice_address);

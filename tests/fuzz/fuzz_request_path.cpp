@@ -14,6 +14,7 @@
 #include "daemon/recording_ring_presenter.h"
 #include "daemon/response_sink.h"
 #include "daemon/talk_daemon.h"
+#include "platform/log.h"
 #include "platform/scripted_resolver.h"
 #include "platform/sound.h"
 #include "platform/virtual_clock.h"
@@ -23,7 +24,6 @@
 #include "protocol/otalk_ctl_response.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "shell/log.h"
 
 #include <QCoreApplication>
 #include <arpa/inet.h>
@@ -60,8 +60,7 @@ public:
     void start_timer(unsigned id, unsigned ms) override { set_timer(this, id, ms); }
     void stop_timer(unsigned id) override { kill_timer(this, id); }
     void enable_answer_command(bool) override {}
-    void open_talk_window(int, const QString&, const QString&, const QString&, const QString&,
-                          std::uint32_t, bool) override {}
+    void open_talk_window(const TalkCall&) override {}
     void post_close() override {}
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
         if (daemon)

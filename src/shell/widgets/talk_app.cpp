@@ -7,12 +7,12 @@
 #include "platform/global_atom.h"
 #include "platform/help.h"
 #include "platform/instance_handover.h"
+#include "platform/log.h"
 #include "platform/message_target.h"
 #include "platform/profile_file.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "shell/app_globals.h"
-#include "shell/log.h"
 #include "shell/widgets/talk_icon.h"
 
 #include <QApplication>

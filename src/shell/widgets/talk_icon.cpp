@@ -8,13 +8,15 @@
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/global_atom.h"
 #include "platform/help.h"
+#include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
+#include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
 #include "shell/app_globals.h"
-#include "shell/log.h"
 #include "shell/own_address.h"
 #include "shell/widgets/about_dialog.h"
 
@@ -194,7 +196,7 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
 
 // Daemon sockets, settings, then ready and the command-line talk.
 void TalkIcon::prepare() {
-    if (!daemon_->open_daemon_sockets(ntalk_port, otalk_port))
+    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK)))
         return;
     if (!LoadSettings()) {
         post_close();
@@ -359,17 +361,15 @@ void TalkIcon::handle_command_line(LPARAM atom) {
     start_command_line_talk();
 }
 
-void TalkIcon::open_talk_window(int variant, const QString& remote_user, const QString& from_name,
-                                const QString& host, const QString& tty,
-                                std::uint32_t remote_address, bool initiator) {
+void TalkIcon::open_talk_window(const TalkCall& call) {
     if (!ready_)
         return;
     // Conversation windows come later; say what would open.
     log_message(LOG_EVENTS, "Would open a talk window: %s@%s [%s] from %s (variant %d, %s, %s)",
-                remote_user.toUtf8().constData(), host.toUtf8().constData(),
-                tty.toUtf8().constData(), from_name.toUtf8().constData(), variant,
-                remote_address ? dotted(remote_address).c_str() : "address unknown",
-                initiator ? "calling" : "answering");
+                call.remote_user.toUtf8().constData(), call.host.toUtf8().constData(),
+                call.tty.toUtf8().constData(), call.local_user.toUtf8().constData(), call.variant,
+                call.remote_address ? dotted(call.remote_address).c_str() : "address unknown",
+                call.initiator ? "calling" : "answering");
 }
 
 void TalkIcon::bring_to_top() {
@@ -391,8 +391,13 @@ void TalkIcon::start_command_line_talk() {
             return;
         command_line.from_name = local_users.at(0).name;
     }
-    open_talk_window(0, command_line.cmd_user, command_line.from_name, command_line.cmd_host,
-                     command_line.cmd_tty, 0, true);
+    open_talk_window({.variant = 0,
+                      .remote_user = command_line.cmd_user,
+                      .local_user = command_line.from_name,
+                      .host = command_line.cmd_host,
+                      .tty = command_line.cmd_tty,
+                      .remote_address = 0,
+                      .initiator = true});
 }
 
 void TalkIcon::post_close() { post_message(this, WM_CLOSE, 0, 0); }

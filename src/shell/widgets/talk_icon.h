@@ -73,9 +73,7 @@ public:
     // Runs one menu command.
     void run_command(unsigned command);
     // Opens a talk window, once the icon window is ready; does nothing before.
-    void open_talk_window(int variant, const QString& remote_user, const QString& from_name,
-                          const QString& host, const QString& tty, std::uint32_t remote_address,
-                          bool initiator) override;
+    void open_talk_window(const TalkCall& call) override;
     // Starts the talk named on the command line, if its target parsed.
     void start_command_line_talk();
     // Asks for the program to close through the normal close path.
@@ -106,10 +104,6 @@ public:
     QMenu* tray_menu() const { return tray_menu_; }
     QAction* command_action(unsigned command) const;
     bool tray_icon_installed() const { return tray_installed_; }
-
-    // The daemon ports; tests move them off the privileged ones.
-    static inline std::uint16_t ntalk_port = 518;
-    static inline std::uint16_t otalk_port = 517;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,11 +2,13 @@
 // icon window, failures end start-up, and a second, real zndrk32 process
 // hands its target to this one and waits for it.
 #include "config/settings.h"
+#include "platform/log.h"
 #include "platform/message_box_recorder.h"
 #include "platform/scripted_resolver.h"
 #include "platform/virtual_clock.h"
+#include "protocol/daemon_port.h"
+#include "protocol/talk_codes.h"
 #include "shell/app_globals.h"
-#include "shell/log.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
@@ -52,8 +54,8 @@ private Q_SLOTS:
         QFile ini(path("config/zandrik/zandrik.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Zandrik]\nusernames=kim:lee:\nloglevel=1\n");
-        TalkIcon::ntalk_port = 0;
-        TalkIcon::otalk_port = 0;
+        set_daemon_port(VARIANT_NTALK, 0);
+        set_daemon_port(VARIANT_OTALK, 0);
     }
     void cleanup() {
         if (main_icon)

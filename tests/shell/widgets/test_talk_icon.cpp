@@ -4,22 +4,23 @@
 // "&Answer", its timers) and the shutdown steps.
 #include "config/local_user_list.h"
 #include "config/settings.h"
+#include "daemon/daemon_test_support.h"
+#include "daemon/recording_ring_presenter.h"
+#include "daemon/talk_daemon.h"
 #include "platform/global_atom.h"
 #include "platform/help.h"
+#include "platform/log.h"
 #include "platform/message_box_recorder.h"
 #include "platform/scripted_resolver.h"
 #include "platform/virtual_clock.h"
 #include "platform/window_messages.h"
+#include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "shell/app_globals.h"
-#include "shell/log.h"
+#include "shell/own_address.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
-#include "shell/own_address.h"
-#include "daemon/recording_ring_presenter.h"
-#include "daemon/talk_daemon.h"
-#include "daemon/daemon_test_support.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,8 +109,8 @@ private Q_SLOTS:
         write_ini("[Zandrik]\nusernames=kim:\n");
         log_level = 7;
         QVERIFY(open_log(log_path(), true));
-        TalkIcon::ntalk_port = 0; // any free port: tests must not need the real ones
-        TalkIcon::otalk_port = 0;
+        set_daemon_port(VARIANT_NTALK, 0); // any free port: tests must not need the real ones
+        set_daemon_port(VARIANT_OTALK, 0);
         dns->answer(this_host_name(), entry_for("192.0.2.5"));
         HostEntry caller_host;
         caller_host.name = "orbit.example";
@@ -180,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(ws_bind(squatter, make_address(htonl(INADDR_ANY), 0)), 0);
         sockaddr_in bound{};
         ws_getsockname(squatter, &bound);
-        TalkIcon::otalk_port = ntohs(bound.sin_port);
+        set_daemon_port(VARIANT_OTALK, ntohs(bound.sin_port));
         start_icon();
         QCOMPARE(boxes->boxes.size(), size_t{1});
         QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
