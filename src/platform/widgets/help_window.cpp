@@ -3,6 +3,7 @@
 #include "help_window.h"
 
 #include "platform/user_interface.h"
+#include "platform/widgets/screen_placement.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -63,10 +64,20 @@ void HelpWindow::show_help(unsigned context) {
         return;
     }
     open_page(page_url(page));
+    // First shown in the middle of the screen; later where the user left
+    // it, as long as that is still on the screen.
+    if (!placed_) {
+        centre_on_screen(*this);
+        placed_ = true;
+    } else if (!isMinimized()) {
+        fit_on_screen(*this);
+    }
     if (isMinimized())
         showNormal();
     else
         show();
+    // The frame is known once shown: pull a title bar that spills back in.
+    fit_on_screen(*this);
     raise();
     activateWindow();
 }

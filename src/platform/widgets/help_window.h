@@ -45,6 +45,7 @@ private:
     QTextBrowser* browser_;
     QPushButton* back_;
     QPushButton* contents_;
+    bool placed_ = false;
 };
 
 } // namespace zk

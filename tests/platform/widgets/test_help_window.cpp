@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -101,6 +102,28 @@ private Q_SLOTS:
         QTest::keyClick(browser, Qt::Key_Return);
         QCOMPARE(window.current_page(), QUrl(QStringLiteral("qrc:/help/getting_started.html")));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("local user name")));
+        window.close();
+    }
+
+    void the_window_shows_fully_on_the_screen() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        const QRect available = window.screen()->availableGeometry();
+        window.show_help(HELP_CONTENTS_CONTEXT);
+        QVERIFY(available.contains(window.frameGeometry()));
+        // Centred before its frame was known: off by the frame's width at most.
+        QVERIFY((window.frameGeometry().center() - available.center()).manhattanLength() <= 4);
+
+        // Left past the bottom right corner, it comes back inside at the next request.
+        window.move(available.right() - 100, available.bottom() - 50);
+        window.show_help(HELP_HOSTNAME_PROBLEM);
+        QVERIFY(available.contains(window.frameGeometry()));
+        QCOMPARE(window.frameGeometry().bottom(), available.bottom());
+
+        // Made larger than the screen, it shrinks to the screen.
+        window.resize(available.width() + 300, available.height() + 300);
+        window.show_help(HELP_CONTENTS_CONTEXT);
+        QVERIFY(available.contains(window.frameGeometry()));
         window.close();
     }
 

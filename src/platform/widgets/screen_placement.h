@@ -1,0 +1,25 @@
+// Keeping the program's own windows fully on the screen.
+//
+// A window placed by hand or left where it last was can end up partly past
+// a screen edge (a smaller screen, a changed layout); the help window and
+// the dialogs are pulled back inside the screen's free area before they
+// show, keeping their place where they already fit.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace zk {
+
+// The frame moved (and shrunk where it is larger) to lie inside available.
+QRect fit_rect_inside(const QRect& frame, const QRect& available);
+
+// Moves a top-level window, shrinking it if it must, so its frame lies in
+// the free area of its screen.
+void fit_on_screen(QWidget& window);
+
+// Centres a top-level window on the free area of its screen, fitted.
+void centre_on_screen(QWidget& window);
+
+} // namespace zk
