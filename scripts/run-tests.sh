@@ -15,6 +15,9 @@ run_suite() {
 }
 
 export TZ=UTC
+# The peer tests skip ("no talk peers") when scripts/install-peers.sh has not
+# run; this command installs them first, so here their absence is a failure.
+export ZK_REQUIRE_PEERS=1
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The daemon's request path under libFuzzer for a bounded time, where clang is at hand.

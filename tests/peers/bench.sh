@@ -47,6 +47,7 @@ if ! reason=$("$python" "$here/peerlab.py" check 2>&1); then
   echo "bench: SKIP: ${reason#peerlab: SKIP: }" >&2
   exit 77
 fi
+"$python" -B "$here/peerlab.py" check-peers || exit $?
 eval "$("$python" -B - "$here" <<'EOF'
 import sys; sys.path.insert(0, sys.argv[1]); import peerlab
 for key, value in peerlab.peer_binaries().items(): print(f"{key}='{value}'")
@@ -54,6 +55,14 @@ EOF
 )"
 
 work=$(mktemp -d)
+# The daemons run as nobody: give them copies it can reach (the checkout may
+# lie under a folder only its owner can enter).
+chmod 0755 "$work"
+for key in ZK_NETKIT_TALKD ZK_INETUTILS_TALKD; do
+  cp -p "${!key}" "$work/$(basename "${!key}")"
+  chmod 0755 "$work/$(basename "${!key}")"
+  printf -v "$key" '%s' "$work/$(basename "${!key}")"
+done
 namespaces=()
 # Ends every process in our namespaces and removes them and the work folder.
 clean_up() {

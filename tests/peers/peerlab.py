@@ -39,6 +39,9 @@ Python use:
 
 Command line (the other commands act on the lab named by $ZK_LAB):
     peerlab.py check                       exit 0, or 77 with the reason
+    peerlab.py check-peers                 exit 0 when scripts/install-peers.sh
+                                           has run; else 77 "no talk peers",
+                                           or 1 when $ZK_REQUIRE_PEERS is 1
     peerlab.py run [--pc-daemon netkit|inetutils|none]      (default none)
                    [--unix-daemon netkit|inetutils|none]    (default netkit)
                    [--term HOST:USER]... (default unix:lee) [--timeout 600]
@@ -97,6 +100,10 @@ class LabError(Exception):
     """The lab could not be set up or a step inside it failed."""
 
 
+class NoPeers(LabError):
+    """scripts/install-peers.sh has not run (or its binaries are gone)."""
+
+
 class WaitTimeout(LabError):
     """An awaited text did not appear (or go) in time; carries the screen."""
 
@@ -146,11 +153,31 @@ def peer_binaries():
                 if sep and not key.startswith("#"):
                     found[key] = value
     except FileNotFoundError as error:
-        raise LabError(f"no talk peers in {folder}: run scripts/install-peers.sh first") from error
+        raise NoPeers(f"no talk peers in {folder}: run scripts/install-peers.sh first") from error
     for key, value in found.items():
         if not os.access(value, os.X_OK):
-            raise LabError(f"{key}={value} is missing: run scripts/install-peers.sh again")
+            raise NoPeers(f"no talk peers: {key}={value} is missing; run scripts/install-peers.sh again")
     return found
+
+
+def peers_required():
+    """Tells whether the test command asked for the peers (ZK_REQUIRE_PEERS=1),
+    so that their absence fails instead of skipping."""
+    return os.environ.get("ZK_REQUIRE_PEERS", "") not in ("", "0")
+
+
+def check_peers(prefix):
+    """Gives None when the peers are there; else prints why and gives the exit
+    status: 77 (skip), or 1 when the test command asked for the peers."""
+    try:
+        peer_binaries()
+        return None
+    except NoPeers as error:
+        if peers_required():
+            print(f"{prefix}: FAIL: {error} (ZK_REQUIRE_PEERS is set)", file=sys.stderr)
+            return 1
+        print(f"{prefix}: SKIP: {error}", file=sys.stderr)
+        return SKIP
 
 
 def check_namespaces():
@@ -166,16 +193,70 @@ def check_namespaces():
     run([ip_binary(), "netns", "del", probe], check=False)
 
 
-def ensure_user(name):
-    """Makes a local account with a home and bash unless it exists."""
-    try:
+ACCOUNTS = os.path.join(RUN_ROOT, "accounts.json")
+
+
+def update_accounts(change):
+    """Applies change(registry) to the record of lab-made accounts, under a lock.
+
+    The record maps a user name to whether a lab made the account and the pids
+    of the labs that use it, so an account goes only when its last lab ends."""
+    os.makedirs(RUN_ROOT, exist_ok=True)
+    with open(ACCOUNTS + ".lock", "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with open(ACCOUNTS) as stream:
+                registry = json.load(stream)
+        except (FileNotFoundError, ValueError):
+            registry = {}
+        result = change(registry)
+        with open(ACCOUNTS + ".tmp", "w") as stream:
+            json.dump(registry, stream, indent=1)
+        os.rename(ACCOUNTS + ".tmp", ACCOUNTS)
+        return result
+
+
+def ensure_user(name, owner):
+    """Makes a local account with a home and bash unless it exists, and notes
+    that the lab of pid owner uses it."""
+    def claim(registry):
+        entry = registry.get(name)
+        if entry is None:
+            try:
+                pwd.getpwnam(name)
+                made = False
+            except KeyError:
+                done = run(["useradd", "-m", "-U", "-s", "/bin/bash", name], check=False)
+                if done.returncode != 0 and "already exists" not in done.stderr:
+                    raise LabError(f"useradd {name}: {done.stderr.strip()}")
+                made = True
+            entry = registry[name] = {"made": made, "labs": []}
+        if owner not in entry["labs"]:
+            entry["labs"].append(owner)
         return pwd.getpwnam(name)
-    except KeyError:
+    return update_accounts(claim)
+
+
+def release_users(owner=None):
+    """Forgets the labs of pid owner (and those of dead pids); removes every
+    account a lab made that no live lab uses any more. Never raises."""
+    def release(registry):
+        for name in list(registry):
+            entry = registry[name]
+            entry["labs"] = [pid for pid in entry["labs"] if pid != owner and pid_alive(pid)]
+            if entry["labs"]:
+                continue
+            if entry["made"]:
+                done = run(["userdel", "-r", name], check=False)
+                if done.returncode not in (0, 6, 12):
+                    # 6: no such user; 12: the home could not be removed. Kept
+                    # for the next run to try when something still runs as it.
+                    continue
+            del registry[name]
+    try:
+        update_accounts(release)
+    except (OSError, LabError):
         pass
-    done = run(["useradd", "-m", "-U", "-s", "/bin/bash", name], check=False)
-    if done.returncode != 0 and "already exists" not in done.stderr:
-        raise LabError(f"useradd {name}: {done.stderr.strip()}")
-    return pwd.getpwnam(name)
 
 
 # ------------------------------------------------------------------ utmp
@@ -448,9 +529,40 @@ class Lab:
             "terminals": {}, "daemons": []}))
         try:
             self.make_network(prefix)
+            self.copy_peers()
         except BaseException:
             self.close()
             raise
+
+    def copy_peers(self):
+        """Copies the peers' binaries into the lab's folder (mode 0755), where
+        nobody and the lab's users can run them: the checkout they were
+        unpacked in may lie under a folder only its owner can enter."""
+        folder = os.path.join(self.run_dir, "peers")
+        os.makedirs(folder, exist_ok=True)
+        os.chmod(folder, 0o755)
+        copies = {}
+        for key, path in peer_binaries().items():
+            copy = os.path.join(folder, os.path.basename(path))
+            shutil.copy2(path, copy)
+            os.chmod(copy, 0o755)
+            copies[key] = copy
+        self.update_state(lambda s: s.update({"peers": copies}))
+
+    def peers(self):
+        """Gives the lab's copies of the peers' binaries, by their peers.env keys."""
+        peers = self.state.get("peers")
+        if not peers:
+            raise NoPeers("no talk peers in this lab")
+        return dict(peers)
+
+    def owner(self):
+        """Gives the pid of the process that made the lab."""
+        return self.state.get("owner", os.getpid())
+
+    def ensure_user(self, name):
+        """Makes (or finds) a local account for this lab; gives its passwd entry."""
+        return ensure_user(name, self.owner())
 
     def allocate_subnet(self):
         """Locks the first 10.77.N.0/24 that no lab holds and the host does not use."""
@@ -505,7 +617,7 @@ class Lab:
     def start_daemon(self, which, kind="netkit", port=518, bind="0.0.0.0", wait=True):
         """Starts a real talk daemon under the launcher inside a host; gives its launcher pid."""
         host = self.host(which)
-        binaries = peer_binaries()
+        binaries = self.peers()
         daemon = binaries["ZK_NETKIT_TALKD" if kind == "netkit" else "ZK_INETUTILS_TALKD"]
         log = os.path.join(self.run_dir, f"daemon-{host.role}-{port}.log")
         ready = os.path.join(self.run_dir, f"daemon-{host.role}-{port}.ready")
@@ -533,7 +645,7 @@ class Lab:
         name = name or user
         if name in self.state.get("terminals", {}):
             raise LabError(f"a terminal named {name} exists already")
-        account = ensure_user(user)
+        account = self.ensure_user(user)
         folder = os.path.join(self.run_dir, f"term-{name}")
         os.makedirs(folder, exist_ok=True)
         os.chown(folder, account.pw_uid, account.pw_gid)
@@ -588,10 +700,7 @@ class Lab:
             "ZK_LAB_PC_HOSTS": os.path.join(NETNS_ETC, self.pc.ns, "hosts"),
             "ZK_LAB_UNIX_HOSTS": os.path.join(NETNS_ETC, self.unix.ns, "hosts"),
         }
-        try:
-            values.update(peer_binaries())
-        except LabError:
-            pass
+        values.update(self.state.get("peers", {}))
         return values
 
     def report(self, stream):
@@ -634,6 +743,9 @@ class Lab:
             except subprocess.TimeoutExpired:
                 child.kill()
         self.children = []
+        if self.state.get("owner"):
+            # Nothing runs as the lab's users now: their accounts can go.
+            release_users(self.state["owner"])
         if self.run_dir:
             shutil.rmtree(self.run_dir, ignore_errors=True)
         if self.lock_fd is not None:
@@ -700,6 +812,7 @@ def sweep_stale():
                     except (OSError, ValueError, KeyError):
                         pass
                 shutil.rmtree(folder, ignore_errors=True)
+    release_users()
 
 
 # ------------------------------------------------------------ command line
@@ -749,6 +862,9 @@ def command_run(args):
     signal.signal(signal.SIGINT, handle_signal)
     signal.signal(signal.SIGHUP, handle_signal)
     child = None
+    missing = check_peers("peerlab")
+    if missing is not None:
+        return missing
     try:
         try:
             lab.start()
@@ -818,6 +934,7 @@ def parse_arguments(argv):
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="action", required=True)
     sub.add_parser("check")
+    sub.add_parser("check-peers")
     p = sub.add_parser("run")
     p.add_argument("--pc-daemon", choices=["netkit", "inetutils", "none"], default="none")
     p.add_argument("--unix-daemon", choices=["netkit", "inetutils", "none"], default="netkit")
@@ -876,6 +993,9 @@ def main(argv):
         if args.action == "check":
             check_namespaces()
             return 0
+        if args.action == "check-peers":
+            missing = check_peers("peerlab")
+            return 0 if missing is None else missing
         if args.action == "run":
             return command_run(args)
         if args.action == "_enter":

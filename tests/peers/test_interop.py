@@ -66,7 +66,7 @@ class Driver:
         self.log_path = os.path.join(folder, "zandrik.log")
         self.errors_path = os.path.join(folder, "driver.err")
         os.makedirs(folder, exist_ok=True)
-        account = peerlab.ensure_user(PC_USER)
+        account = lab.ensure_user(PC_USER)
         os.chown(folder, account.pw_uid, account.pw_gid)
         argv = [binary, "--dir", folder, "--user", PC_USER, "--loglevel", "7"]
         for setting in settings:
@@ -166,7 +166,7 @@ class Driver:
 
 def call_kim(lab, lee):
     """lee starts the real client calling kim at the PC."""
-    lee.type(f"{peerlab.peer_binaries()['ZK_NETKIT_TALK']} {PC_USER}@{lab.pc.addr}")
+    lee.type(f"{lab.peers()['ZK_NETKIT_TALK']} {PC_USER}@{lab.pc.addr}")
     lee.keys("Enter")
 
 
@@ -319,16 +319,14 @@ def main(argv):
     parser.add_argument("--driver", required=True)
     parser.add_argument("--case", action="append", choices=[name for name, _, _ in CASES])
     args = parser.parse_args(argv)
+    missing = peerlab.check_peers("test_interop")
+    if missing is not None:
+        return missing
     try:
         peerlab.check_namespaces()
     except peerlab.Unavailable as error:
         print(f"test_interop: SKIP: cannot make network namespaces here: {error}")
         return peerlab.SKIP
-    try:
-        peerlab.peer_binaries()
-    except peerlab.LabError as error:
-        print(f"test_interop: FAIL: {error}")
-        return 1
     chosen = args.case or [name for name, _, _ in CASES]
     started = time.monotonic()
     lab = peerlab.Lab()
