@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps peers build run test test-asan bench clean
+.PHONY: deps peers build run test test-asan bench deb clean
 
 deps:
 	./scripts/install-deps.sh
@@ -33,6 +33,13 @@ test: deps peers
 
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
+
+# A Debian package of the installed program (in $(BUILD)); installing it
+# grants the talk ports.
+deb: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target zndrk32 zk_help_file zk_sound_files
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

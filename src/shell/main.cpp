@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     starting_gui = false;
     qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QStringLiteral("Zandrik"));
+    // Ties the windows to the menu entry (zandrik.desktop) on Wayland and in notifications.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zandrik"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     zk::WidgetsUserInterface user_interface;

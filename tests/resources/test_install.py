@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""cmake --install into a temporary prefix, plain and with DESTDIR: every
+file in its place with its mode, nothing else, and a menu entry that
+desktop-file-validate accepts and that starts the installed program.
+
+    test_install.py CMAKE BUILD_DIR
+"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+# Installed path (under the prefix) -> permission bits.
+EXPECTED = {
+    "bin/zndrk32": 0o755,
+    "share/zandrik/zndrk32.hlp": 0o644,
+    "share/zandrik/sounds/ding.wav": 0o644,
+    "share/zandrik/icons/enabled.svg": 0o644,
+    "share/zandrik/icons/disabled.svg": 0o644,
+    "share/zandrik/icons/about.svg": 0o644,
+    "share/icons/hicolor/scalable/apps/zandrik.svg": 0o644,
+    "share/applications/zandrik.desktop": 0o644,
+}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def install(cmake, build, prefix, destdir=None):
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)
+    if destdir:
+        env["DESTDIR"] = destdir
+    result = subprocess.run([cmake, "--install", build, "--prefix", prefix], env=env,
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        sys.exit("cmake --install failed:\n" + result.stdout + result.stderr)
+
+
+def files_under(root):
+    found = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            found[os.path.relpath(path, root)] = stat.S_IMODE(os.lstat(path).st_mode)
+    return found
+
+
+def desktop_entry(path):
+    entry = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                entry[key] = value
+    return entry
+
+
+def check_tree(label, root, prefix, build):
+    found = files_under(root)
+    for name in sorted(set(found) | set(EXPECTED)):
+        check(found.get(name) == EXPECTED.get(name),
+              f"{label}: {name}: mode {oct(found[name]) if name in found else 'missing'}, "
+              f"wanted {oct(EXPECTED[name]) if name in EXPECTED else 'no such file'}")
+    desktop = os.path.join(root, "share/applications/zandrik.desktop")
+    if not os.path.exists(desktop):
+        return
+    validate = shutil.which("desktop-file-validate")
+    check(validate is not None, "desktop-file-validate is missing (scripts/install-deps.sh)")
+    if validate:
+        result = subprocess.run([validate, desktop], capture_output=True, text=True, timeout=30)
+        check(result.returncode == 0 and not result.stdout.strip(),
+              f"{label}: desktop-file-validate: {result.stdout}{result.stderr}")
+    entry = desktop_entry(desktop)
+    # The entry names the program where it finally lives, not under DESTDIR.
+    check(entry.get("Exec") == os.path.join(prefix, "bin/zndrk32"), f"{label}: Exec {entry.get('Exec')}")
+    check(entry.get("Name") == "Zandrik", f"{label}: Name {entry.get('Name')}")
+    check(entry.get("Icon") == "zandrik", f"{label}: Icon {entry.get('Icon')}")
+    check(set(entry.get("Categories", "").split(";")) >= {"Network", "Chat"},
+          f"{label}: Categories {entry.get('Categories')}")
+    # What the program reads at run time is the build's own.
+    for name, built in (("share/zandrik/zndrk32.hlp", "zndrk32.hlp"),
+                        ("share/zandrik/sounds/ding.wav", "sounds/ding.wav")):
+        installed = os.path.join(root, name)
+        if os.path.exists(installed):
+            with open(os.path.join(build, built), "rb") as a, open(installed, "rb") as b:
+                check(a.read() == b.read(), f"{label}: {name} differs from the build's")
+
+def main():
+    cmake, build = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory(prefix="zk-install-") as temp:
+        prefix = os.path.join(temp, "prefix")
+        install(cmake, build, prefix)
+        check_tree("--prefix", prefix, prefix, build)
+
+        destdir = os.path.join(temp, "stage")
+        install(cmake, build, "/opt/zandrik-test", destdir)
+        check_tree("DESTDIR", os.path.join(destdir, "opt/zandrik-test"), "/opt/zandrik-test", build)
+        check(not os.path.exists("/opt/zandrik-test"), "DESTDIR: installed outside DESTDIR")
+    if failures:
+        print("\n".join("FAIL: " + f for f in failures))
+        return 1
+    print("install tree: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
