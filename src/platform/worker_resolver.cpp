@@ -14,8 +14,6 @@
 namespace zk {
 namespace {
 
-constexpr int max_workers = 4;
-
 // The WinSock look-up error for a getaddrinfo or getnameinfo result.
 int lookup_error_from_gai(int code) {
     switch (code) {
@@ -76,10 +74,14 @@ int resolve_address(std::uint32_t address_net, HostEntry& entry) {
     return 0;
 }
 
+// The query key of a name or an address.
+std::string name_key(const std::string& name) { return "name " + name; }
+std::string address_key(std::uint32_t address_net) { return "addr " + dotted(address_net); }
+
 } // namespace
 
 WorkerResolver::WorkerResolver() {
-    pool_.setMaxThreadCount(max_workers);
+    pool_.setMaxThreadCount(static_cast<int>(max_workers));
 }
 
 WorkerResolver::~WorkerResolver() {
@@ -103,14 +105,10 @@ TaskHandle WorkerResolver::get_host_by_name(MessageTarget* target, unsigned mess
         return 0;
     std::uint32_t address_net = 0;
     if (parse_dotted(name, address_net)) {
-        send_back(handle, HostEntry{name, {}, {address_net}}, 0);
+        post_answer(handle, HostEntry{name, {}, {address_net}}, 0);
         return handle;
     }
-    pool_.start([this, handle, name] {
-        HostEntry entry;
-        const int error = resolve_name(name, entry);
-        send_back(handle, entry, error);
-    });
+    file(handle, name_key(name), [name](HostEntry& entry) { return resolve_name(name, entry); });
     return handle;
 }
 
@@ -119,12 +117,42 @@ TaskHandle WorkerResolver::get_host_by_addr(MessageTarget* target, unsigned mess
     const TaskHandle handle = start_task(target, message, result);
     if (handle == 0)
         return 0;
-    pool_.start([this, handle, address_net] {
-        HostEntry entry;
-        const int error = resolve_address(address_net, entry);
-        send_back(handle, entry, error);
-    });
+    file(handle, address_key(address_net),
+         [address_net](HostEntry& entry) { return resolve_address(address_net, entry); });
     return handle;
+}
+
+void WorkerResolver::file(TaskHandle handle, const std::string& key, Job job) {
+    switch (queue_.add(key, handle)) {
+    case LookupQueue::Admission::start:
+        jobs_[key] = std::move(job);
+        run(key);
+        break;
+    case LookupQueue::Admission::waiting:
+        jobs_[key] = std::move(job);
+        break;
+    case LookupQueue::Admission::joined:
+        break;
+    case LookupQueue::Admission::refused:
+        post_answer(handle, HostEntry{}, WSATRY_AGAIN);
+        break;
+    }
+}
+
+void WorkerResolver::run(const std::string& key) {
+    const Job job = jobs_[key];
+    pool_.start([this, key, job] {
+        HostEntry entry;
+        const int error = job(entry);
+        QMetaObject::invokeMethod(
+            &context_, [this, key, entry, error] { query_done(key, entry, error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void WorkerResolver::run_waiting() {
+    while (const std::optional<std::string> key = queue_.take_next())
+        run(*key);
 }
 
 int WorkerResolver::cancel(TaskHandle handle) {
@@ -132,6 +160,9 @@ int WorkerResolver::cancel(TaskHandle handle) {
         set_last_socket_error(WSAEINVAL);
         return SOCKET_ERROR;
     }
+    std::string dropped; // a waiting query that nobody wants any more never runs
+    if (queue_.remove(handle, &dropped) && !dropped.empty())
+        jobs_.erase(dropped);
     return 0;
 }
 
@@ -139,7 +170,15 @@ bool WorkerResolver::wait_for_workers(int timeout_ms) {
     return pool_.waitForDone(timeout_ms);
 }
 
-void WorkerResolver::send_back(TaskHandle handle, const HostEntry& entry, int error) {
+void WorkerResolver::query_done(const std::string& key, const HostEntry& entry, int error) {
+    jobs_.erase(key);
+    const std::vector<TaskHandle> handles = queue_.finish(key);
+    run_waiting(); // before the answers: a target may run a modal loop
+    for (const TaskHandle handle : handles)
+        finish(handle, entry, error);
+}
+
+void WorkerResolver::post_answer(TaskHandle handle, const HostEntry& entry, int error) {
     QMetaObject::invokeMethod(
         &context_, [this, handle, entry, error] { finish(handle, entry, error); },
         Qt::QueuedConnection);

@@ -1,0 +1,289 @@
+// The real resolver against a name server that never answers.
+//
+// Before Qt starts, the test moves into network and mount namespaces of its
+// own (with a user namespace when it is not root): loopback only, no route
+// out, and its own resolv.conf, hosts and nsswitch.conf mounted over the
+// system's, so the C library asks DNS at 127.0.0.1:53 of this namespace and
+// nothing else. The test itself listens there, notes every question and
+// answers none. Where namespaces cannot be made the test exits 77 (skipped)
+// and says why.
+#include "platform/host_lookup.h"
+#include "platform/winsock.h"
+#include "platform/worker_resolver.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <net/if.h>
+#include <sched.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace zk;
+using zk::test::pump_until;
+
+namespace {
+
+constexpr unsigned resolved_message = 0x407;
+// Seconds the C library waits for each silent question: long enough that the
+// test has filed every look-up before the first worker comes free.
+constexpr int resolver_timeout_s = 2;
+
+// Writes text to path; false on failure.
+bool write_file(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool ok = std::fputs(text.c_str(), file) >= 0;
+    return std::fclose(file) == 0 && ok;
+}
+
+// Maps the caller to root inside a fresh user namespace.
+bool map_to_root(uid_t uid, gid_t gid) {
+    return write_file("/proc/self/setgroups", "deny") &&
+           write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+           write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
+// Brings the namespace's loopback interface up.
+bool raise_loopback() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0)
+        return false;
+    ifreq request{};
+    std::strcpy(request.ifr_name, "lo");
+    bool ok = ::ioctl(s, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    ok = ok && ::ioctl(s, SIOCSIFFLAGS, &request) == 0;
+    ::close(s);
+    return ok;
+}
+
+// Mounts a file of folder over the system file of the same name in /etc.
+bool cover(const std::string& folder, const std::string& name, const std::string& text) {
+    const std::string own = folder + "/" + name;
+    return write_file(own, text) &&
+           ::mount(own.c_str(), ("/etc/" + name).c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Enters the namespaces; returns why not, or an empty text on success.
+std::string enter_silent_namespace(const std::string& folder) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    int flags = CLONE_NEWNET | CLONE_NEWNS;
+    if (uid != 0)
+        flags |= CLONE_NEWUSER;
+    if (::unshare(flags) != 0)
+        return std::string("cannot make network namespaces: ") + std::strerror(errno);
+    if (uid != 0 && !map_to_root(uid, gid))
+        return std::string("cannot map the user into its namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    if (!raise_loopback())
+        return std::string("cannot raise loopback: ") + std::strerror(errno);
+    const std::string resolv = "nameserver 127.0.0.1\noptions timeout:" +
+                               std::to_string(resolver_timeout_s) + " attempts:1\n";
+    if (!cover(folder, "resolv.conf", resolv) ||
+        !cover(folder, "hosts", "127.0.0.1 localhost\n") ||
+        !cover(folder, "nsswitch.conf", "hosts: files dns\n"))
+        return std::string("cannot mount the namespace's own resolver files: ") +
+               std::strerror(errno);
+    return {};
+}
+
+// The reverse name the C library asks for an address: "4.2.0.192.in-addr.arpa".
+std::string reverse_name(const std::string& dotted_address) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : dotted_address + ".") {
+        if (c == '.') {
+            parts.insert(parts.begin(), part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    std::string name;
+    for (const std::string& p : parts)
+        name += p + ".";
+    return name + "in-addr.arpa";
+}
+
+// A name server on 127.0.0.1:53 that hears every question and answers none.
+class SilentNameServer {
+public:
+    SilentNameServer() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = fd_ >= 0 &&
+                 ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentNameServer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool bound() const { return bound_; }
+
+    // Reads the questions that have arrived.
+    void listen() {
+        unsigned char packet[512];
+        for (;;) {
+            const ssize_t length = ::recv(fd_, packet, sizeof packet, 0);
+            if (length <= 12)
+                return;
+            std::string name;
+            for (std::size_t at = 12; at < static_cast<std::size_t>(length) && packet[at];) {
+                const std::size_t label = packet[at];
+                if (at + 1 + label > static_cast<std::size_t>(length))
+                    break;
+                if (!name.empty())
+                    name += '.';
+                name.append(reinterpret_cast<const char*>(packet + at + 1), label);
+                at += 1 + label;
+            }
+            ++asked_[name];
+        }
+    }
+    // How often a reverse name of this address was asked.
+    int times_asked(const std::string& dotted_address) {
+        listen();
+        return asked_[reverse_name(dotted_address)];
+    }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+    std::map<std::string, int> asked_;
+};
+
+// Records the look-up completions it is sent.
+struct Recorder : MessageTarget {
+    std::map<TaskHandle, int> errors;
+    std::vector<TaskHandle> order;
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
+        if (message == resolved_message) {
+            errors[static_cast<TaskHandle>(wparam)] = select_error(lparam);
+            order.push_back(static_cast<TaskHandle>(wparam));
+        }
+        return 0;
+    }
+};
+
+std::uint32_t ip(const std::string& dotted_address) { return inet_addr(dotted_address.c_str()); }
+
+// 192.0.2.n, documentation addresses that exist nowhere.
+std::string test_net(int n) { return "192.0.2." + std::to_string(n); }
+
+} // namespace
+
+class TestWorkerResolver : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void a_flood_of_silent_look_ups_is_bounded_and_cancels_never_ask() {
+        SilentNameServer server;
+        QVERIFY(server.bound());
+        WorkerResolver real;
+        Recorder r;
+        std::map<int, TaskHandle> handle_of; // by the last byte of the address
+        std::vector<HostEntry> buffers(64);
+        std::size_t used = 0;
+        auto look_up = [&](int n) {
+            const TaskHandle handle =
+                real.get_host_by_addr(&r, resolved_message, ip(test_net(n)), &buffers[used++]);
+            handle_of[n] = handle;
+            return handle;
+        };
+
+        // Every worker blocks on a question that is never answered.
+        const int workers = static_cast<int>(WorkerResolver::max_workers);
+        for (int n = 1; n <= workers; ++n)
+            QVERIFY(look_up(n) != 0);
+        QVERIFY(pump_until([&] {
+            for (int n = 1; n <= workers; ++n)
+                if (server.times_asked(test_net(n)) == 0)
+                    return false;
+            return true;
+        }));
+
+        // The waiting line fills; the same address again joins its query.
+        const int waiting = static_cast<int>(WorkerResolver::max_waiting);
+        for (int n = 101; n < 101 + waiting; ++n)
+            QVERIFY(look_up(n) != 0);
+        const TaskHandle second_of_101 =
+            real.get_host_by_addr(&r, resolved_message, ip(test_net(101)), &buffers[used++]);
+        QVERIFY(second_of_101 != 0);
+
+        // One more fails at once, long before any worker comes free.
+        const TaskHandle refused = look_up(250);
+        QVERIFY(refused != 0);
+        QVERIFY(pump_until([&] { return !r.order.empty(); }));
+        QCOMPARE(r.order, std::vector<TaskHandle>{refused});
+        QCOMPARE(r.errors[refused], WSATRY_AGAIN);
+
+        // Cancelled while waiting: these never start and never ask.
+        const int last = 101 + waiting - 1;
+        for (int n = last - 3; n <= last; ++n)
+            QCOMPARE(real.cancel(handle_of[n]), 0);
+        QCOMPARE(real.cancel(handle_of[101]), 0); // its twin still wants the answer
+
+        // Everything left ends through the resolver's own time-outs.
+        std::vector<TaskHandle> expected{refused, second_of_101};
+        for (int n = 1; n <= workers; ++n)
+            expected.push_back(handle_of[n]);
+        for (int n = 102; n < last - 3; ++n)
+            expected.push_back(handle_of[n]);
+        std::sort(expected.begin(), expected.end());
+        QVERIFY(pump_until(
+            [&] { return r.errors.size() == expected.size() && real.wait_for_workers(0); },
+            1500));
+        std::vector<TaskHandle> answered;
+        for (const auto& [handle, error] : r.errors) {
+            answered.push_back(handle);
+            QVERIFY2(error != 0, "a silent name server gives no name");
+        }
+        QCOMPARE(answered, expected);
+
+        QCOMPARE(server.times_asked(test_net(101)), 1); // shared by two look-ups
+        for (int n = 102; n < last - 3; ++n)
+            QCOMPARE(server.times_asked(test_net(n)), 1);
+        for (int n = last - 3; n <= last; ++n)
+            QCOMPARE(server.times_asked(test_net(n)), 0);
+        QCOMPARE(server.times_asked(test_net(250)), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The namespaces first, while the process has one thread.
+    char folder_template[] = "/tmp/zk-silent-dns-XXXXXX";
+    const char* folder = ::mkdtemp(folder_template);
+    const std::string why_not =
+        folder ? enter_silent_namespace(folder) : std::string("cannot make a temporary folder");
+    if (!why_not.empty()) {
+        if (folder)
+            QDir(QString::fromLocal8Bit(folder)).removeRecursively();
+        std::printf("SKIP: %s\n", why_not.c_str());
+        return 77;
+    }
+    QCoreApplication app(argc, argv);
+    TestWorkerResolver test;
+    const int result = QTest::qExec(&test, argc, argv);
+    QDir(QString::fromLocal8Bit(folder)).removeRecursively();
+    return result;
+}
+
+#include "test_worker_resolver.moc"
