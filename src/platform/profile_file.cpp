@@ -134,16 +134,10 @@ KeyPlace find_key(const std::vector<RawLine>& lines, const QString& section, con
     return place;
 }
 
-// Reads the whole file; false when it exists but cannot be read.
+// Reads the whole file; false when it exists but cannot or must not be read.
 bool read_file(const QString& path, QByteArray& data) {
-    data.clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    data = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    const FileRead result = read_regular_file(path, PROFILE_FILE_ROOM, data);
+    return result == FileRead::Done || result == FileRead::Missing;
 }
 
 // Cuts a value to the reader's buffer without splitting a surrogate pair.
@@ -200,6 +194,11 @@ bool save_file(const QString& path, const QByteArray& data) {
 }
 
 } // namespace
+
+FileRead check_profile_file(const QString& path) {
+    QByteArray data;
+    return read_regular_file(path, PROFILE_FILE_ROOM, data);
+}
 
 QString profile_directory() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

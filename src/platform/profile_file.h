@@ -14,9 +14,22 @@
 // directory lives in profile_directory().
 #pragma once
 
+#include "regular_file.h"
+
 #include <QString>
 
 namespace zk {
+
+// The largest settings file read: room for both user lists at their full
+// read size (1 MiB each) and every other key many times over, yet small
+// enough to read whole at each key. A larger file is not read at all.
+constexpr qint64 PROFILE_FILE_ROOM = 4 * 1024 * 1024;
+
+// Whether the settings file at path can be used: Done when it is a regular
+// file within PROFILE_FILE_ROOM, Missing when there is none (the defaults
+// apply). A file that is not regular or too large is never read; reads give
+// the defaults and writes leave it alone.
+FileRead check_profile_file(const QString& path);
 
 // Where settings files live: $XDG_CONFIG_HOME/zandrik, or ~/.config/zandrik
 // when that variable is unset or empty.

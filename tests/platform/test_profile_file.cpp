@@ -2,9 +2,12 @@
 // only the one line they concern.
 #include "platform/profile_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zk;
@@ -233,6 +236,52 @@ private Q_SLOTS:
         write_bytes(path, "[Zandrik]\nk=v\n");
         QVERIFY(!write_profile_string(QStringLiteral("Zandrik"), key, value, path));
         QCOMPARE(read_bytes(path), QByteArray("[Zandrik]\nk=v\n"));
+    }
+
+    // A pipe with no writer would block a plain open forever; a device such
+    // as /dev/zero would be read without end; a huge file would be held
+    // whole at every key. None is read: reads give the defaults, writes
+    // leave the file alone.
+    void odd_files_are_neither_read_nor_replaced_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("fifo") << "fifo" << int(FileRead::NotRegular);
+        QTest::newRow("/dev/zero") << "/dev/zero" << int(FileRead::NotRegular);
+        QTest::newRow("directory") << "directory" << int(FileRead::NotRegular);
+        QTest::newRow("one byte over the room") << "large" << int(FileRead::TooLarge);
+        QTest::newRow("exactly the room") << "full" << int(FileRead::Done);
+    }
+    void odd_files_are_neither_read_nor_replaced() {
+        QFETCH(QString, kind);
+        QFETCH(int, expected);
+        QString file = path;
+        const QByteArray head = "[Zandrik]\nk=v\n";
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("/dev/zero")) {
+            file = kind;
+        } else if (kind == QLatin1String("directory")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            const qint64 size = PROFILE_FILE_ROOM + (kind == QLatin1String("large") ? 1 : 0);
+            write_bytes(path, head + QByteArray(size - head.size(), ';'));
+        }
+        QCOMPARE(int(check_profile_file(file)), expected);
+        const QString value = get_profile_string(QStringLiteral("Zandrik"), QStringLiteral("k"),
+                                                 QStringLiteral("default"), 2000, file);
+        QCOMPARE(value, expected == int(FileRead::Done) ? QStringLiteral("v")
+                                                        : QStringLiteral("default"));
+        if (file != kind) {
+            const QFileInfo before(file);
+            const bool written = write_profile_string(QStringLiteral("Zandrik"),
+                                                      QStringLiteral("k"), QStringLiteral("w"),
+                                                      file);
+            QCOMPARE(written, expected == int(FileRead::Done));
+            if (!written)
+                QCOMPARE(QFileInfo(file).size(), before.size());
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
     }
 
     void unreadable_file_is_not_replaced() {

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/message_target.h"
 #include "platform/profile_file.h"
+#include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "shell/app_globals.h"
@@ -23,6 +24,28 @@ namespace zk {
 namespace {
 
 const QString section = QStringLiteral("Zandrik");
+
+// Refuses a settings file that must not be read (a device, a pipe, a
+// directory, or one far too large) with a box; true when it may be used.
+bool settings_file_usable(const QString& path) {
+    QString text;
+    switch (check_profile_file(path)) {
+    case FileRead::NotRegular:
+        text = QStringLiteral("Zandrik reads its settings only from a regular file, and %1 is "
+                              "not one.  Aborting.")
+                   .arg(path);
+        break;
+    case FileRead::TooLarge:
+        text = QStringLiteral("The settings file %1 is larger than %2 MB, too large to be "
+                              "Zandrik's.  Aborting.")
+                   .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
+        break;
+    default:
+        return true; // missing or unreadable: the defaults apply
+    }
+    message_box(text, app_title, MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 } // namespace
 
@@ -39,6 +62,8 @@ bool TalkApp::init_instance(const QStringList& arguments) {
     if (!read_command_line(arguments))
         return false;
     ini_file = complete_ini_path(command_line.ini_file);
+    if (!settings_file_usable(ini_file))
+        return false;
     read_log_options();
 
     // The running instance may show a box before it answers: wait for the user.

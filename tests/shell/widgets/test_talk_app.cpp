@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "platform/log.h"
 #include "platform/message_box_recorder.h"
+#include "platform/profile_file.h"
 #include "platform/scripted_resolver.h"
 #include "platform/virtual_clock.h"
 #include "protocol/daemon_port.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 using namespace zk;
 
@@ -96,6 +98,39 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("Unknown option : /x\n")));
         app.exit_instance();
         QVERIFY(!QFile::exists(path("state/zandrik/zandrik.log")));
+    }
+
+    // /i naming a pipe used to hang in open() before any window; /dev/zero
+    // grew the program without end. Both end start-up with a box now.
+    void a_settings_file_that_is_no_regular_file_ends_start_up_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fifo") << "fifo" << "is not one.  Aborting.";
+        QTest::newRow("/dev/zero") << "/dev/zero" << "is not one.  Aborting.";
+        QTest::newRow("too large") << "large" << "is larger than 4 MB";
+    }
+    void a_settings_file_that_is_no_regular_file_ends_start_up() {
+        QFETCH(QString, settings);
+        QFETCH(QString, expected);
+        QString file = settings;
+        if (settings == QLatin1String("fifo")) {
+            file = path("settings.fifo");
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (settings == QLatin1String("large")) {
+            file = path("large.ini");
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(PROFILE_FILE_ROOM + 1));
+        }
+        TalkApp app;
+        QVERIFY(!app.init_instance({QStringLiteral("/i"), file}));
+        QCOMPARE(app.start_exit_code(), 1);
+        QVERIFY(main_icon == nullptr);
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QVERIFY2(boxes->boxes[0].text.contains(file + QLatin1Char(' ')),
+                 qPrintable(boxes->boxes[0].text));
+        QVERIFY2(boxes->boxes[0].text.contains(expected), qPrintable(boxes->boxes[0].text));
+        app.exit_instance();
     }
 
     void the_log_options_come_from_the_settings_file_when_the_line_has_none() {
