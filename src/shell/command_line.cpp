@@ -7,11 +7,10 @@
 #include "command_line.h"
 
 #include "platform/profile_file.h"
+#include "platform/regular_file.h"
 #include "platform/user_interface.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace zk {
 namespace {
@@ -78,23 +77,23 @@ QString chop_trailing(const QString& text) {
 }
 
 // The whole content of the target file; false (after its box) when it
-// cannot be read. Only regular files are read, and only up to
-// TARGET_FILE_ROOM, so a device or a pipe cannot hang or flood start-up.
+// cannot be read. Only a regular file is read, opened without blocking and
+// only up to TARGET_FILE_ROOM, so a device or a pipe cannot hang or flood
+// start-up, nor be swapped in between a check and the open.
 bool read_target_file(const QString& name, QString& content) {
-    const QFileInfo info(name);
-    QFile file(name);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        warn(QStringLiteral("Couldn't open data file, aborting."));
-        return false;
-    }
-    const QByteArray data = file.read(TARGET_FILE_ROOM + 1);
-    if (data.size() > TARGET_FILE_ROOM) {
+    QByteArray data;
+    switch (read_regular_file(name, TARGET_FILE_ROOM, data)) {
+    case FileRead::Done:
+        content = QString::fromUtf8(data);
+        return true;
+    case FileRead::TooLarge:
         warn(QStringLiteral("The data file is larger than %1 KB, aborting.")
                  .arg(TARGET_FILE_ROOM / 1024));
         return false;
+    default:
+        warn(QStringLiteral("Couldn't open data file, aborting."));
+        return false;
     }
-    content = QString::fromUtf8(data);
-    return true;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace zk;
 
@@ -65,6 +66,10 @@ private Q_SLOTS:
         write_file(QStringLiteral("empty.dat"), "");
         write_file(QStringLiteral("big.dat"), QByteArray(TARGET_FILE_ROOM + 1, 'x'));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("pipe.dat"))).constData(),
+                          0600),
+                 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir_.filePath(QStringLiteral("zero.dat"))));
         boxes_ = std::make_unique<MessageBoxRecorder>();
     }
 
@@ -156,6 +161,9 @@ private Q_SLOTS:
             {.ok = false, .log_level = 2, .boxes = {no_file}});
         row("bare word without file", s("kim"), {.ok = false, .boxes = {no_file}});
         row("folder as target file", s("folder"), {.ok = false, .boxes = {no_file}});
+        // Neither may hold start-up: a pipe without a writer, a device without end.
+        row("pipe as target file", s("pipe.dat"), {.ok = false, .boxes = {no_file}});
+        row("link to /dev/zero as target file", s("zero.dat"), {.ok = false, .boxes = {no_file}});
         row("target file too large", s("big.dat"),
             {.ok = false, .boxes = {s("The data file is larger than 64 KB, aborting.")}});
         row("target file without @", s("nouser.dat"), {.target = s("kim"), .boxes = {no_at}});
