@@ -5,6 +5,8 @@
 // concerns and copies every other line's bytes unchanged, endings included.
 #include "profile_file.h"
 
+#include "xdg_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,10 +203,7 @@ FileRead check_profile_file(const QString& path) {
 }
 
 QString profile_directory() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/zandrik");
+    return config_home() + QStringLiteral("/zandrik");
 }
 
 QString complete_profile_path(const QString& file) {

@@ -32,7 +32,7 @@ constexpr qint64 PROFILE_FILE_ROOM = 4 * 1024 * 1024;
 FileRead check_profile_file(const QString& path);
 
 // Where settings files live: $XDG_CONFIG_HOME/zandrik, or ~/.config/zandrik
-// when that variable is unset or empty.
+// when that variable is unset, empty or relative.
 QString profile_directory();
 
 // A bare file name (no "/" and no "\") becomes a path in profile_directory();

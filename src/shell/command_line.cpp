@@ -9,6 +9,7 @@
 #include "platform/profile_file.h"
 #include "platform/regular_file.h"
 #include "platform/user_interface.h"
+#include "platform/xdg_paths.h"
 
 #include <QDir>
 
@@ -215,10 +216,7 @@ QString config_directory() { return profile_directory(); }
 QString complete_ini_path(const QString& name) { return complete_profile_path(name); }
 
 QString default_log_path() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/zandrik/zandrik.log");
+    return state_home() + QStringLiteral("/zandrik/zandrik.log");
 }
 
 } // namespace zk

@@ -49,14 +49,15 @@ bool read_command_line(const QString& text, CommandLine& line);
 // is cut to "user@host". Reports its own errors; false on failure.
 bool parse_target(CommandLine& line);
 
-// $XDG_CONFIG_HOME/zandrik, or ~/.config/zandrik when that is unset.
+// $XDG_CONFIG_HOME/zandrik, or ~/.config/zandrik when that is unset or relative.
 QString config_directory();
 
 // A bare file name (no "/" and no "\") becomes a path in config_directory();
 // any other name is returned unchanged.
 QString complete_ini_path(const QString& name);
 
-// $XDG_STATE_HOME/zandrik/zandrik.log, or ~/.local/state/zandrik/zandrik.log.
+// $XDG_STATE_HOME/zandrik/zandrik.log, or ~/.local/state/zandrik/zandrik.log
+// when that is unset or relative.
 QString default_log_path();
 
 } // namespace zk

@@ -234,6 +234,13 @@ private Q_SLOTS:
                              << QStringLiteral("/s/zandrik/zandrik.log");
         QTest::newRow("empty") << QByteArray() << QByteArray() << home + QStringLiteral("/.config/zandrik")
                                << home + QStringLiteral("/.local/state/zandrik/zandrik.log");
+        // Relative values would move the settings with the current directory.
+        QTest::newRow("relative") << QByteArray("cfg") << QByteArray("./state")
+                                  << home + QStringLiteral("/.config/zandrik")
+                                  << home + QStringLiteral("/.local/state/zandrik/zandrik.log");
+        QTest::newRow("relative config, absolute state")
+            << QByteArray("~/.config") << QByteArray("/s") << home + QStringLiteral("/.config/zandrik")
+            << QStringLiteral("/s/zandrik/zandrik.log");
     }
 
     void finds_config_and_log_places() {
