@@ -81,20 +81,46 @@ int remaining_ms(const QDeadlineTimer& deadline) {
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }
 
-// Waits until fd reports one of events (or an error); false on time-out.
-bool wait_for(int fd, short events, const QDeadlineTimer& deadline) {
+// What a wait for the other instance came to.
+enum class Waited { Ready, TimedOut, Cancelled };
+
+// How long the second instance may wait, and what cuts the wait short: a
+// readable cancel_fd (the signal pipe of Ctrl-C and SIGTERM), if any.
+struct WaitLimit {
+    QDeadlineTimer deadline;
+    int cancel_fd = -1;
+};
+
+// True when limit's cancel descriptor has something to read.
+bool cancelled(const WaitLimit& limit) {
+    if (limit.cancel_fd < 0)
+        return false;
+    pollfd entry{limit.cancel_fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+// Waits until fd reports one of events (or an error), the time runs out,
+// or the wait is cancelled; fd -1 only sleeps.
+Waited wait_for(int fd, short events, const WaitLimit& limit, int most_ms = INT_MAX) {
     for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, remaining_ms(deadline));
+        pollfd entries[2] = {{fd, events, 0}, {limit.cancel_fd, POLLIN, 0}};
+        const int ready =
+            ::poll(entries, 2, std::min(most_ms, remaining_ms(limit.deadline)));
+        if (ready < 0 && errno == EINTR) {
+            if (cancelled(limit))
+                return Waited::Cancelled;
+            continue;
+        }
+        if (entries[1].revents != 0)
+            return Waited::Cancelled;
         if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
+            return Waited::Ready;
+        return Waited::TimedOut;
     }
 }
 
-// Sends all of data before deadline.
-bool send_all(int fd, const QByteArray& data, const QDeadlineTimer& deadline) {
+// Sends all of data within limit.
+Waited send_all(int fd, const QByteArray& data, const WaitLimit& limit) {
     qsizetype sent = 0;
     while (sent < data.size()) {
         const ssize_t n = ::send(fd, data.constData() + sent, static_cast<std::size_t>(data.size() - sent),
@@ -102,47 +128,52 @@ bool send_all(int fd, const QByteArray& data, const QDeadlineTimer& deadline) {
         if (n > 0) {
             sent += n;
         } else if (n < 0 && errno == EINTR) {
-            continue;
+            if (cancelled(limit))
+                return Waited::Cancelled;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!wait_for(fd, POLLOUT, deadline))
-                return false;
+            if (const Waited w = wait_for(fd, POLLOUT, limit); w != Waited::Ready)
+                return w;
         } else {
-            return false;
+            return Waited::TimedOut; // the connection broke: no hand-over either way
         }
     }
-    return true;
+    return Waited::Ready;
 }
 
-// Reads the reply (its first bytes, up to end of stream) before deadline.
-QByteArray receive_reply(int fd, const QDeadlineTimer& deadline) {
-    QByteArray reply;
+// Reads the reply (its first bytes, up to end of stream) within limit.
+Waited receive_reply(int fd, const WaitLimit& limit, QByteArray& reply) {
     char buffer[16];
     while (reply.size() < reply_ok.size()) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             reply.append(buffer, n);
         } else if (n < 0 && errno == EINTR) {
-            continue;
+            if (cancelled(limit))
+                return Waited::Cancelled;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!wait_for(fd, POLLIN, deadline))
-                break;
+            if (const Waited w = wait_for(fd, POLLIN, limit); w != Waited::Ready)
+                return w;
         } else {
             break; // end of stream or error
         }
     }
-    return reply;
+    return Waited::Ready;
 }
 
 // Runs the exchange on a connected socket: request out, reply in.
-HandOver exchange(int fd, const QByteArray& text, const QDeadlineTimer& deadline) {
+HandOver exchange(int fd, const QByteArray& text, const WaitLimit& limit) {
     if (!peer_is_own_user(fd)) {
         qWarning("Zandrik: the hand-over socket belongs to another user; not handing over.");
         return HandOver::Failed;
     }
     const QByteArray request = QByteArray::number(text.size()) + '\n' + text;
-    if (!send_all(fd, request, deadline))
-        return HandOver::Failed;
-    return receive_reply(fd, deadline).startsWith(reply_ok) ? HandOver::Delivered : HandOver::Failed;
+    QByteArray reply;
+    Waited waited = send_all(fd, request, limit);
+    if (waited == Waited::Ready)
+        waited = receive_reply(fd, limit, reply);
+    if (waited == Waited::Cancelled)
+        return HandOver::Cancelled;
+    return reply.startsWith(reply_ok) ? HandOver::Delivered : HandOver::Failed;
 }
 
 // Removes the socket file at addr when no one listens on it any more.
@@ -423,7 +454,7 @@ void InstanceServer::stop_listening() {
 }
 
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
-                                       int timeout_ms) {
+                                       int timeout_ms, int cancel_fd) {
     if (runtime_directory().isEmpty()) {
         const QString dir = fallback_directory();
         struct stat info {};
@@ -440,7 +471,7 @@ HandOver hand_over_to_running_instance(const QString& class_name, const QString&
     sockaddr_un addr;
     if (!make_address(instance_socket_path(class_name), addr))
         return HandOver::NoInstance; // no instance can listen there either
-    const QDeadlineTimer deadline(std::max(timeout_ms, 0));
+    const WaitLimit limit{QDeadlineTimer(std::max(timeout_ms, 0)), cancel_fd};
     const int fd = new_socket();
     if (fd < 0)
         return HandOver::Failed;
@@ -448,16 +479,20 @@ HandOver hand_over_to_running_instance(const QString& class_name, const QString&
     for (;;) {
         const int error = connect_socket(fd, addr);
         if (error == 0) {
-            result = exchange(fd, text, deadline);
+            result = exchange(fd, text, limit);
             break;
         }
         if (error == ENOENT || error == ECONNREFUSED || error == ENOTDIR) {
             result = HandOver::NoInstance;
             break;
         }
-        if (error != EAGAIN || deadline.hasExpired())
+        if (error != EAGAIN || limit.deadline.hasExpired())
             break;
-        ::poll(nullptr, 0, std::min(10, remaining_ms(deadline))); // its queue is full: retry
+        // Its queue is full: retry shortly.
+        if (wait_for(-1, 0, limit, 10) == Waited::Cancelled) {
+            result = HandOver::Cancelled;
+            break;
+        }
     }
     ::close(fd);
     return result;

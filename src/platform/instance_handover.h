@@ -95,13 +95,15 @@ private:
     std::map<unsigned, Connection> connections_;
 };
 
-enum class HandOver { NoInstance, Delivered, Failed };
+enum class HandOver { NoInstance, Delivered, Failed, Cancelled };
 
 // Hands target to the instance listening for class_name and waits (at most
 // timeout_ms) for its reply. NoInstance when nobody listens (also when the
 // socket's directory is not safe to use); Failed when an instance listens
-// but did not answer in time, refused, or the target is too long.
+// but did not answer in time, refused, or the target is too long;
+// Cancelled as soon as cancel_fd (when not -1) becomes readable, so a
+// signal can end the wait at once.
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
-                                       int timeout_ms = 10000);
+                                       int timeout_ms = 10000, int cancel_fd = -1);
 
 } // namespace zk

@@ -12,9 +12,10 @@ namespace {
 
 int signal_pipe[2] = {-1, -1};
 
-void write_signal_byte(int) {
+// The byte written is the signal's number, so a reader can say which came.
+void write_signal_byte(int signal_number) {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = static_cast<char>(signal_number);
     [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
     errno = saved;
 }
@@ -39,6 +40,19 @@ SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* pare
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+int SessionEndWatcher::signal_fd() { return signal_pipe[0]; }
+
+int SessionEndWatcher::take_signal() {
+    if (signal_pipe[0] < 0)
+        return 0;
+    int last = 0;
+    char bytes[16];
+    ssize_t n;
+    while ((n = ::read(signal_pipe[0], bytes, sizeof bytes)) > 0)
+        last = static_cast<unsigned char>(bytes[n - 1]);
+    return last;
 }
 
 SessionEndWatcher::~SessionEndWatcher() {

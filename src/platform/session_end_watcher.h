@@ -16,6 +16,13 @@ public:
     explicit SessionEndWatcher(std::function<void()> on_end, QObject* parent = nullptr);
     ~SessionEndWatcher() override;
 
+    // The read end of the signal pipe (readable once a signal came), or -1
+    // while no watcher was made: a blocking wait outside the event loop
+    // polls it to end at once.
+    static int signal_fd();
+    // Reads the signals that came and returns the last one's number, 0 when none.
+    static int take_signal();
+
 private:
     std::function<void()> on_end_;
     QSocketNotifier* notifier_ = nullptr;

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     case zk::HandOver::NoInstance:
         std::puts("NoInstance");
         return 1;
+    case zk::HandOver::Cancelled:
+        std::puts("Cancelled");
+        return 3;
     case zk::HandOver::Failed:
         break;
     }

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/message_target.h"
 #include "platform/profile_file.h"
+#include "platform/session_end_watcher.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
@@ -18,12 +19,17 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 
 namespace zk {
 namespace {
 
 const QString section = QStringLiteral("Zandrik");
+
+// How long a second start waits for the running instance to take its
+// target: that instance may first show a box the user has to answer.
+constexpr int HANDOVER_WAIT_MS = 5 * 60 * 1000;
 
 // Refuses a settings file that must not be read (a device, a pipe, a
 // directory, or one far too large) with a box; true when it may be used.
@@ -66,15 +72,25 @@ bool TalkApp::init_instance(const QStringList& arguments) {
         return false;
     read_log_options();
 
-    // The running instance may show a box before it answers: wait for the user.
+    // The running instance may show a box before it answers: wait for the
+    // user, but end at once on Ctrl-C or SIGTERM.
     switch (hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
-                                          5 * 60 * 1000)) {
+                                          HANDOVER_WAIT_MS, SessionEndWatcher::signal_fd())) {
     case HandOver::Delivered:
         start_exit_code_ = 0;
         return false;
     case HandOver::Failed:
         std::fputs("zndrk32: another instance runs but did not take the hand-over.\n", stderr);
         return false;
+    case HandOver::Cancelled: {
+        const int signal_number = SessionEndWatcher::take_signal();
+        std::fprintf(stderr,
+                     "zndrk32: ended by %s while waiting for the running instance to take "
+                     "the hand-over.\n",
+                     signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
+        start_exit_code_ = 128 + (signal_number > 0 ? signal_number : SIGTERM);
+        return false;
+    }
     case HandOver::NoInstance:
         break;
     }

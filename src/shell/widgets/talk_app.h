@@ -23,7 +23,8 @@ public:
     // Runs shutdown.
     void exit_instance();
     // The process's exit code after a start-up that returned false: 0 when
-    // the target went to the running instance, 1 when start-up failed.
+    // the target went to the running instance, 1 when start-up failed,
+    // 128 + the signal's number when a signal ended the wait for the hand-over.
     int start_exit_code() const { return start_exit_code_; }
 
 private:

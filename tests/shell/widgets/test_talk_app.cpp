@@ -19,7 +19,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <arpa/inet.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace zk;
@@ -161,6 +167,65 @@ private Q_SLOTS:
         // The terminal stays with the second instance; only user@host travels.
         QVERIFY(log.contains("Would open a talk window: kim@orbit [] from kim"));
         QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
+    }
+
+    // A first instance that takes the connection and never answers (it may
+    // sit in a box for minutes): the second one still ends at once on
+    // Ctrl-C or SIGTERM, saying why.
+    void a_waiting_second_instance_ends_on_a_signal_data() {
+        QTest::addColumn<int>("signal_number");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("SIGTERM") << SIGTERM << "ended by SIGTERM";
+        QTest::newRow("SIGINT") << SIGINT << "ended by SIGINT (Ctrl-C)";
+    }
+    void a_waiting_second_instance_ends_on_a_signal() {
+        QFETCH(int, signal_number);
+        QFETCH(QString, named);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path("Zandrik_IconClass"));
+        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(listener, 4), 0);
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir->path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZNDRK32_PATH), {QStringLiteral("kim@orbit")});
+        QVERIFY(second.waitForStarted(10000));
+
+        // Take its connection and its whole request, then stay silent.
+        pollfd entry{listener, POLLIN, 0};
+        QCOMPARE(::poll(&entry, 1, 20000), 1);
+        const int connection = ::accept(listener, nullptr, nullptr);
+        QVERIFY(connection >= 0);
+        QByteArray request;
+        char buffer[64];
+        for (int round = 0; round < 200 && !request.endsWith("kim@orbit"); ++round) {
+            pollfd in{connection, POLLIN, 0};
+            if (::poll(&in, 1, 100) == 1) {
+                const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, n);
+            }
+        }
+        QCOMPARE(request, QByteArray("9\nkim@orbit"));
+
+        ::kill(static_cast<pid_t>(second.processId()), signal_number);
+        const bool ended = second.waitForFinished(10000);
+        ::close(connection);
+        ::close(listener);
+        QVERIFY2(ended, "the second instance ignored the signal");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 128 + signal_number);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        QVERIFY2(said.contains(named), qPrintable(said));
     }
 };
 
