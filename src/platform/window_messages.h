@@ -1,5 +1,6 @@
 // The program's private window messages and the few standard ones it uses.
-// Numbers are fixed: 0x408 crosses between two instances of the program.
+// WM_USER + 8 is not used: a second instance hands its target over through
+// the hand-over socket, text and all.
 #pragma once
 
 namespace zk {
@@ -12,7 +13,6 @@ constexpr unsigned WM_OTALK_EVENT = WM_USER + 4;       // talk window's otalk co
 constexpr unsigned WM_TALK_EVENT = WM_USER + 5;        // talk window's TCP socket
 constexpr unsigned WM_HOSTNAME_RESOLVED = WM_USER + 6; // a host look-up completed
 constexpr unsigned WM_ANNOUNCE_RESOLVED = WM_USER + 7; // a caller's reverse look-up completed
-constexpr unsigned WM_COMMAND_LINE = WM_USER + 8;      // a target handed over by a second instance
 constexpr unsigned WM_TRAY_NOTIFY = WM_USER + 11;      // mouse event on the tray icon
 constexpr unsigned WM_RING_CLOSE = WM_USER + 12;       // a modal ring pop-up's call has gone
 

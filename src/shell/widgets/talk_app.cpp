@@ -4,7 +4,6 @@
 #include "config/settings.h"
 #include "daemon/invitation_table.h"
 #include "platform/desktop.h"
-#include "platform/global_atom.h"
 #include "platform/help.h"
 #include "platform/instance_handover.h"
 #include "platform/log.h"
@@ -139,11 +138,9 @@ void TalkApp::take_hand_over(const QString& target) {
     main_icon->bring_to_top();
     if (target.isEmpty())
         return;
-    const ATOM atom = global_add_atom(target);
-    if (atom == 0)
-        return;
-    send_message(main_icon, WM_COMMAND_LINE, 0, atom);
-    global_delete_atom(atom);
+    // The text itself, whole: a valid target may exceed 254 characters (a
+    // host name alone may have 253).
+    main_icon->handle_command_line(target);
 }
 
 void TalkApp::exit_instance() {

@@ -6,7 +6,6 @@
 #include "config/settings.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
-#include "platform/global_atom.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
@@ -35,7 +34,6 @@ namespace zk {
 namespace {
 
 constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
-constexpr int ATOM_TEXT_ROOM = 255; // the target handed over: at most 254 characters
 
 QIcon icon_resource(unsigned id) {
     return QIcon(id == IDI_DISABLED ? QStringLiteral(":/icons/disabled.svg")
@@ -221,9 +219,6 @@ LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam)
     case WM_ANNOUNCE_RESOLVED:
         daemon_->handle_message(message, wparam, lparam);
         return 0;
-    case WM_COMMAND_LINE:
-        handle_command_line(lparam);
-        return 0;
     case WM_TRAY_NOTIFY:
         if (wparam == TRAY_ICON_ID && lparam == WM_LBUTTONDOWN && shell_95 && tray_only &&
             !modal_ring_running)
@@ -348,10 +343,7 @@ void TalkIcon::show_tray_menu() {
     tray_menu_->popup(QPoint(cursor.x() - tray_menu_->sizeHint().width() / 2, cursor.y()));
 }
 
-void TalkIcon::handle_command_line(LPARAM atom) {
-    QString target;
-    if (!global_get_atom_name(static_cast<ATOM>(atom), target, ATOM_TEXT_ROOM))
-        return;
+void TalkIcon::handle_command_line(const QString& target) {
     command_line.command_line_target = target;
     if (!parse_target(command_line))
         return;

@@ -76,6 +76,8 @@ public:
     void open_talk_window(const TalkCall& call) override;
     // Starts the talk named on the command line, if its target parsed.
     void start_command_line_talk();
+    // Takes a target handed over by a second start: parses it and talks.
+    void handle_command_line(const QString& target);
     // Asks for the program to close through the normal close path.
     void post_close() override;
     // The shutdown steps (also run on its own when the desktop session ends).
@@ -121,7 +123,6 @@ private:
     void update_tray_icon();
     void remove_tray_icon();
     void show_tray_menu();
-    void handle_command_line(LPARAM atom);
     void close_icon();
     QAction* add_command(QMenu* menu, const QString& text, unsigned command);
 

@@ -169,6 +169,33 @@ private Q_SLOTS:
         QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
     }
 
+    // A valid target may exceed 254 characters (a host name alone may have
+    // 253); it used to be reported delivered and then cut.
+    void a_long_handed_over_target_arrives_whole() {
+        TalkApp app;
+        QVERIFY(app.init_instance({}));
+        QTRY_VERIFY(main_icon && main_icon->ready());
+
+        QString host;
+        while (host.size() < 275)
+            host += QStringLiteral("abcdefghi.");
+        host.truncate(275);
+        const QString target = QStringLiteral("kim@") + host + QLatin1Char('x');
+        QCOMPARE(target.size(), 280);
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZNDRK32_PATH), {target});
+        QVERIFY(second.waitForStarted(10000));
+        QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
+        QCOMPARE(second.exitCode(), 0);
+        app.exit_instance();
+        const QByteArray log = read(path("state/zandrik/zandrik.log"));
+        QVERIFY2(log.contains("Would open a talk window: " + target.toUtf8() + " [] from kim"),
+                 log.constData());
+    }
+
     // A first instance that takes the connection and never answers (it may
     // sit in a box for minutes): the second one still ends at once on
     // Ctrl-C or SIGTERM, saying why.

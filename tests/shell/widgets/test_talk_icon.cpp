@@ -7,7 +7,6 @@
 #include "daemon/daemon_test_support.h"
 #include "daemon/recording_ring_presenter.h"
 #include "daemon/talk_daemon.h"
-#include "platform/global_atom.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/message_box_recorder.h"
@@ -276,26 +275,20 @@ private Q_SLOTS:
         dns->stay_silent(this_host_name()); // stay unready
         start_icon();
         QVERIFY(!icon->ready());
-        const ATOM early = global_add_atom(QStringLiteral("kim@orbit ttyp1"));
-        send_message(icon, WM_COMMAND_LINE, 0, early);
-        global_delete_atom(early);
+        icon->handle_command_line(QStringLiteral("kim@orbit ttyp1"));
         QVERIFY(!log_text().contains("Would open a talk window"));
 
         QCOMPARE(dns->pending().size(), size_t{1});
         QVERIFY(dns->complete(dns->pending().front(), entry_for("192.0.2.5")));
         clock->advance(10);
         QVERIFY(icon->ready());
-        const ATOM atom = global_add_atom(QStringLiteral("lee@zunix"));
-        send_message(icon, WM_COMMAND_LINE, 0, atom);
-        global_delete_atom(atom);
+        icon->handle_command_line(QStringLiteral("lee@zunix"));
         const QByteArray log = log_text();
         QVERIFY(log.contains("Received comm-line msg, talking lee@zunix..."));
         QVERIFY(log.contains("Would open a talk window: lee@zunix [] from kim"));
 
-        const ATOM bad = global_add_atom(QStringLiteral("nobody-here"));
         boxes->boxes.clear();
-        send_message(icon, WM_COMMAND_LINE, 0, bad);
-        global_delete_atom(bad);
+        icon->handle_command_line(QStringLiteral("nobody-here"));
         QCOMPARE(boxes->boxes.size(), size_t{1});
         QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("If you use a command-line")));
     }
