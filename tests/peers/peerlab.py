@@ -79,10 +79,14 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packet_tap  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 SELF = os.path.abspath(__file__)
 LAUNCHER = os.path.join(HERE, "dgram_launcher.py")
+TAP = os.path.join(HERE, "packet_tap.py")
 RUN_ROOT = "/run/zk-peerlab"
 NETNS_ETC = "/etc/netns"
 SKIP = 77
@@ -426,6 +430,49 @@ class Terminal:
         self.tmux("kill-server", check=False)
 
 
+# --------------------------------------------------------------------- tap
+
+class Tap:
+    """What packet_tap.py recorded inside one host."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def records(self):
+        """Every datagram and TCP segment so far."""
+        return packet_tap.read_records(self.path)
+
+    def controls(self):
+        """The talk control requests and answers so far, decoded."""
+        found = []
+        for record in self.records():
+            decoded = packet_tap.decode_control(record)
+            if decoded:
+                found.append(decoded)
+        return found
+
+    def wait_for(self, what, test, timeout=10.0):
+        """Waits, bounded, until test(controls) is true; gives the controls."""
+        deadline = time.monotonic() + timeout
+        while True:
+            controls = self.controls()
+            if test(controls):
+                return controls
+            if time.monotonic() > deadline:
+                lines = "\n".join(describe_control(c) for c in controls[-20:])
+                raise LabError(f"the tap did not see {what} within {timeout} s; last:\n{lines}")
+            time.sleep(0.05)
+
+
+def describe_control(control):
+    """One line for a decoded control datagram, for failure reports."""
+    text = (f"{control['src']}:{control['sport']} -> {control['dst']}:{control['dport']} "
+            f"{control['variant']} {control['kind']} {control['type_name']} id {control['id_num']}")
+    if control["kind"] == "answer":
+        text += f" answer {control['answer']}"
+    return text
+
+
 # --------------------------------------------------------------------- lab
 
 class Host:
@@ -453,9 +500,15 @@ class Host:
 
 
 class Lab:
-    """Two namespaces joined by a veth pair, with daemons and terminals."""
+    """Two namespaces joined by a veth pair, with daemons and terminals.
 
-    def __init__(self, state_path=None):
+    unix_hostname renames the second host (a second PC, say "zpc2"), and
+    low_ports names the hosts where any user may bind ports below 1024 (a
+    Zandrik run as a plain user answers on 517 and 518 there)."""
+
+    def __init__(self, state_path=None, unix_hostname=UNIX_HOSTNAME, low_ports=("pc",)):
+        self.unix_hostname = unix_hostname
+        self.low_ports = tuple(low_ports)
         self.state_path = state_path
         self.state = {}
         self.lock_fd = None
@@ -522,7 +575,7 @@ class Lab:
         self.utmp = os.path.join(self.run_dir, "utmp")
         make_utmp(self.utmp)
         self.pc = Host("pc", f"zkpc{run_id}", PC_HOSTNAME, f"{prefix}.1", self.utmp)
-        self.unix = Host("unix", f"zkux{run_id}", UNIX_HOSTNAME, f"{prefix}.2", self.utmp)
+        self.unix = Host("unix", f"zkux{run_id}", self.unix_hostname, f"{prefix}.2", self.utmp)
         self.update_state(lambda s: s.update({
             "dir": self.run_dir, "owner": os.getpid(),
             "pc": self.pc.to_state(), "unix": self.unix.to_state(),
@@ -597,7 +650,7 @@ class Lab:
             run([ip, "-n", host.ns, "addr", "add", f"{host.addr}/24", "dev", "lab0"])
             run([ip, "-n", host.ns, "link", "set", "lab0", "up"])
             run([ip, "-n", host.ns, "link", "set", "lo", "up"])
-            if host is self.pc:
+            if host.role in self.low_ports:
                 # A desktop program runs as its user: let it bind 517 and 518 here.
                 run([ip, "netns", "exec", host.ns, "sysctl", "-q", "-w",
                      "net.ipv4.ip_unprivileged_port_start=0"])
@@ -638,6 +691,23 @@ class Lab:
         self.update_state(lambda s: s["daemons"].append(
             {"host": host.role, "kind": kind, "port": port, "pid": child.pid, "log": log}))
         return child.pid
+
+    def start_tap(self, which, name=None):
+        """Starts recording the UDP and TCP traffic inside a host (packet_tap.py)."""
+        host = self.host(which)
+        name = name or host.role
+        out = os.path.join(self.run_dir, f"tap-{name}.jsonl")
+        ready = out + ".ready"
+        argv = host.command([sys.executable, TAP, "--out", out, "--ready-file", ready])
+        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        self.children.append(child)
+        deadline = time.monotonic() + 5
+        while not os.path.exists(ready):
+            if child.poll() is not None or time.monotonic() > deadline:
+                raise LabError(f"the packet tap in {host.hostname} did not start")
+            time.sleep(0.02)
+        return Tap(out)
 
     def open_terminal(self, which, user, name=None, width=100, height=30):
         """Opens a tmux terminal as user inside a host, ringable by its daemon."""

@@ -29,7 +29,6 @@ daemon logs and the screens on standard output).
 
 import argparse
 import os
-import selectors
 import shutil
 import signal
 import subprocess
@@ -39,6 +38,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlab  # noqa: E402
+from zandrik_process import Driver, Failure  # noqa: E402
 
 PC_USER = "kim"
 UNIX_USER = "lee"
@@ -49,119 +49,9 @@ WAITING = "[Waiting for your party to respond]"
 REANNOUNCE_WAIT = 45
 
 
-class Failure(Exception):
-    """A case did not see what it expected."""
-
-
 def step(text):
     """Tells what the test does next."""
     print(f"test_interop: {text}", flush=True)
-
-
-class Driver:
-    """A zandrik_driver process inside the PC, spoken to line by line."""
-
-    def __init__(self, lab, binary, folder, settings=()):
-        self.folder = folder
-        self.log_path = os.path.join(folder, "zandrik.log")
-        self.errors_path = os.path.join(folder, "driver.err")
-        os.makedirs(folder, exist_ok=True)
-        account = lab.ensure_user(PC_USER)
-        os.chown(folder, account.pw_uid, account.pw_gid)
-        argv = [binary, "--dir", folder, "--user", PC_USER, "--loglevel", "7"]
-        for setting in settings:
-            argv += ["--set", setting]
-        self.errors = open(self.errors_path, "w")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        env.pop("XDG_RUNTIME_DIR", None)
-        self.process = subprocess.Popen(
-            lab.pc.command(argv, user=PC_USER), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=self.errors, env=env, start_new_session=True)
-        self.selector = selectors.DefaultSelector()
-        self.selector.register(self.process.stdout, selectors.EVENT_READ)
-        self.buffer = b""
-
-    def read_line(self, deadline):
-        """Gives the next line of the driver's output, waiting until deadline."""
-        while b"\n" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0 or not self.selector.select(timeout=left):
-                raise Failure("the driver did not answer in time")
-            chunk = os.read(self.process.stdout.fileno(), 4096)
-            if not chunk:
-                raise Failure(f"the driver ended (status {self.process.wait(timeout=5)})")
-            self.buffer += chunk
-        line, _, self.buffer = self.buffer.partition(b"\n")
-        return line.decode("utf-8", "replace")
-
-    def ask(self, command, timeout=10.0):
-        """Sends one command; gives its answer lines (without the final "ok")."""
-        self.process.stdin.write(command.encode() + b"\n")
-        self.process.stdin.flush()
-        deadline = time.monotonic() + timeout
-        lines = []
-        while True:
-            line = self.read_line(deadline)
-            if line == "ok":
-                return lines
-            if line.startswith("error: "):
-                raise Failure(f"driver, {command!r}: {line}")
-            lines.append(line)
-
-    def popups(self):
-        """Gives the caller texts of the visible ring pop-ups."""
-        return [line[len("popup "):] for line in self.ask("popups") if line.startswith("popup ")]
-
-    def wait_ready(self, lab, timeout=30.0):
-        """Waits until the daemon serves on 518 inside the PC."""
-        lab.wait_bound("pc", 518, timeout=timeout)
-        deadline = time.monotonic() + timeout
-        while self.ask("ready") != ["ready yes"]:
-            if time.monotonic() > deadline:
-                raise Failure("the program did not become ready")
-            time.sleep(0.1)
-
-    def wait_popups(self, expected, timeout=15.0):
-        """Waits until the visible pop-ups are exactly the expected caller texts."""
-        deadline = time.monotonic() + timeout
-        while True:
-            found = self.popups()
-            if found == expected:
-                return
-            if time.monotonic() > deadline:
-                raise Failure(f"pop-ups {found} instead of {expected} after {timeout} s")
-            time.sleep(0.1)
-
-    def log(self):
-        """Gives the program's log so far."""
-        try:
-            with open(self.log_path, errors="replace") as stream:
-                return stream.read()
-        except OSError:
-            return ""
-
-    def close(self):
-        """Quits the program (kills it when it does not end); gives its exit
-        status (None when it had to be killed). Never raises."""
-        status = self.process.poll()
-        if status is None:
-            try:
-                self.process.stdin.write(b"quit\n")
-                self.process.stdin.close()
-                status = self.process.wait(timeout=10)
-            except (OSError, subprocess.TimeoutExpired):
-                peerlab.stop_group(self.process)
-        self.selector.close()
-        self.process.stdout.close()
-        self.errors.close()
-        return status
-
-    def report(self):
-        """Prints the program's log and standard error, for a failed case."""
-        print(f"--- Zandrik log ({self.log_path})")
-        print(peerlab.read_tail(self.log_path, lines=60))
-        print("--- driver's standard error")
-        print(peerlab.read_tail(self.errors_path, lines=30))
 
 
 def call_kim(lab, lee):
@@ -274,7 +164,7 @@ def run_cases(lab, binary, chosen):
         if forget:
             forget_unix_host(lab)
         folder = os.path.join(lab.run_dir, "zandrik-dotted" if forget else "zandrik")
-        driver = Driver(lab, copy, folder)
+        driver = Driver(lab, copy, folder, user=PC_USER)
         try:
             driver.wait_ready(lab)
             step(f"Zandrik serves on {lab.pc.hostname} ({lab.pc.addr}) as {PC_USER}")

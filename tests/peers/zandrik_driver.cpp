@@ -15,19 +15,31 @@
 //   rings            "rings <number of calls ringing>"
 //   press BUTTON     clicks Talk, Refuse or Ignore on the newest pop-up
 //   mode MODE        sets the answer mode: Enabled or Disabled
+//   boxes            "box <caption>: <text>" for every message box so far
+//                    (escaped as below)
+//   advance SECONDS  with --virtual-clock: moves the program's clock on
 //   quit             closes the program through its normal close path
+// Texts in answers are escaped onto one line: "\\" for a backslash, "\n"
+// for a line feed, "\xHH" for any other control byte; the rest is UTF-8.
 // End of input counts as quit. With --bench no commands are read: it
 // serves until SIGTERM or SIGINT, which also close it cleanly. Without
 // --dir it works in a temporary folder that goes when it ends.
+// --ntalk-port and --otalk-port move the daemon ports of a variant (for its
+// own daemon and its requests), so a host can answer only one variant.
+// --virtual-clock runs every timer of the program on a clock that moves
+// only with "advance" (sockets and look-ups stay real).
 //
 //   zandrik_driver [--dir DIR] [--user NAME] [--loglevel N] [--set KEY=VALUE]...
-//                  [--bench]
+//                  [--ntalk-port N] [--otalk-port N] [--virtual-clock] [--bench]
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/message_box_recorder.h"
+#include "platform/virtual_clock.h"
+#include "protocol/daemon_port.h"
+#include "protocol/talk_codes.h"
 #include "platform/widgets/qt_desktop.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
@@ -43,6 +55,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,10 +75,16 @@ struct Options {
     QString user;
     int log_level = -1; // -1: 7, or 0 with --bench
     QStringList extra_settings;
+    int ntalk_port = 0; // 0: the standard port
+    int otalk_port = 0;
+    bool virtual_clock = false;
     bool bench = false;
 };
 
 int signal_pipe[2] = {-1, -1};
+// Set with --virtual-clock; "advance" moves it.
+VirtualClock* virtual_clock = nullptr;
+MessageBoxRecorder* recorded_boxes = nullptr;
 
 // Writes one line of the answer to standard output at once.
 void write_line(const QString& text) {
@@ -77,7 +96,8 @@ void write_line(const QString& text) {
 // Prints the usage and gives the exit code of a usage error.
 int print_usage() {
     std::fputs("usage: zandrik_driver [--dir DIR] [--user NAME] [--loglevel N] "
-               "[--set KEY=VALUE]... [--bench]\n",
+               "[--set KEY=VALUE]... [--ntalk-port N] [--otalk-port N] [--virtual-clock] "
+               "[--bench]\n",
                stderr);
     return 2;
 }
@@ -89,6 +109,17 @@ bool read_options(const QStringList& arguments, Options& options) {
         const bool has_value = i + 1 < arguments.size();
         if (argument == QLatin1String("--bench")) {
             options.bench = true;
+        } else if (argument == QLatin1String("--virtual-clock")) {
+            options.virtual_clock = true;
+        } else if ((argument == QLatin1String("--ntalk-port") ||
+                    argument == QLatin1String("--otalk-port")) &&
+                   has_value) {
+            bool number = false;
+            const int port = arguments[++i].toInt(&number);
+            if (!number || port < 1 || port > 65535)
+                return false;
+            (argument == QLatin1String("--ntalk-port") ? options.ntalk_port : options.otalk_port) =
+                port;
         } else if (argument == QLatin1String("--dir") && has_value) {
             options.dir = arguments[++i];
         } else if (argument == QLatin1String("--user") && has_value) {
@@ -181,6 +212,35 @@ QString set_mode(const QString& name) {
     return QStringLiteral("error: no answer mode %1 (Enabled or Disabled)").arg(name);
 }
 
+// Puts a text on one line: backslash, line feed and other controls escaped.
+QString escape_text(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                 (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Moves the virtual clock on by a number of seconds (fractions allowed).
+QString advance_clock(const QString& argument) {
+    if (!virtual_clock)
+        return QStringLiteral("error: the driver runs on the real clock (no --virtual-clock)");
+    bool number = false;
+    const double seconds = argument.toDouble(&number);
+    if (!number || seconds < 0 || seconds > 86400)
+        return QStringLiteral("error: advance needs seconds between 0 and 86400");
+    virtual_clock->advance(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+    return QStringLiteral("ok");
+}
+
 // Closes the program through the icon window's close path.
 void close_program() {
     if (main_icon)
@@ -211,6 +271,14 @@ void run_command(const QString& line) {
         write_line(press_button(argument));
     } else if (command == QLatin1String("mode")) {
         write_line(set_mode(argument));
+    } else if (command == QLatin1String("boxes")) {
+        if (recorded_boxes)
+            for (const RecordedBox& box : recorded_boxes->boxes)
+                write_line(QStringLiteral("box ") + escape_text(box.caption) +
+                           QStringLiteral(": ") + escape_text(box.text));
+        write_line(QStringLiteral("ok"));
+    } else if (command == QLatin1String("advance")) {
+        write_line(advance_clock(argument));
     } else if (command == QLatin1String("quit")) {
         write_line(QStringLiteral("ok"));
         close_program();
@@ -317,7 +385,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zandrik"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    if (options.ntalk_port)
+        set_daemon_port(VARIANT_NTALK, static_cast<std::uint16_t>(options.ntalk_port));
+    if (options.otalk_port)
+        set_daemon_port(VARIANT_OTALK, static_cast<std::uint16_t>(options.otalk_port));
+    // Installs itself for every timer of the program, the daemon's included.
+    std::unique_ptr<VirtualClock> clock;
+    if (options.virtual_clock) {
+        clock = std::make_unique<VirtualClock>();
+        virtual_clock = clock.get();
+    }
     MessageBoxRecorder boxes; // installs itself
+    recorded_boxes = &boxes;
     boxes.while_open = [](const RecordedBox& box) {
         std::fprintf(stderr, "zandrik_driver: message box \"%s\": %s\n",
                      qPrintable(box.caption), qPrintable(box.text));
@@ -341,6 +420,8 @@ int main(int argc, char** argv) {
         talk_app.exit_instance();
     }
     quit_message_loop = nullptr;
+    recorded_boxes = nullptr;
+    virtual_clock = nullptr;
     install_desktop(nullptr);
     install_help(nullptr);
     return code;
