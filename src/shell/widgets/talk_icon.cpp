@@ -2,6 +2,7 @@
 // answer modes, the tray icon, the daemon's home, and the shutdown steps.
 #include "talk_icon.h"
 
+#include "config/autostart_entry.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/talk_daemon.h"
@@ -114,6 +115,14 @@ void TalkIcon::build_menus() {
     add_command(config_menu_, QStringLiteral("&Local users"), ID_CONFIG_LOCAL_USERS);
     add_command(config_menu_, QStringLiteral("&Hotlist"), ID_CONFIG_HOTLIST);
     add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
+    config_menu_->addSeparator();
+    QAction* autostart = add_command(config_menu_, QStringLiteral("Start when I log in"),
+                                     ID_CONFIG_AUTOSTART);
+    autostart->setCheckable(true);
+    autostart->setChecked(AutostartEntry().enabled());
+    // The entry may have been removed (or made) outside the program meanwhile.
+    connect(config_menu_, &QMenu::aboutToShow, autostart,
+            [autostart] { autostart->setChecked(AutostartEntry().enabled()); });
 
     QMenu* menu = new QMenu(this);
     const bool tray_mode = shell_95 && tray_only;
@@ -260,6 +269,10 @@ void TalkIcon::run_command(unsigned command) {
     case ID_MODE_DISABLED:
         set_answer_mode(command);
         break;
+    case ID_CONFIG_AUTOSTART:
+        if (QAction* action = command_action(ID_CONFIG_AUTOSTART))
+            set_start_at_login(action->isChecked());
+        break;
     case ID_ABOUT: {
         AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
                           this);
@@ -293,6 +306,17 @@ void TalkIcon::set_answer_mode(unsigned command) {
             action->setChecked(row.command == command);
     answer_mode_ = command;
     set_icon_for_answer_mode();
+}
+
+// Writes or removes the autostart entry; the menu item then shows what is.
+void TalkIcon::set_start_at_login(bool on) {
+    AutostartEntry entry;
+    if (!(on ? entry.enable() : entry.disable()))
+        message_box(QStringLiteral("Zandrik couldn't %1 the autostart entry %2.")
+                        .arg(on ? QStringLiteral("write") : QStringLiteral("remove"), entry.path()),
+                    app_title, MB_OK | MB_ICONWARNING);
+    if (QAction* action = command_action(ID_CONFIG_AUTOSTART))
+        action->setChecked(entry.enabled());
 }
 
 void TalkIcon::set_icon_for_answer_mode() {

@@ -42,6 +42,7 @@ constexpr unsigned ID_MODE_DISABLED = ANSWER_MODE_DISABLED;
 constexpr unsigned ID_CONFIG_LOCAL_USERS = 40004;
 constexpr unsigned ID_CONFIG_HOTLIST = 40005;
 constexpr unsigned ID_CONFIG_WINDOW_STYLE = 40007;
+constexpr unsigned ID_CONFIG_AUTOSTART = 40101;
 constexpr unsigned ID_HELP = 57670;
 constexpr unsigned ID_CLOSE = 103;
 
@@ -118,6 +119,7 @@ private:
     void handle_hostname_resolved(LPARAM status);
     void prepare();
     void set_answer_mode(unsigned command);
+    void set_start_at_login(bool on);
     void set_icon_for_answer_mode();
     void install_tray_icon();
     void update_tray_icon();
