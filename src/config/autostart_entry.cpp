@@ -4,12 +4,13 @@
 // crash leaves the old entry or the new one, never half of one.
 #include "autostart_entry.h"
 
+#include "platform/xdg_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -54,8 +55,7 @@ AutostartEntry::AutostartEntry(QString folder, QString program)
 }
 
 QString AutostartEntry::default_folder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart");
+    return config_home() + QStringLiteral("/autostart");
 }
 
 QString AutostartEntry::entry_text(const QString& program) {
