@@ -5,13 +5,27 @@
 // through TalkView and feeds it the keys typed in myedit. Timers and socket
 // events arrive on the session itself (it is a MessageTarget), so a window
 // that has gone never gets a late event.
+//
+// The set-up, on both sides of a call: resolve the host; scan for the
+// remote daemon (a LOOK_UP probe on each variant, the first answer from
+// that host's daemon port decides) unless the variant is known; IDENTIFY
+// (our own daemon answers SUCCESS); LOOK_UP for an invitation the other
+// party left us. Found: connect to it. None: listen, ANNOUNCE at the remote
+// daemon, LEAVE_INVITE at our own, re-ring every 30 s, and accept the
+// other party's connection (only from the host called).
 #pragma once
 
+#include "platform/host_lookup.h"
 #include "platform/message_target.h"
+#include "platform/winsock.h"
 #include "protocol/talk_call.h"
+#include "session/request_client.h"
+#include "session/talk_connection.h"
 #include "session/talk_view.h"
 
 #include <QString>
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,16 +61,84 @@ public:
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
     void handle_timer(unsigned timer_id) override;
 
+    // For tests and the driver: the set-up's inner state.
+    bool use_ntalk() const { return use_ntalk_; }
+    bool use_otalk() const { return use_otalk_; }
+    std::uint32_t local_invite_id() const { return local_invite_id_; }
+    std::uint32_t remote_invite_id() const { return remote_invite_id_; }
+    int ring_count() const { return ring_count_; }
+    int scan_ticks() const { return scan_ticks_; }
+    SOCKET talk_socket() const { return talk_socket_; }
+    SOCKET control_socket() const { return ctl_socket_; }
+    const sockaddr_in& talk_addr() const { return talk_addr_; }
+    const TalkConnection& connection() const { return connection_; }
+    const RequestClient& requests() const { return requests_; }
+
 private:
+    using LifeWatch = std::weak_ptr<const bool>;
+    LifeWatch watch_life() const { return life_; }
+
+    // Set-up steps, in the order a call runs them.
+    void OnHostnameMsg(WPARAM wparam, LPARAM lparam);
+    void resolve_timed_out();
+    void begin_attempt();
+    void scan_for_daemon();
+    void read_scan_reply(int variant);
+    void scan_timed_out();
+    void use_protocol();
+    void check_invitation();
+    void identify_done(int result);
+    void look_up_done(int result);
+    void connect_to_caller();
+    void connect_completed(int error);
+    void caller_gone();
+    void start_inviting();
+    void ring_party();
+    void announce_done(int result);
+    void leave_invite_done(int result);
+    void ring_timed_out();
+    void ring_again();
+    void accept_caller();
+    bool peer_allowed(std::uint32_t peer_net) const;
+    void send_delete();
+    void init_timed_out();
+
+    void handle_control_event(int variant, LPARAM event);
+    void handle_talk_event(LPARAM event);
+    void set_can_retry(bool can_retry);
+
     TalkView& view_;
-    TalkCall call_;
     QString local_user_;
     QString remote_party_;
+    QString remote_tty_;
     QString remote_host_;
-    std::uint32_t remote_ip_ = 0;
-    bool connected_ = false;
+    std::uint32_t remote_ip_;
+    bool use_ntalk_ = false;
+    bool use_otalk_ = false;
+
+    TaskHandle resolve_task_ = 0;
+    HostEntry host_buffer_;
+    SOCKET ntalk_socket_ = INVALID_SOCKET;
+    SOCKET otalk_socket_ = INVALID_SOCKET;
+    sockaddr_in ntalk_ctl_addr_{};
+    sockaddr_in otalk_ctl_addr_{};
+    sockaddr_in ctl_addr_{};
+    SOCKET ctl_socket_ = INVALID_SOCKET;
+    SOCKET talk_socket_ = INVALID_SOCKET;
+    sockaddr_in talk_addr_{};
+    // The inviter's talk socket from the LOOK_UP reply.
+    sockaddr_in caller_addr_{};
+    int scan_ticks_ = 0;
     bool inviting_ = false;
+    bool connecting_ = false;
+    int ring_count_ = 0;
+    std::uint32_t local_invite_id_ = 0;
+    std::uint32_t remote_invite_id_ = 0;
     bool can_retry_ = false;
+
+    RequestClient requests_;
+    TalkConnection connection_;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
 } // namespace zk

@@ -1,0 +1,30 @@
+// The talk session's window timers and their periods.
+//
+// The ids are the window's own (the session is the timer target), so they
+// never clash with the icon window's timers of the same numbers. They
+// live in their own namespace because the daemon names its ring timer
+// RING_TIMER too.
+#pragma once
+
+namespace zk::session {
+
+constexpr unsigned REQUEST_TIMER = 1;  // retransmit the outstanding control request
+constexpr unsigned RING_TIMER = 2;     // re-ring the other party
+constexpr unsigned INIT_TIMER = 3;     // wait for the peer's edit characters
+constexpr unsigned SCAN_TIMER = 5;     // repeat the daemon scan
+constexpr unsigned RESOLVE_TIMER = 7;  // time-out of the host look-up
+
+constexpr unsigned REQUEST_TIMER_MS = 5000;
+constexpr unsigned RING_TIMER_MS = 30000;
+constexpr unsigned INIT_TIMER_MS = 10000;
+constexpr unsigned SCAN_TIMER_MS = 8000;
+constexpr unsigned RESOLVE_TIMER_MS = 20000;
+
+// Retransmissions before a request gives up (17 transmissions in all).
+constexpr int MAX_REQUEST_RETRIES = 16;
+// Scan timer expiries before the scan gives up (16 probe pairs in all).
+constexpr int MAX_SCAN_TICKS = 15;
+// Re-rings before the call gives up.
+constexpr int MAX_RINGS = 5;
+
+} // namespace zk::session

@@ -1,0 +1,149 @@
+// The conversation stream: edit characters, typed text out, text in.
+#include "session/talk_connection.h"
+
+#include "platform/timer_service.h"
+#include "protocol/socket_helpers.h"
+#include "session/session_ids.h"
+#include "shell/log.h"
+
+namespace zk {
+
+using namespace session;
+
+namespace {
+
+// Our erase, kill and word-erase characters.
+constexpr char own_edit_chars[3] = {0x08, 0x15, 0x17};
+
+} // namespace
+
+TalkConnection::TalkConnection(MessageTarget& owner, TalkView& view, SOCKET& talk_socket,
+                               const QString& remote_party, const std::uint32_t& remote_ip,
+                               std::function<void()> reset)
+    : owner_(owner), view_(view), talk_socket_(talk_socket), remote_party_(remote_party),
+      remote_ip_(remote_ip), reset_(std::move(reset)) {}
+
+void TalkConnection::send_edit_chars() {
+    edit_chars_in_ = false;
+    if (ws_send(talk_socket_, own_edit_chars, 3) == 3) {
+        set_timer(&owner_, INIT_TIMER, INIT_TIMER_MS);
+        return;
+    }
+    report_socket_error(QStringLiteral("Writing edit chars"), false);
+    Killsocket(talk_socket_);
+}
+
+void TalkConnection::handle_readable() {
+    if (edit_chars_in_)
+        receive_text();
+    else
+        read_edit_chars();
+}
+
+void TalkConnection::read_edit_chars() {
+    if (connected_)
+        return;
+    kill_timer(&owner_, INIT_TIMER);
+    unsigned char chars[3] = {};
+    if (ws_recv(talk_socket_, chars, 3) != 3) {
+        report_socket_error(QStringLiteral("Reading edit chars"), false);
+        Killsocket(talk_socket_);
+        return;
+    }
+    view_.set_peer_edit_chars(chars[0], chars[1], chars[2]);
+    edit_chars_in_ = true;
+    view_.show_status(QStringLiteral("Connected!!"));
+    log_message(LOG_EVENTS, "Connected to %s [%s]", remote_party_.toUtf8().constData(),
+                dotted(remote_ip_).c_str());
+    connected_ = true;
+    view_.set_connected(true);
+    view_.commands_changed();
+}
+
+void TalkConnection::receive_text() {
+    char buffer[READ_SIZE];
+    const int got = ws_recv(talk_socket_, buffer, READ_SIZE);
+    // Nothing or a failure: the close event tells when the peer has gone.
+    if (got <= 0)
+        return;
+    view_.show_received(buffer, got);
+}
+
+void TalkConnection::flush() {
+    if (talk_socket_ != INVALID_SOCKET)
+        send_queue_.flush(talk_socket_);
+}
+
+std::string TalkConnection::utf8_of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return out;
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+bool TalkConnection::send_char(char32_t c) {
+    if (!connected_)
+        return false;
+    if (c == U'\r')
+        c = U'\n';
+    const std::string bytes = utf8_of(c);
+    if (bytes.empty())
+        return false;
+    if (!send_queue_.empty()) {
+        send_queue_.queue_char(bytes);
+        return true;
+    }
+    const int sent = ws_send(talk_socket_, bytes.data(), static_cast<int>(bytes.size()));
+    if (sent == static_cast<int>(bytes.size()))
+        return true;
+    if (sent >= 0) {
+        // Part of a multi-byte character went; the rest waits its turn.
+        // Flushing at once makes the socket say it is full, which brings
+        // the write event that sends the rest.
+        send_queue_.queue_char(bytes.substr(static_cast<std::size_t>(sent)));
+        flush();
+        return true;
+    }
+    const int error = last_socket_error();
+    if (error == WSAEWOULDBLOCK) {
+        send_queue_.queue_char(bytes);
+    } else if (error == WSAECONNRESET) {
+        reset_();
+    } else {
+        report_socket_error(QStringLiteral("Sending chars"), false);
+    }
+    return true;
+}
+
+void TalkConnection::send_block(std::string bytes) {
+    if (!connected_)
+        return;
+    send_queue_.queue_block(std::move(bytes));
+    flush();
+}
+
+bool TalkConnection::end() {
+    send_queue_.clear();
+    kill_timer(&owner_, INIT_TIMER);
+    const bool was_connected = connected_;
+    connected_ = false;
+    edit_chars_in_ = false;
+    return was_connected;
+}
+
+} // namespace zk

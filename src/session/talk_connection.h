@@ -1,0 +1,74 @@
+// TalkConnection: the conversation stream over the window's TCP socket.
+//
+// Both sides open with their three edit characters (erase, kill,
+// word-erase); ours are 0x08 0x15 0x17. The peer's must arrive within
+// INIT_TIMER's 10 s. After that every byte is text: what the user types
+// goes out one character at a time (a character outside ASCII as its
+// UTF-8 bytes), and what the peer sends is handed to the window raw, for
+// its decoder. Data that meets a full socket waits in the send queue, and
+// everything typed after it queues behind it.
+#pragma once
+
+#include "platform/message_target.h"
+#include "platform/winsock.h"
+#include "session/send_queue.h"
+#include "session/talk_view.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zk {
+
+class TalkConnection {
+public:
+    // The size of one read of conversation text.
+    static constexpr int READ_SIZE = 1536;
+
+    // owner: the INIT_TIMER target; talk_socket: the window's TCP socket;
+    // remote_party, remote_ip: for the log lines; reset: runs the window's
+    // close_connection when the peer resets the connection under a send.
+    TalkConnection(MessageTarget& owner, TalkView& view, SOCKET& talk_socket,
+                   const QString& remote_party, const std::uint32_t& remote_ip,
+                   std::function<void()> reset);
+
+    // Sends our three edit characters and starts INIT_TIMER.
+    void send_edit_chars();
+    // Read readiness: the peer's edit characters first, text afterwards.
+    void handle_readable();
+    // Reads the peer's three edit characters; the conversation runs after them.
+    void read_edit_chars();
+    // Reads up to READ_SIZE bytes of text and hands them to the window.
+    void receive_text();
+    // Write readiness: sends what is queued.
+    void flush();
+    // Sends one typed character; true when it is to be shown locally.
+    bool send_char(char32_t c);
+    // Queues a paste block and flushes what fits.
+    void send_block(std::string bytes);
+    // Ends the stream's state: drops the queue, stops INIT_TIMER; true when
+    // the conversation had been running.
+    bool end();
+
+    bool connected() const { return connected_; }
+    bool edit_chars_in() const { return edit_chars_in_; }
+    const SendQueue& send_queue() const { return send_queue_; }
+
+    // The UTF-8 bytes of a character; empty for one that has none
+    // (a surrogate or a value past U+10FFFF).
+    static std::string utf8_of(char32_t c);
+
+private:
+    MessageTarget& owner_;
+    TalkView& view_;
+    SOCKET& talk_socket_;
+    const QString& remote_party_;
+    const std::uint32_t& remote_ip_;
+    std::function<void()> reset_;
+    SendQueue send_queue_;
+    bool edit_chars_in_ = false;
+    bool connected_ = false;
+};
+
+} // namespace zk
