@@ -20,7 +20,8 @@ MachineAddresses::MachineAddresses() {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET ||
             (entry->ifa_flags & IFF_UP) == 0)
             continue;
-        interfaces_.push_back(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+        interfaces_.push_back(
+            reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
     }
     ::freeifaddrs(list);
 }

@@ -2,15 +2,15 @@
 // five seconds, its reply checked for sender and type.
 #include "session/request_client.h"
 
+#include "platform/log.h"
 #include "platform/timer_service.h"
+#include "protocol/daemon_port.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/otalk_ctl_response.h"
 #include "protocol/talk_codes.h"
-#include "session/daemon_port_stub.h"
 #include "session/session_ids.h"
-#include "shell/log.h"
 
 #include <arpa/inet.h>
 
@@ -25,7 +25,9 @@ RequestClient::RequestClient(MessageTarget& owner, TalkView& view, SOCKET& ctl_s
     daemon_addr_.sin_family = AF_INET;
 }
 
-RequestClient::~RequestClient() { abandon(); }
+RequestClient::~RequestClient() {
+    abandon();
+}
 
 void RequestClient::create_records(int variant) {
     abandon();

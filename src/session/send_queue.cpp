@@ -33,6 +33,8 @@ void SendQueue::flush(SOCKET s) {
     }
 }
 
-void SendQueue::clear() { chunks_.clear(); }
+void SendQueue::clear() {
+    chunks_.clear();
+}
 
 } // namespace zk

@@ -8,11 +8,11 @@
 
 namespace zk::session {
 
-constexpr unsigned REQUEST_TIMER = 1;  // retransmit the outstanding control request
-constexpr unsigned RING_TIMER = 2;     // re-ring the other party
-constexpr unsigned INIT_TIMER = 3;     // wait for the peer's edit characters
-constexpr unsigned SCAN_TIMER = 5;     // repeat the daemon scan
-constexpr unsigned RESOLVE_TIMER = 7;  // time-out of the host look-up
+constexpr unsigned REQUEST_TIMER = 1; // retransmit the outstanding control request
+constexpr unsigned RING_TIMER = 2;    // re-ring the other party
+constexpr unsigned INIT_TIMER = 3;    // wait for the peer's edit characters
+constexpr unsigned SCAN_TIMER = 5;    // repeat the daemon scan
+constexpr unsigned RESOLVE_TIMER = 7; // time-out of the host look-up
 
 constexpr unsigned REQUEST_TIMER_MS = 5000;
 constexpr unsigned RING_TIMER_MS = 30000;

@@ -1,10 +1,10 @@
 // The conversation stream: edit characters, typed text out, text in.
 #include "session/talk_connection.h"
 
+#include "platform/log.h"
 #include "platform/timer_service.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"
-#include "shell/log.h"
 
 namespace zk {
 

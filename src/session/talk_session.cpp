@@ -3,18 +3,18 @@
 #include "session/talk_session.h"
 
 #include "config/settings.h"
+#include "platform/log.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
+#include "protocol/daemon_port.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "session/daemon_port_stub.h"
 #include "session/machine_addresses.h"
 #include "session/session_ids.h"
-#include "shell/log.h"
 
 #include <arpa/inet.h>
 
@@ -36,12 +36,10 @@ std::string user_part(const QString& party) {
 
 TalkSession::TalkSession(TalkView& view, const TalkCall& call)
     : view_(view), local_user_(call.local_user), remote_party_(call.remote_user),
-      remote_tty_(call.tty.isEmpty() ? QStringLiteral("Any") : call.tty),
-      remote_host_(call.host),
+      remote_tty_(call.tty.isEmpty() ? QStringLiteral("Any") : call.tty), remote_host_(call.host),
       remote_ip_(call.remote_address == 0 ? ADDRESS_UNKNOWN : call.remote_address),
-      requests_(*this, view, ctl_socket_),
-      connection_(*this, view, talk_socket_, remote_party_, remote_ip_,
-                  [this] { close_connection(); }) {
+      requests_(*this, view, ctl_socket_), connection_(*this, view, talk_socket_, remote_party_,
+                                                       remote_ip_, [this] { close_connection(); }) {
     if (remote_host_.isEmpty() && remote_ip_ != ADDRESS_UNKNOWN)
         remote_host_ = QString::fromStdString(dotted(remote_ip_));
     if (!call.initiator) {
@@ -74,10 +72,10 @@ void TalkSession::Start_Talk() {
     const bool dotted_host = parse_dotted(remote_host_.toStdString(), parsed);
     remote_ip_ = dotted_host ? parsed : ADDRESS_UNKNOWN;
     host_buffer_ = HostEntry{};
-    resolve_task_ = dotted_host
-                        ? async_get_host_by_addr(this, WM_HOSTNAME_RESOLVED, remote_ip_, &host_buffer_)
-                        : async_get_host_by_name(this, WM_HOSTNAME_RESOLVED,
-                                                 remote_host_.toStdString(), &host_buffer_);
+    resolve_task_ =
+        dotted_host ? async_get_host_by_addr(this, WM_HOSTNAME_RESOLVED, remote_ip_, &host_buffer_)
+                    : async_get_host_by_name(this, WM_HOSTNAME_RESOLVED, remote_host_.toStdString(),
+                                             &host_buffer_);
     if (resolve_task_ == 0) {
         const LifeWatch life = watch_life();
         report_socket_error(QStringLiteral("Couldn't initiate async hostname resolution"), true);
@@ -216,9 +214,10 @@ void TalkSession::read_scan_reply(int variant) {
         const int error = last_socket_error();
         if (error != WSAEWOULDBLOCK && error != WSAECONNREFUSED && error != WSAEHOSTUNREACH &&
             error != WSAEACCES)
-            report_socket_error(ntalk ? QStringLiteral("Reading from ntalk socket while finding daemon")
-                                      : QStringLiteral("Reading from otalk socket while finding daemon"),
-                                false);
+            report_socket_error(
+                ntalk ? QStringLiteral("Reading from ntalk socket while finding daemon")
+                      : QStringLiteral("Reading from otalk socket while finding daemon"),
+                false);
         return;
     }
     // Only the daemon probed may decide the protocol.
@@ -540,8 +539,8 @@ void TalkSession::send_delete() {
             request.size())
             report_socket_error(QStringLiteral("send_delete (remote)"), false);
         write_be32(request.id_num(), local_invite_id_);
-        if (ws_sendto(ctl_socket_, request.raw(), request.size(), make_address(own_address, port)) !=
-            request.size())
+        if (ws_sendto(ctl_socket_, request.raw(), request.size(),
+                      make_address(own_address, port)) != request.size())
             report_socket_error(QStringLiteral("send_delete (local)"), false);
     }
     Killsocket(ctl_socket_);
@@ -559,9 +558,13 @@ void TalkSession::init_timed_out() {
         view_.post_close();
 }
 
-bool TalkSession::send_char(char32_t c) { return connection_.send_char(c); }
+bool TalkSession::send_char(char32_t c) {
+    return connection_.send_char(c);
+}
 
-void TalkSession::send_block(std::string bytes) { connection_.send_block(std::move(bytes)); }
+void TalkSession::send_block(std::string bytes) {
+    connection_.send_block(std::move(bytes));
+}
 
 void TalkSession::close_connection() {
     const bool was_connected = connection_.end();
@@ -681,12 +684,26 @@ void TalkSession::set_can_retry(bool can_retry) {
     view_.commands_changed();
 }
 
-bool TalkSession::connected() const { return connection_.connected(); }
-bool TalkSession::inviting() const { return inviting_; }
-bool TalkSession::can_retry() const { return can_retry_; }
-const QString& TalkSession::local_user() const { return local_user_; }
-const QString& TalkSession::remote_party() const { return remote_party_; }
-const QString& TalkSession::remote_host() const { return remote_host_; }
-std::uint32_t TalkSession::remote_ip() const { return remote_ip_; }
+bool TalkSession::connected() const {
+    return connection_.connected();
+}
+bool TalkSession::inviting() const {
+    return inviting_;
+}
+bool TalkSession::can_retry() const {
+    return can_retry_;
+}
+const QString& TalkSession::local_user() const {
+    return local_user_;
+}
+const QString& TalkSession::remote_party() const {
+    return remote_party_;
+}
+const QString& TalkSession::remote_host() const {
+    return remote_host_;
+}
+std::uint32_t TalkSession::remote_ip() const {
+    return remote_ip_;
+}
 
 } // namespace zk

@@ -43,7 +43,8 @@ public:
     void Start_Talk();
     // Ends the conversation or the set-up: "Close connection" and the peer's close.
     void close_connection();
-    // Cancels the look-up, kills the sockets and ends the conversation; the window then destroys itself.
+    // Cancels the look-up, kills the sockets and ends the conversation; the window then destroys
+    // itself.
     void close_window();
     // Sends one character typed in myedit; true when it should be shown locally.
     bool send_char(char32_t c);

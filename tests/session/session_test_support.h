@@ -1,0 +1,129 @@
+// Helpers for the session's tests: a lab with the virtual clock, a box
+// recorder, a scripted resolver, our own address 127.0.0.1, the daemon
+// ports moved to free test ports, and a fake remote daemon (on
+// 127.0.0.2) and a fake own daemon (on 127.0.0.1) on those ports. The
+// log goes to a temporary file that the test reads back.
+#pragma once
+
+#include "platform/log.h"
+#include "platform/message_box_recorder.h"
+#include "platform/scripted_resolver.h"
+#include "platform/virtual_clock.h"
+#include "protocol/daemon_port.h"
+#include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
+#include "support/datagram_tap.h"
+#include "support/recording_talk_view.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+
+#include <memory>
+
+namespace zk::test {
+
+inline const std::uint32_t local_ip = inet_addr("127.0.0.1");
+inline const std::uint32_t remote_host_ip = inet_addr("127.0.0.2");
+
+// The text of the log lines written since the last call, without stamps.
+class LogLines {
+public:
+    LogLines() {
+        path_ = dir_.filePath(QStringLiteral("session.log"));
+        log_level = 7;
+        open_log(path_, true);
+    }
+    ~LogLines() {
+        close_log();
+        log_level = 0;
+    }
+    QStringList fresh() {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray all = file.readAll();
+        const QByteArray part = all.mid(read_);
+        read_ = all.size();
+        QStringList lines;
+        for (const QByteArray& line : part.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const qsizetype cut = line.indexOf(": ");
+            lines << QString::fromUtf8(cut < 0 ? line : line.mid(cut + 2));
+        }
+        return lines;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    qsizetype read_ = 0;
+};
+
+// Two fake daemons on the same port of two loopback addresses.
+struct TapPair {
+    std::unique_ptr<DatagramTap> remote;
+    std::unique_ptr<DatagramTap> local;
+    std::uint16_t port = 0;
+};
+
+// Finds a port free on both addresses (bounded tries).
+inline TapPair make_tap_pair() {
+    TapPair pair;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto remote = std::make_unique<DatagramTap>(remote_host_ip, 0);
+        if (!remote->ok())
+            continue;
+        auto local = std::make_unique<DatagramTap>(local_ip, remote->port());
+        if (!local->ok())
+            continue;
+        pair.port = remote->port();
+        pair.remote = std::move(remote);
+        pair.local = std::move(local);
+        return pair;
+    }
+    return pair;
+}
+
+class SessionLab {
+public:
+    SessionLab() {
+        own_address = local_ip;
+        saved_ports_[0] = daemon_port(VARIANT_NTALK);
+        saved_ports_[1] = daemon_port(VARIANT_OTALK);
+        ntalk = make_tap_pair();
+        otalk = make_tap_pair();
+        set_daemon_port(VARIANT_NTALK, ntalk.port);
+        set_daemon_port(VARIANT_OTALK, otalk.port);
+    }
+    ~SessionLab() {
+        set_daemon_port(VARIANT_NTALK, saved_ports_[0]);
+        set_daemon_port(VARIANT_OTALK, saved_ports_[1]);
+    }
+    SessionLab(const SessionLab&) = delete;
+    SessionLab& operator=(const SessionLab&) = delete;
+
+    bool ok() const { return ntalk.remote && otalk.remote; }
+    // Lets the loop deliver what is ready now, without moving time.
+    void settle() {
+        for (int i = 0; i < 5; ++i)
+            VirtualClock::process_events();
+    }
+    // Runs the loop until done() holds, without moving time (bounded).
+    bool settle_until(const std::function<bool()>& done) { return pump_until(done, 200); }
+
+    LogLines log;
+    VirtualClock clock;
+    MessageBoxRecorder boxes;
+    ScriptedResolver resolver;
+    TapPair ntalk;
+    TapPair otalk;
+
+private:
+    std::uint16_t saved_ports_[2] = {518, 517};
+};
+
+} // namespace zk::test

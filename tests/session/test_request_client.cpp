@@ -1,0 +1,230 @@
+// The request engine on virtual time against a fake daemon: seventeen
+// transmissions and the give-up at 85 s, a late reply, a stranger's
+// datagram, a reply of another type, a duplicate reply, the port rule.
+#include "session/request_client.h"
+
+#include "platform/window_messages.h"
+#include "protocol/ntalk_ctl_msg.h"
+#include "session/session_ids.h"
+#include "session_test_support.h"
+
+#include <QTest>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// A window with nothing but the engine: its timer and its control socket.
+class EngineWindow : public MessageTarget {
+public:
+    explicit EngineWindow(int variant) : client(*this, view, ctl_socket) {
+        ctl_socket =
+            init_dgram(ctl_addr, this, variant == VARIANT_NTALK ? WM_NTALK_EVENT : WM_OTALK_EVENT);
+        client.create_records(variant);
+        sockaddr_to_wire(ctl_addr, client.request().ctl_addr());
+    }
+    ~EngineWindow() override { Killsocket(ctl_socket); }
+
+    LRESULT handle_message(unsigned message, WPARAM, LPARAM) override {
+        if (message == WM_NTALK_EVENT || message == WM_OTALK_EVENT)
+            client.read_reply();
+        return 0;
+    }
+    void handle_timer(unsigned id) override {
+        if (id == session::REQUEST_TIMER)
+            client.request_timed_out();
+    }
+    // Sends a request whose results are collected in results.
+    void send(std::uint32_t to, std::uint8_t type) {
+        client.send_request(to, type, [this, type](int result) {
+            results.push_back(result);
+            answers.push_back(result == 0 ? client.response().answer() : -1);
+            types_done.push_back(type);
+        });
+    }
+
+    RecordingTalkView view;
+    SOCKET ctl_socket = INVALID_SOCKET;
+    sockaddr_in ctl_addr{};
+    RequestClient client;
+    std::vector<int> results;
+    std::vector<int> answers;
+    std::vector<int> types_done;
+};
+
+// A socket that sends from another port of the daemon's address.
+std::string reply_image(std::uint8_t type, std::uint8_t answer) {
+    std::string image(24, '\0');
+    image[0] = 1;
+    image[1] = static_cast<char>(type);
+    image[2] = static_cast<char>(answer);
+    return image;
+}
+
+} // namespace
+
+class TestRequestClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gives_up_after_seventeen_transmissions();
+    void late_reply_after_give_up_calls_nothing();
+    void stranger_datagram_is_dropped();
+    void reply_of_another_type_is_dropped();
+    void duplicate_reply_is_not_taken_for_the_next_request();
+    void port_follows_the_variant();
+    void second_request_while_one_is_outstanding_is_dropped();
+};
+
+void TestRequestClient::gives_up_after_seventeen_transmissions() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(VARIANT_NTALK);
+    window.send(remote_host_ip, LOOK_UP);
+    lab.settle();
+    lab.clock.advance(85'000 - 1);
+    lab.settle();
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 17);
+    QVERIFY(window.results.empty());
+    QVERIFY(window.client.outstanding());
+    // Transmissions 5 s apart from time 0.
+    const auto sent = lab.ntalk.remote->of_type(LOOK_UP);
+    for (int i = 0; i < 17; ++i)
+        QCOMPARE(sent[static_cast<std::size_t>(i)].at_ms, std::int64_t{5000} * i);
+    QCOMPARE(window.view.statuses.count(QStringLiteral("Resending request...")), 16);
+
+    lab.clock.advance(1);
+    QCOMPARE(window.results, std::vector<int>{-1});
+    QCOMPARE(window.view.status, QStringLiteral("Timed out connecting to talk daemon!"));
+    QVERIFY(!window.client.outstanding());
+    lab.clock.advance(60'000);
+    lab.settle();
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 17);
+}
+
+void TestRequestClient::late_reply_after_give_up_calls_nothing() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(VARIANT_NTALK);
+    window.send(remote_host_ip, LOOK_UP);
+    lab.clock.advance(85'000);
+    QCOMPARE(window.results, std::vector<int>{-1});
+    lab.log.fresh();
+    const auto first = lab.ntalk.remote->of_type(LOOK_UP).front();
+    lab.ntalk.remote->send_to(reply_image(LOOK_UP, SUCCESS), first.from);
+    QVERIFY(lab.settle_until([&] {
+        return lab.log.fresh().contains(QStringLiteral("Got reply (type 1, ans 0) from 127.0.0.2"));
+    }));
+    QCOMPARE(window.results, std::vector<int>{-1});
+}
+
+void TestRequestClient::stranger_datagram_is_dropped() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(VARIANT_NTALK);
+    window.send(remote_host_ip, LOOK_UP);
+    lab.settle();
+    const sockaddr_in to = lab.ntalk.remote->of_type(LOOK_UP).front().from;
+    // The right address from another port, and the right port from another address.
+    DatagramTap other_port(remote_host_ip, 0);
+    DatagramTap other_address(inet_addr("127.0.0.3"), lab.ntalk.port);
+    QVERIFY(other_port.ok() && other_address.ok());
+    other_port.send_to(reply_image(LOOK_UP, SUCCESS), to);
+    other_address.send_to(reply_image(LOOK_UP, SUCCESS), to);
+    qsizetype dropped = 0;
+    QVERIFY(lab.settle_until([&] {
+        dropped +=
+            lab.log.fresh().filter(QStringLiteral("Dropped a datagram from 127.0.0.")).size();
+        return dropped >= 2;
+    }));
+    QVERIFY(window.results.empty());
+    QVERIFY(window.client.outstanding());
+    lab.clock.advance(5000);
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 2); // still retransmitting
+    lab.ntalk.remote->send_to(reply_image(LOOK_UP, NOT_HERE), to);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.results, std::vector<int>{0});
+    QCOMPARE(window.answers, std::vector<int>{NOT_HERE});
+}
+
+void TestRequestClient::reply_of_another_type_is_dropped() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.ntalk.remote->on(IDENTIFY, [](const DatagramTap::Received&) {
+        DatagramTap::Reply r;
+        r.type = LOOK_UP;
+        return std::vector<DatagramTap::Reply>{r};
+    });
+    EngineWindow window(VARIANT_NTALK);
+    lab.log.fresh();
+    window.send(remote_host_ip, IDENTIFY);
+    QVERIFY(lab.settle_until([&] {
+        return lab.log.fresh().contains(
+            QStringLiteral("Dropped a reply of type 1 from 127.0.0.2 (waiting for type 69)"));
+    }));
+    QVERIFY(window.results.empty());
+    QVERIFY(window.client.outstanding());
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    lab.clock.advance(5000);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.answers, std::vector<int>{UNKNOWN_REQUEST});
+}
+
+void TestRequestClient::duplicate_reply_is_not_taken_for_the_next_request() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    // IDENTIFY answered twice (as when a retransmission is answered too);
+    // the LOOK_UP that the first answer's completion sends gets no answer yet.
+    lab.ntalk.remote->answer(IDENTIFY, SUCCESS, 0, 2);
+    EngineWindow window(VARIANT_NTALK);
+    window.client.send_request(remote_host_ip, IDENTIFY, [&](int result) {
+        window.results.push_back(result);
+        window.send(remote_host_ip, LOOK_UP);
+    });
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(LOOK_UP) == 1; }));
+    lab.settle();
+    lab.settle_until([] { return false; });
+    // The duplicate SUCCESS was not taken as LOOK_UP's answer.
+    QCOMPARE(window.results, std::vector<int>{0});
+    QVERIFY(window.client.outstanding());
+    lab.ntalk.remote->answer(LOOK_UP, NOT_HERE);
+    lab.clock.advance(5000);
+    QVERIFY(lab.settle_until([&] { return window.results.size() == 2; }));
+    QCOMPARE(window.answers, std::vector<int>{NOT_HERE});
+}
+
+void TestRequestClient::port_follows_the_variant() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow ntalk(VARIANT_NTALK);
+    EngineWindow otalk(VARIANT_OTALK);
+    ntalk.send(local_ip, LEAVE_INVITE);
+    otalk.send(local_ip, LEAVE_INVITE);
+    QVERIFY(lab.settle_until([&] {
+        return lab.ntalk.local->count(LEAVE_INVITE) == 1 &&
+               lab.otalk.local->count(LEAVE_INVITE) == 1;
+    }));
+    QCOMPARE(lab.ntalk.local->received.front().bytes.size(), std::size_t{84});
+    QCOMPARE(lab.otalk.local->received.front().bytes.size(), std::size_t{76});
+}
+
+void TestRequestClient::second_request_while_one_is_outstanding_is_dropped() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(VARIANT_NTALK);
+    window.send(remote_host_ip, LOOK_UP);
+    lab.log.fresh();
+    window.send(remote_host_ip, ANNOUNCE);
+    QVERIFY(lab.log.fresh().contains(QStringLiteral("Multiple reqs pending!")));
+    lab.ntalk.remote->answer(LOOK_UP, NOT_HERE);
+    lab.clock.advance(5000);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.types_done, std::vector<int>{LOOK_UP});
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRequestClient)
+#include "test_request_client.moc"

@@ -1,0 +1,55 @@
+// RecordingTalkView: a TalkView for tests that records what the session
+// shows and asks of its window.
+#pragma once
+
+#include "session/talk_view.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+
+namespace zk::test {
+
+class RecordingTalkView : public TalkView {
+public:
+    void show_status(const QString& text) override {
+        status = text;
+        statuses << text;
+    }
+    void set_title(const QString& text) override { title = text; }
+    void set_wrap_pane(const QString& text) override { wrap_pane = text; }
+    void set_remote_wrap_col(int columns) override { remote_wrap_col = columns; }
+    void set_connected(bool on) override {
+        connected = on;
+        ++connected_changes;
+    }
+    void set_peer_edit_chars(std::uint8_t e, std::uint8_t k, std::uint8_t w) override {
+        erase = e;
+        kill = k;
+        word_erase = w;
+    }
+    void show_received(const char* data, int length) override {
+        received.append(data, static_cast<std::size_t>(length));
+        ++received_calls;
+    }
+    void commands_changed() override { ++command_changes; }
+    void add_to_hotlist() override { ++hotlist_adds; }
+    void post_close() override { ++close_requests; }
+
+    QString status;
+    QStringList statuses;
+    QString title;
+    QString wrap_pane;
+    int remote_wrap_col = 75;
+    bool connected = false;
+    int connected_changes = 0;
+    int erase = -1, kill = -1, word_erase = -1;
+    std::string received;
+    int received_calls = 0;
+    int command_changes = 0;
+    int hotlist_adds = 0;
+    int close_requests = 0;
+};
+
+} // namespace zk::test
