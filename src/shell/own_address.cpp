@@ -1,17 +1,20 @@
-// The own-address test and the loopback correction. On Linux the connect
-// test always reports 127.0.0.1, so the program falls back to looking up
-// its host name, which Debian maps to 127.0.1.1: hence the correction.
+// The own-address choice and the two system facts it is made from.
 #include "own_address.h"
 
 #include "platform/winsock.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <cstring>
+#include <ifaddrs.h>
 #include <net/if.h>
 
 namespace zk {
 namespace {
+
+// Where the connect test points: TEST-NET-1 (RFC 5737), routed like any
+// other host but never anyone's address.
+constexpr const char* route_probe_address = "192.0.2.1";
+constexpr std::uint16_t route_probe_port = 16415;
 
 bool is_loopback(std::uint32_t address_net) { return (ntohl(address_net) >> 24) == 127; }
 
@@ -22,27 +25,34 @@ bool is_usable_test_address(std::uint32_t address_net) {
     return host != INADDR_ANY && host != INADDR_LOOPBACK && host != INADDR_BROADCAST;
 }
 
-std::uint32_t correct_loopback_address(std::uint32_t resolved_net,
-                                       const std::vector<std::uint32_t>& interface_addresses) {
-    if (!is_loopback(resolved_net))
-        return resolved_net;
-    for (std::uint32_t candidate : interface_addresses)
-        if (!is_loopback(candidate) && candidate != htonl(INADDR_ANY))
-            return candidate;
-    return resolved_net;
+std::optional<std::uint32_t> choose_own_address(std::uint32_t route_source_net,
+                                                const std::vector<NetInterface>& interfaces) {
+    if (is_usable_test_address(route_source_net) && !is_loopback(route_source_net))
+        return route_source_net;
+    for (const NetInterface& i : interfaces)
+        if (i.up && i.carrier && !i.loopback && !is_loopback(i.address_net) &&
+            is_usable_test_address(i.address_net))
+            return i.address_net;
+    return std::nullopt;
 }
 
-std::vector<std::uint32_t> up_interface_addresses() {
-    std::vector<std::uint32_t> result;
+std::vector<NetInterface> list_interfaces() {
+    std::vector<NetInterface> result;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return result;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP))
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
             continue;
         sockaddr_in address{};
         std::memcpy(&address, i->ifa_addr, sizeof address);
-        result.push_back(address.sin_addr.s_addr);
+        NetInterface entry;
+        entry.name = i->ifa_name ? i->ifa_name : "";
+        entry.address_net = address.sin_addr.s_addr;
+        entry.up = (i->ifa_flags & IFF_UP) != 0;
+        entry.carrier = (i->ifa_flags & IFF_RUNNING) != 0;
+        entry.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        result.push_back(entry);
     }
     freeifaddrs(list);
     return result;
@@ -57,7 +67,7 @@ std::uint32_t address_from_connect_test(int& socket_error) {
     }
     std::uint32_t result = 0;
     sockaddr_in local{};
-    if (ws_connect(s, make_address(htonl(INADDR_LOOPBACK), htons(16415))) == 0 &&
+    if (ws_connect(s, make_address(inet_addr(route_probe_address), htons(route_probe_port))) == 0 &&
         ws_getsockname(s, &local) == 0)
         result = local.sin_addr.s_addr;
     ws_closesocket(s);

@@ -1,28 +1,46 @@
 // Rules for finding the PC's own IPv4 address, the one every talk socket
 // binds to and that callers on other hosts must be able to reach.
+//
+// In order: the source address the kernel would use toward other hosts;
+// else the first interface that is up with a carrier; else the address the
+// host name looks up to. A desktop's container bridge or a VPN may come
+// first in the interface list with an address no peer can reach, so the
+// kernel's own choice goes first and a bridge without carrier never counts.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zk {
+
+// One IPv4 address of an interface, as the system lists them.
+struct NetInterface {
+    std::string name;
+    std::uint32_t address_net = 0; // network order
+    bool up = false;
+    bool carrier = false; // running: a link beneath it
+    bool loopback = false;
+};
 
 // True when the connect test gave a usable address (not 0.0.0.0,
 // 127.0.0.1 or 255.255.255.255). Addresses are in network order.
 bool is_usable_test_address(std::uint32_t address_net);
 
-// The address of a name look-up, unless it is a loopback address while an
-// interface has a real one: peers on other hosts could never reach
-// 127.0.1.1, so the first non-loopback address of an up interface wins.
-std::uint32_t correct_loopback_address(std::uint32_t resolved_net,
-                                       const std::vector<std::uint32_t>& interface_addresses);
+// The own address from the kernel's route source (0 when there is no
+// route) and the interfaces; none when only the host name's look-up is left.
+std::optional<std::uint32_t> choose_own_address(std::uint32_t route_source_net,
+                                                const std::vector<NetInterface>& interfaces);
 
-// IPv4 addresses of the interfaces that are up, in the system's order.
-std::vector<std::uint32_t> up_interface_addresses();
+// The IPv4 addresses of the system's interfaces, in the system's order.
+std::vector<NetInterface> list_interfaces();
 
 // The address the connect test reports: a UDP socket connected to
-// 127.0.0.1:16415 (nothing is sent). 0 when the test fails; error gets the
-// socket error of a failed socket creation (other failures leave it 0).
+// 192.0.2.1:16415, a documentation address no host has; a UDP connect
+// sends nothing and only chooses the route. 0 when there is no route;
+// error gets the socket error of a failed socket creation (other failures
+// leave it 0).
 std::uint32_t address_from_connect_test(int& socket_error);
 
 } // namespace zk

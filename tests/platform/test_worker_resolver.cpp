@@ -1,32 +1,24 @@
 // The real resolver against a name server that never answers.
 //
-// Before Qt starts, the test moves into network and mount namespaces of its
-// own (with a user namespace when it is not root): loopback only, no route
-// out, and its own resolv.conf, hosts and nsswitch.conf mounted over the
-// system's, so the C library asks DNS at 127.0.0.1:53 of this namespace and
-// nothing else. The test itself listens there, notes every question and
-// answers none. Where namespaces cannot be made the test exits 77 (skipped)
-// and says why.
+// Before Qt starts, the test moves into namespaces of its own (loopback
+// only, no route out) with its own resolv.conf, hosts and nsswitch.conf, so
+// the C library asks DNS at 127.0.0.1:53 of this namespace and nothing
+// else. The test itself listens there, notes every question and answers
+// none. Where namespaces cannot be made the test exits 77 (skipped) and
+// says why.
 #include "platform/host_lookup.h"
 #include "platform/winsock.h"
 #include "platform/worker_resolver.h"
+#include "support/private_network.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <net/if.h>
-#include <sched.h>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -40,68 +32,6 @@ constexpr unsigned resolved_message = 0x407;
 // Seconds the C library waits for each silent question: long enough that the
 // test has filed every look-up before the first worker comes free.
 constexpr int resolver_timeout_s = 2;
-
-// Writes text to path; false on failure.
-bool write_file(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    const bool ok = std::fputs(text.c_str(), file) >= 0;
-    return std::fclose(file) == 0 && ok;
-}
-
-// Maps the caller to root inside a fresh user namespace.
-bool map_to_root(uid_t uid, gid_t gid) {
-    return write_file("/proc/self/setgroups", "deny") &&
-           write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
-           write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-}
-
-// Brings the namespace's loopback interface up.
-bool raise_loopback() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0)
-        return false;
-    ifreq request{};
-    std::strcpy(request.ifr_name, "lo");
-    bool ok = ::ioctl(s, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    ok = ok && ::ioctl(s, SIOCSIFFLAGS, &request) == 0;
-    ::close(s);
-    return ok;
-}
-
-// Mounts a file of folder over the system file of the same name in /etc.
-bool cover(const std::string& folder, const std::string& name, const std::string& text) {
-    const std::string own = folder + "/" + name;
-    return write_file(own, text) &&
-           ::mount(own.c_str(), ("/etc/" + name).c_str(), nullptr, MS_BIND, nullptr) == 0;
-}
-
-// Enters the namespaces; returns why not, or an empty text on success.
-std::string enter_silent_namespace(const std::string& folder) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    int flags = CLONE_NEWNET | CLONE_NEWNS;
-    if (uid != 0)
-        flags |= CLONE_NEWUSER;
-    if (::unshare(flags) != 0)
-        return std::string("cannot make network namespaces: ") + std::strerror(errno);
-    if (uid != 0 && !map_to_root(uid, gid))
-        return std::string("cannot map the user into its namespace: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    if (!raise_loopback())
-        return std::string("cannot raise loopback: ") + std::strerror(errno);
-    const std::string resolv = "nameserver 127.0.0.1\noptions timeout:" +
-                               std::to_string(resolver_timeout_s) + " attempts:1\n";
-    if (!cover(folder, "resolv.conf", resolv) ||
-        !cover(folder, "hosts", "127.0.0.1 localhost\n") ||
-        !cover(folder, "nsswitch.conf", "hosts: files dns\n"))
-        return std::string("cannot mount the namespace's own resolver files: ") +
-               std::strerror(errno);
-    return {};
-}
 
 // The reverse name the C library asks for an address: "4.2.0.192.in-addr.arpa".
 std::string reverse_name(const std::string& dotted_address) {
@@ -269,21 +199,18 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     // The namespaces first, while the process has one thread.
-    char folder_template[] = "/tmp/zk-silent-dns-XXXXXX";
-    const char* folder = ::mkdtemp(folder_template);
-    const std::string why_not =
-        folder ? enter_silent_namespace(folder) : std::string("cannot make a temporary folder");
-    if (!why_not.empty()) {
-        if (folder)
-            QDir(QString::fromLocal8Bit(folder)).removeRecursively();
-        std::printf("SKIP: %s\n", why_not.c_str());
-        return 77;
+    const std::string resolv = "nameserver 127.0.0.1\noptions timeout:" +
+                               std::to_string(resolver_timeout_s) + " attempts:1\n";
+    const zk::test::PrivateNetwork network({{"resolv.conf", resolv},
+                                            {"hosts", "127.0.0.1 localhost\n"},
+                                            {"nsswitch.conf", "hosts: files dns\n"}});
+    if (!network.why_not().empty()) {
+        std::printf("SKIP: %s\n", network.why_not().c_str());
+        return zk::test::skip_exit_code;
     }
     QCoreApplication app(argc, argv);
     TestWorkerResolver test;
-    const int result = QTest::qExec(&test, argc, argv);
-    QDir(QString::fromLocal8Bit(folder)).removeRecursively();
-    return result;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "test_worker_resolver.moc"

@@ -1,4 +1,5 @@
-// The own-address rules: the connect test's verdict and the loopback correction.
+// The own-address rules: the connect test's verdict, and the choice between
+// the kernel's route source and the interfaces, as a table of machines.
 #include "shell/own_address.h"
 
 #include <QTest>
@@ -7,7 +8,22 @@
 using namespace zk;
 
 namespace {
-std::uint32_t ip(const char* dotted) { return inet_addr(dotted); }
+
+std::uint32_t ip(const QString& dotted) { return inet_addr(dotted.toLatin1().constData()); }
+
+// "wlan0 192.168.1.20 up,carrier" into an interface.
+NetInterface described(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(' '));
+    const QStringList flags = parts.value(2).split(QLatin1Char(','));
+    NetInterface i;
+    i.name = parts.value(0).toStdString();
+    i.address_net = ip(parts.value(1));
+    i.up = flags.contains(QStringLiteral("up"));
+    i.carrier = flags.contains(QStringLiteral("carrier"));
+    i.loopback = flags.contains(QStringLiteral("loopback"));
+    return i;
+}
+
 } // namespace
 
 class TestOwnAddress : public QObject {
@@ -25,42 +41,61 @@ private Q_SLOTS:
     void connect_test_verdict() {
         QFETCH(QString, address);
         QFETCH(bool, usable);
-        QCOMPARE(is_usable_test_address(ip(address.toLatin1().constData())), usable);
+        QCOMPARE(is_usable_test_address(ip(address)), usable);
     }
 
-    void loopback_results_are_corrected_data() {
-        QTest::addColumn<QString>("resolved");
+    void the_own_address_is_chosen_data() {
+        QTest::addColumn<QString>("route_source"); // what the connect test reported
         QTest::addColumn<QStringList>("interfaces");
-        QTest::addColumn<QString>("chosen");
-        const QStringList both{QStringLiteral("127.0.0.1"), QStringLiteral("10.77.0.1"),
-                               QStringLiteral("192.0.2.7")};
-        QTest::newRow("debian's 127.0.1.1 gives the first real interface")
-            << QStringLiteral("127.0.1.1") << both << QStringLiteral("10.77.0.1");
-        QTest::newRow("a real look-up result stays")
-            << QStringLiteral("192.0.2.7") << both << QStringLiteral("192.0.2.7");
-        QTest::newRow("only loopback: the result stays")
-            << QStringLiteral("127.0.1.1") << QStringList{QStringLiteral("127.0.0.1")}
-            << QStringLiteral("127.0.1.1");
-        QTest::newRow("no interfaces at all") << QStringLiteral("127.0.0.1") << QStringList{}
-                                              << QStringLiteral("127.0.0.1");
+        QTest::addColumn<QString>("chosen"); // empty: the host name's look-up decides
+        const QString lo = QStringLiteral("lo 127.0.0.1 up,carrier,loopback");
+        const QString bridge = QStringLiteral("docker0 172.17.0.1 up");
+        const QString wlan = QStringLiteral("wlan0 192.168.1.20 up,carrier");
+        const QString vpn = QStringLiteral("tun0 10.8.0.2 up,carrier");
+        QTest::newRow("the kernel's route source beats the list order")
+            << QStringLiteral("192.168.1.20") << QStringList{lo, bridge, vpn, wlan}
+            << QStringLiteral("192.168.1.20");
+        QTest::newRow("a route through the vpn gives the vpn's address")
+            << QStringLiteral("10.8.0.2") << QStringList{lo, wlan, vpn} << QStringLiteral("10.8.0.2");
+        QTest::newRow("no route: a bridge without carrier is passed over")
+            << QStringLiteral("0.0.0.0") << QStringList{lo, bridge, wlan}
+            << QStringLiteral("192.168.1.20");
+        QTest::newRow("no route: an interface that is down is passed over")
+            << QStringLiteral("0.0.0.0")
+            << QStringList{lo, QStringLiteral("eth0 10.0.0.7 carrier"), wlan}
+            << QStringLiteral("192.168.1.20");
+        QTest::newRow("no route: the first with carrier, in the system's order")
+            << QStringLiteral("0.0.0.0") << QStringList{lo, vpn, wlan} << QStringLiteral("10.8.0.2");
+        QTest::newRow("a loopback route source does not count")
+            << QStringLiteral("127.0.0.1") << QStringList{lo, wlan} << QStringLiteral("192.168.1.20");
+        QTest::newRow("debian's 127.0.1.1 as route source does not count")
+            << QStringLiteral("127.0.1.1") << QStringList{lo} << QString();
+        QTest::newRow("only loopback: the look-up decides")
+            << QStringLiteral("0.0.0.0") << QStringList{lo} << QString();
+        QTest::newRow("only a bridge without carrier: the look-up decides")
+            << QStringLiteral("0.0.0.0") << QStringList{lo, bridge} << QString();
+        QTest::newRow("no interfaces at all") << QStringLiteral("0.0.0.0") << QStringList{}
+                                              << QString();
     }
-    void loopback_results_are_corrected() {
-        QFETCH(QString, resolved);
+    void the_own_address_is_chosen() {
+        QFETCH(QString, route_source);
         QFETCH(QStringList, interfaces);
         QFETCH(QString, chosen);
-        std::vector<std::uint32_t> list;
+        std::vector<NetInterface> list;
         for (const QString& i : interfaces)
-            list.push_back(ip(i.toLatin1().constData()));
-        QCOMPARE(correct_loopback_address(ip(resolved.toLatin1().constData()), list),
-                 ip(chosen.toLatin1().constData()));
+            list.push_back(described(i));
+        const std::optional<std::uint32_t> got = choose_own_address(ip(route_source), list);
+        if (chosen.isEmpty())
+            QVERIFY(!got.has_value());
+        else
+            QCOMPARE(got, std::optional<std::uint32_t>(ip(chosen)));
     }
 
-    void the_connect_test_on_linux_reports_loopback() {
-        int error = -1;
-        const std::uint32_t tested = address_from_connect_test(error);
-        QCOMPARE(error, 0);
-        QCOMPARE(tested, ip("127.0.0.1"));
-        QVERIFY(!up_interface_addresses().empty()); // lo at least
+    void the_system_lists_its_loopback_interface() {
+        bool found = false;
+        for (const NetInterface& i : list_interfaces())
+            found = found || (i.loopback && i.address_net == htonl(INADDR_LOOPBACK));
+        QVERIFY(found);
     }
 };
 

@@ -17,7 +17,7 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "shell/app_globals.h"
-#include "shell/own_address.h"
+#include "shell/address_probe.h"
 #include "shell/widgets/about_dialog.h"
 
 #include <QAction>
@@ -143,18 +143,20 @@ void TalkIcon::build_menus() {
     (tray_mode ? tray_menu_ : window_menu_) = menu;
 }
 
-// Finds own_address: the connect test first, else the host name's address.
+// Finds own_address: the kernel's route source, else an interface with a
+// carrier, else the host name's address.
 void TalkIcon::find_own_address() {
     int error = 0;
-    const std::uint32_t tested = address_from_connect_test(error);
+    const std::uint32_t tested = address_probe().route_source(error);
     if (error != 0) {
         message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!"),
                     QStringLiteral("WinSock error #%1").arg(error), MB_OK | MB_ICONWARNING);
         post_close();
         return;
     }
-    if (is_usable_test_address(tested)) {
-        own_address = tested;
+    if (const std::optional<std::uint32_t> chosen =
+            choose_own_address(tested, address_probe().interfaces())) {
+        own_address = *chosen;
         prepare();
         return;
     }
@@ -183,8 +185,7 @@ void TalkIcon::find_own_address() {
 void TalkIcon::handle_hostname_resolved(LPARAM status) {
     lookup_task_ = 0;
     if (select_error(status) == 0 && !host_entry_.addresses.empty()) {
-        own_address = correct_loopback_address(host_entry_.addresses.front(),
-                                               up_interface_addresses());
+        own_address = host_entry_.addresses.front();
         prepare();
         return;
     }

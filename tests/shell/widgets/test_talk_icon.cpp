@@ -16,7 +16,7 @@
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "shell/app_globals.h"
-#include "shell/own_address.h"
+#include "shell/address_probe.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <memory>
 
@@ -46,6 +47,32 @@ std::string this_host_name() {
     return name;
 }
 
+// A machine's network as a test describes it.
+struct DescribedNetwork : AddressProbe {
+    std::uint32_t source = 0;
+    std::vector<NetInterface> list;
+    DescribedNetwork() : previous(install_address_probe(this)) {}
+    ~DescribedNetwork() override { install_address_probe(previous); }
+    DescribedNetwork(const DescribedNetwork&) = delete;
+    DescribedNetwork& operator=(const DescribedNetwork&) = delete;
+    std::uint32_t route_source(int& socket_error) override {
+        socket_error = 0;
+        return source;
+    }
+    std::vector<NetInterface> interfaces() override { return list; }
+    AddressProbe* previous;
+};
+
+NetInterface interface_of(const char* name, const char* dotted_address, bool carrier) {
+    NetInterface i;
+    i.name = name;
+    i.address_net = inet_addr(dotted_address);
+    i.up = true;
+    i.carrier = carrier;
+    i.loopback = std::string(name) == "lo";
+    return i;
+}
+
 HostEntry entry_for(const char* dotted_address) {
     HostEntry entry;
     entry.name = this_host_name();
@@ -62,6 +89,7 @@ class TestTalkIcon : public QObject {
     std::unique_ptr<VirtualClock> clock;
     std::unique_ptr<MessageBoxRecorder> boxes;
     std::unique_ptr<ScriptedResolver> dns;
+    std::unique_ptr<DescribedNetwork> network;
     HelpRecorder help_recorder;
     std::unique_ptr<zk::test::RecordingSound> sounds;
     std::unique_ptr<RecordingRingPresenter> rings;
@@ -103,6 +131,9 @@ private Q_SLOTS:
         clock = std::make_unique<VirtualClock>();
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();
+        // Off the network unless a test says otherwise: the host name decides.
+        network = std::make_unique<DescribedNetwork>();
+        network->list = {interface_of("lo", "127.0.0.1", true)};
         install_help(&help_recorder);
         help_recorder.contexts.clear();
         ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
@@ -127,6 +158,7 @@ private Q_SLOTS:
         sounds.reset();
         install_help(nullptr);
         dns.reset();
+        network.reset();
         boxes.reset();
         clock.reset();
         reset_process_state();
@@ -144,13 +176,37 @@ private Q_SLOTS:
         QVERIFY(log.indexOf("Got ntalk daemon socket") < log.indexOf("Got otalk daemon socket"));
     }
 
-    void a_loopback_host_address_is_replaced_by_an_interface_address() {
-        dns->answer(this_host_name(), entry_for("127.0.1.1"));
+    void the_own_address_comes_from_the_route_an_interface_or_the_host_name_data() {
+        QTest::addColumn<QString>("route_source");
+        QTest::addColumn<bool>("live_link"); // an interface with carrier besides a bridge
+        QTest::addColumn<QString>("host_address");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("the kernel's route source, not the first interface")
+            << QStringLiteral("10.8.0.2") << true << QStringLiteral("192.0.2.5")
+            << QStringLiteral("10.8.0.2");
+        QTest::newRow("no route: the interface with carrier, not the bridge")
+            << QString() << true << QStringLiteral("192.0.2.5") << QStringLiteral("10.77.0.1");
+        QTest::newRow("no route, only a bridge: the host name's address")
+            << QString() << false << QStringLiteral("192.0.2.5") << QStringLiteral("192.0.2.5");
+        QTest::newRow("a loopback host address is used as it is")
+            << QString() << false << QStringLiteral("127.0.1.1") << QStringLiteral("127.0.1.1");
+    }
+    void the_own_address_comes_from_the_route_an_interface_or_the_host_name() {
+        QFETCH(QString, route_source);
+        QFETCH(bool, live_link);
+        QFETCH(QString, host_address);
+        QFETCH(QString, chosen);
+        network->source = route_source.isEmpty() ? 0 : inet_addr(qPrintable(route_source));
+        network->list.push_back(interface_of("docker0", "172.17.0.1", false));
+        if (live_link)
+            network->list.push_back(interface_of("eth0", "10.77.0.1", true));
+        dns->answer(this_host_name(), entry_for(qPrintable(host_address)));
         start_icon();
         QVERIFY(icon->ready());
-        const std::uint32_t expected =
-            correct_loopback_address(inet_addr("127.0.1.1"), up_interface_addresses());
-        QCOMPARE(own_address, expected);
+        QCOMPARE(own_address, inet_addr(qPrintable(chosen)));
+        const bool looked_up = std::find(dns->names_asked().begin(), dns->names_asked().end(),
+                                         this_host_name()) != dns->names_asked().end();
+        QCOMPARE(looked_up, route_source.isEmpty() && !live_link);
     }
 
     void a_failed_host_look_up_offers_help_and_closes_data() {

@@ -1,0 +1,24 @@
+// The system's probe: the connect test and getifaddrs.
+#include "address_probe.h"
+
+#include "platform/service_slot.h"
+
+namespace zk {
+namespace {
+ServiceSlot<AddressProbe> slot;
+}
+
+std::uint32_t AddressProbe::route_source(int& socket_error) {
+    return address_from_connect_test(socket_error);
+}
+
+std::vector<NetInterface> AddressProbe::interfaces() { return list_interfaces(); }
+
+AddressProbe& address_probe() {
+    static AddressProbe system;
+    return slot.get(system);
+}
+
+AddressProbe* install_address_probe(AddressProbe* probe) { return slot.install(probe); }
+
+} // namespace zk
