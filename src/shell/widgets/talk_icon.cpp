@@ -370,12 +370,12 @@ void TalkIcon::show_tray_menu() {
 
 void TalkIcon::handle_command_line(const QString& target) {
     command_line.command_line_target = target;
-    if (!parse_target(command_line))
+    if (!parse_target(command_line) || !apply_from_name_rule())
         return;
     log_message(LOG_DETAILS, "Received comm-line msg, talking %s@%s...",
                 command_line.cmd_user.toUtf8().constData(),
                 command_line.cmd_host.toUtf8().constData());
-    start_command_line_talk();
+    open_command_line_talk();
 }
 
 void TalkIcon::open_talk_window(const TalkCall& call) {
@@ -401,13 +401,22 @@ void TalkIcon::bring_to_top() {
 }
 
 void TalkIcon::start_command_line_talk() {
-    if (!command_line.target_parsed)
-        return;
-    if (command_line.from_name.isEmpty()) {
-        if (local_users.count() == 0)
-            return;
-        command_line.from_name = local_users.at(0).name;
-    }
+    if (command_line.target_parsed && apply_from_name_rule())
+        open_command_line_talk();
+}
+
+// An empty from-name becomes the first local user name; false when there is none.
+bool TalkIcon::apply_from_name_rule() {
+    if (!command_line.from_name.isEmpty())
+        return true;
+    if (local_users.count() == 0)
+        return false;
+    command_line.from_name = local_users.at(0).name;
+    return true;
+}
+
+// Opens the talk to the parsed target, as its caller.
+void TalkIcon::open_command_line_talk() {
     open_talk_window({.variant = 0,
                       .remote_user = command_line.cmd_user,
                       .local_user = command_line.from_name,

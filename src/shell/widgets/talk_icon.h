@@ -126,6 +126,8 @@ private:
     void remove_tray_icon();
     void show_tray_menu();
     void close_icon();
+    bool apply_from_name_rule();
+    void open_command_line_talk();
     QAction* add_command(QMenu* menu, const QString& text, unsigned command);
 
     bool ready_ = false;

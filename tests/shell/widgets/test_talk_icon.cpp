@@ -383,6 +383,20 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes[0].text.startsWith(QStringLiteral("If you use a command-line")));
     }
 
+    // The hand-over line comes after the from-name rule: with no local user
+    // name nothing is opened, so nothing is said to be talked either.
+    void a_hand_over_without_a_local_name_writes_no_hand_over_line() {
+        start_icon();
+        QVERIFY(icon->ready());
+        local_users.clear();
+        QCOMPARE(local_users.count(), 0);
+        command_line.from_name.clear();
+        icon->handle_command_line(QStringLiteral("lee@zunix"));
+        QVERIFY(!log_text().contains("Received comm-line msg"));
+        QVERIFY(!log_text().contains("Would open a talk window"));
+        QVERIFY(boxes->boxes.empty());
+    }
+
     void the_daemon_answers_on_its_sockets() {
         start_icon();
         zk::test::Caller caller;
