@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -394,9 +395,23 @@ void TalkIcon::bring_to_top() {
         raise();
         activateWindow();
     }
-    if (QWidget* popup = QApplication::activeModalWidget(); popup && popup != this) {
-        popup->raise();
-        popup->activateWindow();
+    // Then every pop-up the program shows, modeless ones too (the pop-ups
+    // of ringing calls, the answer list), so none stays hidden behind
+    // other windows; a modal one ends on top and gets the keyboard.
+    QWidget* last_raised = nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && qobject_cast<QDialog*>(window)) {
+            window->raise();
+            last_raised = window;
+        }
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    } else if (last_raised) {
+        last_raised->activateWindow();
     }
 }
 

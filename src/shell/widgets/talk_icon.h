@@ -83,7 +83,8 @@ public:
     void post_close() override;
     // The shutdown steps (also run on its own when the desktop session ends).
     void shutdown_steps();
-    // Brings the window, and a dialog it shows, to the top (second start).
+    // Brings the window and every dialog it shows, modeless pop-ups
+    // included, to the top (second start).
     void bring_to_top();
     // Tells the user and the log about a failed socket step.
     void report_socket_error(const QString& text, bool show);

@@ -22,6 +22,8 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <map>
 #include <memory>
 
 using namespace zk;
@@ -432,6 +435,45 @@ private Q_SLOTS:
         QVERIFY(!timer_service().timer_running(icon, RING_TIMER));
         QVERIFY(log_text().contains("Talk from alice@orbit.example refused w/'not here'."));
         QVERIFY(boxes->boxes.empty());
+    }
+
+    // A second start raised only a modal dialog: a ringing call's modeless
+    // pop-up and the answer list stayed behind other windows.
+    void a_second_start_raises_the_ring_pop_ups_and_the_answer_list() {
+        start_icon();
+        QVERIFY(icon->ready());
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_NTALK, ANNOUNCE)),
+                    ntalk_port());
+        QVERIFY(caller.receive(VARIANT_NTALK).has_value());
+        QCOMPARE(icon->daemon().ring_count(), size_t{1});
+        icon->run_command(ID_ANSWER);
+
+        struct RaiseCounter : QObject {
+            std::map<QObject*, int> raised;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::ZOrderChange)
+                    ++raised[watched];
+                return false;
+            }
+        } counter;
+        QStringList shown;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && qobject_cast<QDialog*>(window)) {
+                window->installEventFilter(&counter);
+                shown << QString::fromLatin1(window->metaObject()->className());
+            }
+        }
+        shown.sort();
+        QCOMPARE(shown, QStringList({QStringLiteral("zk::AnswerDialog"),
+                                     QStringLiteral("zk::RingDialog")}));
+        QVERIFY(!QApplication::activeModalWidget());
+        icon->bring_to_top();
+        QCOMPARE(counter.raised.size(), size_t{2});
+        for (const auto& [window, times] : counter.raised)
+            QVERIFY(times >= 1);
+        icon->daemon().destroy_answer_list();
+        icon->daemon().destroy_rings();
     }
 
     void an_accepted_ring_would_open_an_answering_talk_window() {
