@@ -17,6 +17,10 @@ public:
     virtual ~Help() = default;
     // Shows the help page of a context number (0: the contents page).
     virtual void show_help(unsigned context) = 0;
+    // Shows help that a box offered just before the program closes: that
+    // help may outlive the program until the user closes it, other help
+    // closes with the program.
+    virtual void show_closing_help(unsigned context) { show_help(context); }
 };
 
 Help& help();

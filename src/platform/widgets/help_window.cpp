@@ -82,9 +82,18 @@ void HelpWindow::show_help(unsigned context) {
     activateWindow();
 }
 
+void HelpWindow::show_closing_help(unsigned context) {
+    kept_past_end_ = true;
+    show_help(context);
+}
+
 void HelpWindow::keep_open_until_closed() {
     if (!isVisible())
         return;
+    if (!kept_past_end_) {
+        close();
+        return;
+    }
     QEventLoop loop;
     connect(this, &HelpWindow::closed, &loop, &QEventLoop::quit);
     loop.exec();

@@ -20,10 +20,13 @@ public:
     // Shows the page of a context number; tells the user when the help
     // file cannot be found.
     void show_help(unsigned context) override;
+    // The same, and the window stays open past the program's end.
+    void show_closing_help(unsigned context) override;
 
-    // For the program's very end: when help was asked for just before the
-    // program closed (the start-up error boxes offer it and then close),
-    // keeps the window open, running events, until the user closes it.
+    // For the program's very end: when help was offered by a box that
+    // closes the program (the start-up error boxes), keeps the window open,
+    // running events, until the user closes it; any other help window
+    // closes now, so it cannot keep the ended program alive.
     void keep_open_until_closed();
 
     // The page now shown (a "qrc:" address), for tests.
@@ -46,6 +49,7 @@ private:
     QPushButton* back_;
     QPushButton* contents_;
     bool placed_ = false;
+    bool kept_past_end_ = false; // help offered by a closing box
 };
 
 } // namespace zk

@@ -172,7 +172,7 @@ void TalkIcon::find_own_address() {
                 "abort.  Would you like to look at the relevant Zandrik help page?"),
             QStringLiteral("gethostname() error #%1").arg(code), MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES)
-            help().show_help(HELP_HOSTNAME_PROBLEM);
+            help().show_closing_help(HELP_HOSTNAME_PROBLEM);
         post_close();
         return;
     }
@@ -199,7 +199,7 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
             "the relevant Zandrik help page?"),
         QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
-        help().show_help(HELP_HOSTNAME_PROBLEM);
+        help().show_closing_help(HELP_HOSTNAME_PROBLEM);
     post_close();
 }
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         HelpWindow window;
         window.keep_open_until_closed(); // not shown: returns at once
-        window.show_help(HELP_HOSTNAME_PROBLEM);
+        window.show_closing_help(HELP_HOSTNAME_PROBLEM);
         bool open_meanwhile = false;
         QTimer::singleShot(20, &window, [&] {
             open_meanwhile = window.isVisible();
@@ -139,6 +139,25 @@ private Q_SLOTS:
         });
         window.keep_open_until_closed();
         QVERIFY(open_meanwhile);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Help opened long before the program closed kept the process alive
+    // with no icon, daemon or hand-over socket; it closes with the program.
+    void other_help_closes_with_the_program() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.show_help(HELP_CONTENTS_CONTEXT);
+        QVERIFY(window.isVisible());
+        bool closed = false;
+        connect(&window, &HelpWindow::closed, [&] { closed = true; });
+        QTimer guard; // should it wait after all, the test still ends, failing
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &window, &QWidget::close);
+        guard.start(5000);
+        window.keep_open_until_closed();
+        QVERIFY(guard.isActive());
+        QVERIFY(closed);
         QVERIFY(!window.isVisible());
     }
 };
