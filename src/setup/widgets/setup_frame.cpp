@@ -17,9 +17,38 @@ SetupFrame::SetupFrame(Installer& installer, QWidget* parent)
                 .convertToFormat(QImage::Format_RGB32)) {
     setWindowTitle(QStringLiteral("Zandrik Setup"));
     setObjectName(QStringLiteral("setup_frame"));
-    setGeometry(20, 20, 580, 380);
+    // A first guess before any frame is known; fit_to_frame corrects it.
+    setGeometry(SETUP_FRAME_RECT);
     // The background covers every pixel; nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SetupFrame::fit_to_frame() {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame == fitted_frame_)
+        return;
+    fitted_frame_ = frame;
+    setGeometry(SETUP_FRAME_RECT.marginsRemoved(frame));
+}
+
+void SetupFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fit_to_frame();
+}
+
+void SetupFrame::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible())
+        fit_to_frame();
+}
+
+void SetupFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        fit_to_frame();
 }
 
 void SetupFrame::post_install() {

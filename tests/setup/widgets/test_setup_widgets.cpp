@@ -177,6 +177,22 @@ private Q_SLOTS:
                  picked.isEmpty() ? QString() : QStringLiteral("Selected directory is ") + after);
     }
 
+    // The rectangle 20,20 - 600,400 is the outer window, frame included;
+    // it used to be the client area, leaving the window larger by its frame.
+    void frame_rectangle_is_the_outer_window() {
+        SetupPlatform platform;
+        WidgetsSetupDialogs dialogs;
+        Installer installer(platform, dialogs);
+        SetupFrame frame(installer);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTRY_COMPARE(frame.frameGeometry(), QRect(QPoint(20, 20), QPoint(599, 399)));
+        // The desktop draws a frame here, so the client area is the smaller.
+        QVERIFY(frame.geometry() != frame.frameGeometry());
+        QVERIFY(frame.frameGeometry().contains(frame.geometry()));
+        frame.close();
+    }
+
     // Band i is blue 255 - i, each height / 256 + 1 pixels high; the logo
     // shows where its mask is black, the background elsewhere.
     void frame_paints_bands_and_logo_data() {
