@@ -8,13 +8,13 @@
 #include "daemon/talk_daemon.h"
 #include "platform/log.h"
 #include "platform/sound.h"
-#include "platform/virtual_clock.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
 #include "support/test_support.h"
+#include "testing/virtual_clock.h"
 
 #include <QByteArray>
 #include <QFile>

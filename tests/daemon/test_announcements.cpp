@@ -4,13 +4,13 @@
 // time-outs, several rings and the answer list, modal pop-ups with a
 // DELETE arriving meanwhile, and floods that must leave the daemon serving.
 #include "config/local_user_list.h"
-#include "daemon/recording_ring_presenter.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
-#include "platform/message_box_recorder.h"
-#include "platform/scripted_resolver.h"
 #include "platform/window_messages.h"
 #include "shell/app_globals.h"
+#include "testing/message_box_recorder.h"
+#include "testing/recording_ring_presenter.h"
+#include "testing/scripted_resolver.h"
 
 #include <QTemporaryDir>
 #include <QTest>

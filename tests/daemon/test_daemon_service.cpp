@@ -7,9 +7,9 @@
 #include "daemon/invitation_table.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
-#include "platform/message_box_recorder.h"
-#include "platform/scripted_resolver.h"
 #include "platform/window_messages.h"
+#include "testing/message_box_recorder.h"
+#include "testing/scripted_resolver.h"
 
 #include <QTemporaryDir>
 #include <QTest>

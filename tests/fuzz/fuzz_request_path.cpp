@@ -11,19 +11,19 @@
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/invitation_table.h"
-#include "daemon/recording_ring_presenter.h"
 #include "daemon/response_sink.h"
 #include "daemon/talk_daemon.h"
 #include "platform/log.h"
-#include "platform/scripted_resolver.h"
 #include "platform/sound.h"
-#include "platform/virtual_clock.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/otalk_ctl_response.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
+#include "testing/recording_ring_presenter.h"
+#include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 
 #include <QCoreApplication>
 #include <arpa/inet.h>

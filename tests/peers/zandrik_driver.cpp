@@ -36,14 +36,14 @@
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
-#include "platform/message_box_recorder.h"
-#include "platform/virtual_clock.h"
+#include "platform/widgets/qt_desktop.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
-#include "platform/widgets/qt_desktop.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
+#include "testing/message_box_recorder.h"
+#include "testing/virtual_clock.h"
 
 #include <QApplication>
 #include <QDir>

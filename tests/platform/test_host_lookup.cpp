@@ -1,11 +1,11 @@
 // Host look-ups: the scripted resolver's answers, failures, silence, delays
 // and cancels, and the real resolver on names from /etc/hosts only.
 #include "platform/host_lookup.h"
-#include "platform/scripted_resolver.h"
-#include "platform/virtual_clock.h"
 #include "platform/winsock.h"
 #include "platform/worker_resolver.h"
 #include "support/test_support.h"
+#include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 
 #include <QTest>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The hand-over between two instances, with two real processes: this test
 // runs the listening instance, handover_peer plays the second one.
 #include "platform/instance_handover.h"
-#include "platform/virtual_clock.h"
 #include "support/test_support.h"
+#include "testing/virtual_clock.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The log's line format, level filter, cut and writer lock.
 #include "platform/log.h"
-#include "platform/virtual_clock.h"
+#include "testing/virtual_clock.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The test user interface: it records boxes and questions, answers from its
 // scripts with the documented defaults, and nests with what was installed.
-#include "platform/message_box_recorder.h"
+#include "testing/message_box_recorder.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The socket helpers on real loopback sockets: closing, the two kinds of
 // talk socket, their failures, and what a socket error report shows and logs.
 #include "platform/log.h"
-#include "platform/message_box_recorder.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "support/test_support.h"
+#include "testing/message_box_recorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

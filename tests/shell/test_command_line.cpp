@@ -1,7 +1,7 @@
 // The command-line reader and the target splitter: one table of command
 // lines with the values and boxes each must give, plus the path helpers.
-#include "platform/message_box_recorder.h"
 #include "shell/command_line.h"
+#include "testing/message_box_recorder.h"
 
 #include <QDir>
 #include <QFile>

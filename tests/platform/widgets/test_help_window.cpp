@@ -1,8 +1,8 @@
 // The help window: the help file is found in the build tree, each context
 // number opens its page in the one window, and Back and Contents work.
 #include "platform/help.h"
-#include "platform/message_box_recorder.h"
 #include "platform/widgets/help_window.h"
+#include "testing/message_box_recorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,16 @@
 // hands its target to this one and waits for it.
 #include "config/settings.h"
 #include "platform/log.h"
-#include "platform/message_box_recorder.h"
 #include "platform/profile_file.h"
-#include "platform/scripted_resolver.h"
-#include "platform/virtual_clock.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
+#include "testing/message_box_recorder.h"
+#include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 
 #include <QFile>
 #include <QPointer>

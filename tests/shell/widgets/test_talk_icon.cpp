@@ -5,13 +5,9 @@
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/daemon_test_support.h"
-#include "daemon/recording_ring_presenter.h"
 #include "daemon/talk_daemon.h"
 #include "platform/help.h"
 #include "platform/log.h"
-#include "platform/message_box_recorder.h"
-#include "platform/scripted_resolver.h"
-#include "platform/virtual_clock.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
@@ -20,6 +16,10 @@
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
+#include "testing/message_box_recorder.h"
+#include "testing/recording_ring_presenter.h"
+#include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 // unscripted questions answer "cancelled" (nullopt).
 #pragma once
 
-#include "user_interface.h"
+#include "platform/user_interface.h"
 
 #include <deque>
 #include <functional>

@@ -10,7 +10,7 @@
 // the real resolver does. The resolver counts requests and cancels.
 #pragma once
 
-#include "host_lookup.h"
+#include "platform/host_lookup.h"
 
 #include <map>
 #include <optional>

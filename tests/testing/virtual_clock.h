@@ -6,8 +6,8 @@
 // milliseconds. Installs itself for its lifetime.
 #pragma once
 
-#include "message_target.h"
-#include "timer_service.h"
+#include "platform/message_target.h"
+#include "platform/timer_service.h"
 
 #include <cstdint>
 #include <map>

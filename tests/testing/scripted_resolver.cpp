@@ -3,8 +3,8 @@
 // of the resolver. Either way a cancel before delivery stops it for good.
 #include "scripted_resolver.h"
 
-#include "timer_service.h"
-#include "winsock.h"
+#include "platform/timer_service.h"
+#include "platform/winsock.h"
 
 namespace zk {
 namespace {
