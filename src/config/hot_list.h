@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/profile_list.h"
+#include "platform/process_value.h"
 
 namespace zk {
 
@@ -15,7 +16,8 @@ public:
     void Parse(const QString& text) override;
 };
 
-inline HotList hotlist;
+inline ProcessValue<HotList> hotlist_state;
+inline HotList& hotlist = hotlist_state.value;
 
 // The most entries add_to_hotlist lets the list grow to.
 constexpr int HOTLIST_AUTO_LIMIT = 51;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/profile_list.h"
+#include "platform/process_value.h"
 
 namespace zk {
 
@@ -14,7 +15,8 @@ public:
     void Parse(const QString& text) override;
 };
 
-inline LocalUserList local_users;
+inline ProcessValue<LocalUserList> local_users_state;
+inline LocalUserList& local_users = local_users_state.value;
 
 // Empty when name can be stored as a local user name, else the reason,
 // fit for a message box (the stored form cannot carry ":" or ";").

@@ -198,10 +198,10 @@ bool LoadSettings() {
 }
 
 void reset_config_state() {
-    settings = Settings{};
-    ini_file = QStringLiteral("zandrik.ini");
-    local_users.CopyFrom(LocalUserList{});
-    hotlist.CopyFrom(HotList{});
+    settings_state.reset();
+    ini_file_state.reset();
+    local_users_state.reset();
+    hotlist_state.reset();
 }
 
 bool write_setting(const QString& key, const QString& value) {

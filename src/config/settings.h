@@ -8,6 +8,7 @@
 #include "config/log_font.h"
 #include "config/window_rect.h"
 #include "platform/desktop.h"
+#include "platform/process_value.h"
 
 #include <QString>
 
@@ -53,9 +54,11 @@ struct Settings {
 };
 
 inline const QString settings_section = QStringLiteral("Zandrik");
-inline Settings settings;
+inline ProcessValue<Settings> settings_state;
+inline Settings& settings = settings_state.value;
 // The settings file; completed to a full path at start-up.
-inline QString ini_file = QStringLiteral("zandrik.ini");
+inline ProcessValue<QString> ini_file_state{[] { return QStringLiteral("zandrik.ini"); }};
+inline QString& ini_file = ini_file_state.value;
 
 // Reads every setting and both user lists, in their fixed order, and asks
 // for a first local user name when there is none. False when the program

@@ -4,6 +4,7 @@
 
 #include "daemon/ring_presenter.h"
 #include "platform/log.h"
+#include "platform/process_value.h"
 #include "platform/timer_service.h"
 #include "protocol/ctl_msg.h"
 #include "protocol/talk_codes.h"
@@ -15,7 +16,8 @@
 namespace zk {
 namespace {
 
-std::uint32_t invite_counter = 0;
+ProcessValue<std::uint32_t> invite_counter_state;
+std::uint32_t& invite_counter = invite_counter_state.value;
 
 // The id of an entry (its copy's id_num, kept in host order).
 std::uint32_t id_of(const Tabent& entry) { return read_host32(entry.request->id_num()); }

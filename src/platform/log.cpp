@@ -121,4 +121,15 @@ void close_log() {
 
 bool log_is_open() { return log_fd >= 0; }
 
+namespace {
+
+// The open file is process-wide state too: a reset closes it.
+class OpenLogFile final : public ProcessState {
+public:
+    void reset() override { close_log(); }
+};
+OpenLogFile open_log_file;
+
+} // namespace
+
 } // namespace zk

@@ -3,6 +3,8 @@
 // log_level is at least N; lines below the level cost no formatting.
 #pragma once
 
+#include "platform/process_value.h"
+
 #include <QString>
 #include <ctime>
 
@@ -17,8 +19,10 @@ constexpr int LOG_PACKETS = 5;  // every control datagram sent
 constexpr int LOG_TABLE = 6;    // invitations added to the table
 constexpr int LOG_TRACE = 7;    // object lifetimes, buffer trimming
 
-inline int log_level = 0;
-inline QString log_file;
+inline ProcessValue<int> log_level_state;
+inline int& log_level = log_level_state.value;
+inline ProcessValue<QString> log_file_state;
+inline QString& log_file = log_file_state.value;
 
 // Writes one line. Text from outside the program goes in as a "%s"
 // argument, never as the format; control characters in the message are

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/message_target.h"
+#include "platform/process_value.h"
 #include "platform/winsock.h"
 
 #include <QString>
@@ -17,7 +18,8 @@
 namespace zk {
 
 // The PC's own IPv4 address, network order; found by the icon window.
-inline std::uint32_t own_address = 0;
+inline ProcessValue<std::uint32_t> own_address_state;
+inline std::uint32_t& own_address = own_address_state.value;
 
 // Makes a non-blocking TCP socket bound to own_address into talk_socket and
 // fills talk_addr with own_address and the chosen port. False after a shown

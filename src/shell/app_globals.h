@@ -1,8 +1,9 @@
 // Process-wide values of the application shell. Each subsystem keeps its
-// own (settings and lists in config, own_address in protocol);
-// reset_process_state() in talk_app.h puts them all back.
+// own (settings and lists in config, own_address in protocol) the same way,
+// as ProcessValues that a ProgramState puts back together.
 #pragma once
 
+#include "platform/process_value.h"
 #include "shell/command_line.h"
 
 #include <QString>
@@ -11,18 +12,24 @@
 namespace zk {
 
 // The program's version text: "1.26" and the build's word size.
-inline QString version_text;
+inline ProcessValue<QString> version_text_state;
+inline QString& version_text = version_text_state.value;
 // A notification area is available on this desktop.
-inline bool shell_95 = false;
+inline ProcessValue<bool> shell_95_state;
+inline bool& shell_95 = shell_95_state.value;
 // The icon window lives only in the notification area.
-inline bool tray_only = false;
+inline ProcessValue<bool> tray_only_state;
+inline bool& tray_only = tray_only_state.value;
 // What the command line (or the last hand-over) said.
-inline CommandLine command_line;
+inline ProcessValue<CommandLine> command_line_state;
+inline CommandLine& command_line = command_line_state.value;
 // A ring pop-up runs modally; the tray menu stays shut meanwhile.
-inline bool modal_ring_running = false;
+inline ProcessValue<bool> modal_ring_running_state;
+inline bool& modal_ring_running = modal_ring_running_state.value;
 
 // Ends the message loop; set by the program's main. Tests leave it empty,
 // since ending the loop of a test run would end every later nested loop.
+// Not program state: it belongs to the process's main, not to an instance.
 inline std::function<void()> quit_message_loop;
 
 // The window class that names the running instance.

@@ -2,7 +2,6 @@
 #include "talk_app.h"
 
 #include "config/settings.h"
-#include "daemon/invitation_table.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/instance_handover.h"
@@ -12,7 +11,6 @@
 #include "platform/session_end_watcher.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
-#include "protocol/socket_helpers.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_icon.h"
 
@@ -149,20 +147,6 @@ void TalkApp::exit_instance() {
     exited_ = true;
     server_.reset();
     log_message(LOG_ALWAYS, "---------------SHUTTING DOWN-------------------");
-    close_log();
-}
-
-void reset_process_state() {
-    reset_config_state();
-    reset_invite_ids();
-    own_address = 0;
-    version_text.clear();
-    shell_95 = false;
-    tray_only = false;
-    command_line = CommandLine{};
-    modal_ring_running = false;
-    log_level = 0;
-    log_file.clear();
     close_log();
 }
 

@@ -6,6 +6,8 @@
 // log line and releases what start-up took.
 #pragma once
 
+#include "shell/program_state.h"
+
 #include <QStringList>
 #include <memory>
 
@@ -36,9 +38,5 @@ private:
     bool exited_ = false;
     int start_exit_code_ = 1;
 };
-
-// Puts every process-wide value of every subsystem back to its start, so
-// tests can build and tear down whole program instances in one process.
-void reset_process_state();
 
 } // namespace zk
