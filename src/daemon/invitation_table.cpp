@@ -69,7 +69,7 @@ TabentHandle InvitationTable::make_entry(const CtlMsg& request) {
     TabentHandle entry(new Tabent, TabentDestroyer{this});
     entry->request = request.clone();
     write_host32(entry->request->id_num(), next_invite_id());
-    entry->mark = -1;
+    entry->mark = Tabent::Mark::None;
     entry->ring = nullptr;
     entry->time = calendar_time();
     entry->key = key_of(*entry->request);

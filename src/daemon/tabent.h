@@ -26,8 +26,9 @@ struct Tabent {
     // The request as it arrived, id_num, pid and the families in host order;
     // its id_num is the entry's id.
     std::unique_ptr<CtlMsg> request;
-    // The user's answer to an announcement: -1 none, 0 refused, 1 not here, 3 ignored.
-    int mark = -1;
+    // The user's answer to an announcement, which its re-announcements get.
+    enum class Mark { None = -1, Refused = 0, NotHere = 1, Ignored = 3 };
+    Mark mark = Mark::None;
     // The ring ringing for this entry, or none (not owned).
     Ring* ring = nullptr;
     // When the entry was made or last matched by find_repeat.

@@ -1,15 +1,12 @@
-// The talk daemon: its sockets, the request dispatcher, the announcement
-// handling with its reverse look-ups, and the rings.
+// The talk daemon's sockets and receive loop: opening and closing the two
+// daemon sockets, draining a socket's datagrams into requests and sending
+// each answer back from the address its request came to. The dispatch of a
+// request is in talk_daemon_requests.cpp, announcements and rings in
+// talk_daemon_announcements.cpp.
 #include "talk_daemon.h"
 
-#include "config/local_user_list.h"
-#include "config/settings.h"
 #include "daemon/response_sink.h"
-#include "platform/canberra_sound.h"
-#include "platform/host_lookup.h"
 #include "platform/log.h"
-#include "platform/sound.h"
-#include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "platform/winsock.h"
@@ -19,57 +16,12 @@
 #include "protocol/otalk_ctl_response.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
-#include "protocol/wire_format.h"
-#include "shell/app_globals.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cstring>
 
 namespace zk {
 namespace {
-
-// True when a line of this level would be written: the request path builds
-// its arguments only then.
-bool logging(int level) { return log_level >= level && log_is_open(); }
-
-// A QString as a log argument: UTF-8 bytes (the log escapes control characters).
-QByteArray log_text(const QString& text) { return text.toUtf8(); }
-
-// The log word of a ring's ending.
-const char* outcome_text(RingOutcome outcome) {
-    switch (outcome) {
-    case RingOutcome::Refused:
-        return "refused.";
-    case RingOutcome::Accepted:
-        return "accepted.";
-    case RingOutcome::Ignored:
-        return "ignored.";
-    case RingOutcome::NotHere:
-        return "refused w/'not here'.";
-    case RingOutcome::Withdrawn:
-        break;
-    }
-    return "";
-}
-
-// The outcome a modal pop-up's result code stands for (0 to 2).
-RingOutcome outcome_of_modal_code(int code) {
-    switch (code) {
-    case 0:
-        return RingOutcome::Refused;
-    case 1:
-        return RingOutcome::Accepted;
-    default:
-        return RingOutcome::Ignored;
-    }
-}
-
-// The outcome a ring time-out applies.
-RingOutcome outcome_of_timeout_action(int action) {
-    return action == TIMEOUT_REFUSED ? RingOutcome::Refused : RingOutcome::NotHere;
-}
 
 // How to let the program bind the privileged talk ports.
 QString port_permission_advice() {
@@ -217,78 +169,6 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
         report_socket_error(QStringLiteral("TALKD receive error"), false);
 }
 
-int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                                std::uint32_t arrived_at) {
-    const std::uint8_t type = request.type();
-    if (logging(LOG_SOCKETS))
-        log_message(LOG_SOCKETS, "Got request type %d from %s",
-                    static_cast<int>(static_cast<std::int8_t>(type)),
-                    dotted(wire_ipv4(request.ctl_addr())).c_str());
-    response->type() = type;
-    write_be32(response->id_num(), 0);
-
-    family_to_host_order(request.ctl_addr());
-    if (read_host_family(request.ctl_addr()) != TALK_FAMILY) {
-        log_message(LOG_WARNINGS, "Bad control address in request!");
-        response->answer() = BADCTLADDR;
-        return NO_ANSWER; // nowhere to send an answer
-    }
-    response->reply_to = sockaddr_from_host_image(request.ctl_addr());
-    if (!request.version_ok()) {
-        log_message(LOG_WARNINGS, "Bad protocol version in request!");
-        response->answer() = BADVERSION;
-        return ANSWER_NOW;
-    }
-    to_host_order32(request.id_num());
-    to_host_order32(request.pid());
-
-    switch (type) {
-    case LEAVE_INVITE: {
-        family_to_host_order(request.addr());
-        if (read_host_family(request.addr()) != TALK_FAMILY) {
-            log_message(LOG_WARNINGS, "Bad talk address in request!");
-            response->answer() = BADADDR;
-            break;
-        }
-        Tabent* entry = table_.find_repeat(request);
-        if (!entry) {
-            if (!room_for_entry(wire_ipv4(request.ctl_addr()))) {
-                response->answer() = FAILED;
-                break;
-            }
-            entry = table_.add(table_.make_entry(request));
-        }
-        write_be32(response->id_num(), read_host32(entry->request->id_num()));
-        response->answer() = SUCCESS;
-        break;
-    }
-    case LOOK_UP:
-        if (Tabent* entry = table_.match_invite(request)) {
-            write_be32(response->id_num(), read_host32(entry->request->id_num()));
-            Bytes16 addr = response->addr();
-            const Bytes16 stored = entry->request->addr();
-            std::memcpy(addr.data(), stored.data(), addr.size());
-            family_to_network_order(addr);
-            response->answer() = SUCCESS;
-        } else {
-            response->answer() = NOT_HERE;
-        }
-        break;
-    case DELETE:
-        response->answer() = table_.delete_by_id(request);
-        break;
-    case ANNOUNCE:
-        return handle_announce(request, response, arrived_at);
-    case IDENTIFY:
-        response->answer() = SUCCESS;
-        break;
-    default:
-        response->answer() = UNKNOWN_REQUEST;
-        break;
-    }
-    return ANSWER_NOW;
-}
-
 void TalkDaemon::send_response_from(SOCKET s, std::unique_ptr<CtlResponse> response,
                                     std::uint32_t from) {
     const int size = response->size();
@@ -298,7 +178,7 @@ void TalkDaemon::send_response_from(SOCKET s, std::unique_ptr<CtlResponse> respo
     else
         sent = ws_sendto_from(s, response->raw(), size, response->reply_to, from);
     if (sent == size) {
-        if (logging(LOG_PACKETS))
+        if (log_wanted(LOG_PACKETS))
             log_message(LOG_PACKETS, "Sent response %d to %s", response->answer(),
                         dotted(response->reply_to.sin_addr.s_addr).c_str());
     } else if (sent == SOCKET_ERROR) {
@@ -325,314 +205,6 @@ void TalkDaemon::send_held_answer(HostRequest& record, std::uint8_t code) {
     send_response_from(socket_of(variant), std::move(response), record.reply_from);
 }
 
-bool TalkDaemon::room_for_entry(std::uint32_t caller) {
-    if (live_entries() < MAX_LIVE_ENTRIES)
-        return true;
-    log_message(LOG_WARNINGS, "Invitation table full, refusing request from %s",
-                dotted(caller).c_str());
-    return false;
-}
-
-// ---- Announcements ----
-
-std::uint8_t TalkDaemon::check_local_user(const std::string& callee) {
-    if (host_.answer_mode() == ANSWER_MODE_DISABLED) {
-        if (settings.disabled_response == 1) {
-            log_message(LOG_EVENTS, "Disabled - not here.");
-            return NOT_HERE;
-        }
-        log_message(LOG_EVENTS, "Disabled - refusing.");
-        return PERMISSION_DENIED;
-    }
-    if ((settings.answer_flags & AF_ANYONE) != 0)
-        return SUCCESS;
-    if (is_local_user(QString::fromUtf8(callee.data(), static_cast<qsizetype>(callee.size()))))
-        return SUCCESS;
-    return NOT_HERE;
-}
-
-HostRequest* TalkDaemon::find_pending(CtlMsg& request) {
-    const std::time_t now = calendar_time();
-    for (std::size_t i = 0; i < host_req_.size();) {
-        HostRequest* record = host_req_.at(i);
-        if (InvitationTable::expired(*record->entry, now)) {
-            host_req_.take(i); // destroyed with its entry, response and look-up
-            continue;
-        }
-        if (InvitationTable::is_repeat(*record->entry, request)) {
-            record->entry->time = now;
-            return record;
-        }
-        ++i;
-    }
-    return nullptr;
-}
-
-int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                                std::uint32_t arrived_at) {
-    const std::uint8_t screened = check_local_user(request.r_name);
-    if (screened != SUCCESS) {
-        response->answer() = screened;
-        return ANSWER_NOW;
-    }
-    const std::uint32_t caller = wire_ipv4(request.ctl_addr());
-    if (logging(LOG_SOCKETS))
-        log_message(LOG_SOCKETS, "Got announce, from %s", dotted(caller).c_str());
-    Tabent* entry = table_.find_repeat(request);
-    response->answer() = SUCCESS;
-    const std::uint32_t request_id = read_host32(request.id_num());
-
-    if (!entry) {
-        log_message(LOG_DETAILS, "Ptr not in table...");
-        if (HostRequest* pending = find_pending(request)) {
-            Bytes4 pending_id = pending->entry->request->id_num();
-            if (read_host32(pending_id) < request_id) {
-                write_host32(pending_id, next_invite_id());
-                write_be32(response->id_num(), request_id);
-            }
-            pending->response = std::move(response); // the earlier one goes unsent
-            pending->reply_from = arrived_at;
-            log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
-            return ANSWER_LATER;
-        }
-        log_message(LOG_DETAILS, "...not in host_req either, resolving.");
-        if (!room_for_entry(caller)) {
-            response->answer() = FAILED;
-            return ANSWER_NOW;
-        }
-        auto record = std::make_unique<HostRequest>(caller, table_.make_entry(request),
-                                                    std::move(response), arrived_at);
-        record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED,
-                                                caller, &record->host_entry);
-        if (record->handle == 0) {
-            const int error = last_socket_error();
-            response = std::move(record->response);
-            response->answer() = FAILED;
-            record.reset(); // with its entry
-            set_last_socket_error(error);
-            report_socket_error(QStringLiteral("Starting async GetHostByAddr"), false);
-            return ANSWER_NOW;
-        }
-        write_be32(record->response->id_num(), read_host32(record->entry->request->id_num()));
-        host_req_.append(std::move(record));
-        return ANSWER_LATER;
-    }
-
-    const std::uint32_t entry_id = read_host32(entry->request->id_num());
-    if (request_id <= entry_id) {
-        log_message(LOG_WARNINGS, "Got a duplicate request!");
-        write_be32(response->id_num(), entry_id);
-        response->answer() = SUCCESS;
-        return ANSWER_NOW;
-    }
-    log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(caller).c_str());
-    const std::uint32_t fresh = next_invite_id();
-    write_host32(entry->request->id_num(), fresh);
-    write_be32(response->id_num(), fresh);
-    switch (entry->mark) {
-    case 0:
-        log_message(LOG_DETAILS, "Refusing announce (tabent marked).");
-        response->answer() = PERMISSION_DENIED;
-        break;
-    case 3:
-        log_message(LOG_DETAILS, "Ignoring announce... (tabent marked)");
-        break;
-    case 1:
-        log_message(LOG_DETAILS, "Indicating not here... (tabent marked)");
-        response->answer() = NOT_HERE;
-        break;
-    default:
-        log_message(LOG_DETAILS, "Calling announce from reannounce...");
-        announce(entry, QString()); // may run a pop-up's loop: nothing of this call after it
-        break;
-    }
-    return ANSWER_NOW;
-}
-
-void TalkDaemon::lookup_done(TaskHandle handle, LPARAM status) {
-    const std::size_t index = host_req_.find_handle(handle);
-    if (handle == 0 || index == TimedList::npos) {
-        log_message(LOG_ALWAYS, "Got host message with unknown task handle (doesn't match any "
-                                "of my entries)!");
-        return;
-    }
-    std::unique_ptr<HostRequest> record = host_req_.take(index);
-    record->handle = 0;
-    const int error = select_error(status);
-    QString host_name;
-    if (error != 0 || record->host_entry.name.empty()) {
-        log_message(LOG_WARNINGS, "DNS error (%d), trying IP addr method.", error);
-        host_name = QString::fromStdString(dotted(record->caller));
-    } else {
-        host_name = QString::fromStdString(record->host_entry.name);
-    }
-    log_message(LOG_WARNINGS, "(Announce) DNS returns '%s' [%s]", log_text(host_name).constData(),
-                dotted(record->caller).c_str());
-    if (host_name.isEmpty()) {
-        send_held_answer(*record, MACHINE_UNKNOWN);
-        return; // the record goes with its unfiled entry
-    }
-    start_ringing(std::move(record), host_name);
-}
-
-void TalkDaemon::lookup_timed_out(std::unique_ptr<HostRequest> record) {
-    log_message(LOG_WARNINGS, "TalkIcon DNS Timeout");
-    const QString host_name = QString::fromStdString(dotted(record->caller));
-    start_ringing(std::move(record), host_name);
-}
-
-void TalkDaemon::start_ringing(std::unique_ptr<HostRequest> record, const QString& host_name) {
-    Tabent* entry = record->entry.get();
-    log_message(LOG_TABLE, "Adding entry at %p to table", static_cast<void*>(entry));
-    table_.add(std::move(record->entry));
-    send_held_answer(*record, SUCCESS);
-    log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request->l_name.c_str(),
-                log_text(host_name).constData());
-    // The record goes before the ring: its end cancels a look-up still running,
-    // whose late answer would otherwise find no record.
-    record.reset();
-    announce(entry, host_name);
-}
-
-void TalkDaemon::play_ring_sound() {
-    Sound& player = sound();
-    if (player.has_audio_output() &&
-        settings.ring_sound.compare(QLatin1String("<system beep>"), Qt::CaseInsensitive) != 0) {
-        const QString path = find_sound_file(settings.ring_sound);
-        if (!path.isEmpty() && player.play_wave_async(path))
-            return;
-    }
-    // No output, the beep chosen, or a file that cannot be played: the
-    // user still has to hear the call.
-    player.beep();
-}
-
-void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
-    if ((settings.answer_flags & AF_SOUND) != 0)
-        play_ring_sound();
-    if (entry->ring) {
-        // Still ringing: the new announcement brings its pop-up forward.
-        if (entry->ring->dialog && presenter_)
-            presenter_->focus_popup(*entry->ring);
-        return;
-    }
-    auto made = std::make_unique<Ring>();
-    Ring* ring = made.get();
-    ring->caller = wire_ipv4(entry->request->ctl_addr());
-    ring->host = host_name;
-    ring->countdown = std::max(0, settings.ring_timeout);
-    ring->entry = entry;
-    entry->ring = ring;
-    host_.enable_answer_command(true);
-    rings_.push_back(std::move(made));
-    if (rings_.size() == 1)
-        host_.start_timer(RING_TIMER, RING_TIMER_MS);
-
-    if ((settings.answer_flags & AF_DIALOG) != 0 && presenter_) {
-        presenter_->bring_to_front();
-        if (settings.sysmodal_rings && modal_depth_ < MAX_NESTED_MODAL_RINGS) {
-            const LifeWatch life = watch_life();
-            const bool was_running = modal_ring_running;
-            modal_ring_running = true;
-            ++modal_depth_;
-            const int code = presenter_->run_modal_popup(*ring);
-            modal_ring_running = was_running;
-            if (life.expired())
-                return;
-            --modal_depth_;
-            // Code 3: the ring went away during the run and must not be touched.
-            if (code != static_cast<int>(RingOutcome::Withdrawn) && is_ringing(ring)) {
-                ring->dialog = nullptr;
-                finish_ring(ring, outcome_of_modal_code(code));
-            }
-            return;
-        }
-        presenter_->show_popup(*ring);
-    }
-    if (presenter_ && presenter_->answer_list_open())
-        presenter_->answer_list_add(*ring);
-}
-
-bool TalkDaemon::is_ringing(const Ring* ring) const {
-    return std::any_of(rings_.begin(), rings_.end(),
-                       [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
-}
-
-void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
-    const auto slot = std::find_if(rings_.begin(), rings_.end(),
-                                   [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
-    if (slot == rings_.end())
-        return; // finished already: an outcome is applied once
-    std::unique_ptr<Ring> finished = std::move(*slot);
-    rings_.erase(slot);
-
-    Tabent* entry = finished->entry;
-    std::string caller_name;
-    std::string callee_name;
-    int variant = VARIANT_NTALK;
-    if (entry) {
-        entry->ring = nullptr;
-        caller_name = entry->request->l_name;
-        callee_name = entry->request->r_name;
-        variant = entry->request->variant();
-        switch (outcome) {
-        case RingOutcome::Refused:
-            entry->mark = 0;
-            break;
-        case RingOutcome::Ignored:
-            entry->mark = 3;
-            break;
-        case RingOutcome::NotHere:
-            entry->mark = 1;
-            break;
-        case RingOutcome::Accepted:
-        case RingOutcome::Withdrawn:
-            break;
-        }
-    }
-    // The pop-up and the list line go first, so nothing shows a finished call.
-    if (presenter_) {
-        if (finished->dialog)
-            presenter_->close_popup(*finished);
-        finished->dialog = nullptr;
-        if (presenter_->answer_list_open())
-            presenter_->answer_list_remove(*finished);
-    }
-    if (rings_.empty()) {
-        host_.enable_answer_command(false);
-        host_.stop_timer(RING_TIMER);
-    }
-    // Only copies from here on: opening a window may run other handlers.
-    if (outcome == RingOutcome::Accepted && entry)
-        host_.open_talk_window({.variant = variant,
-                                .remote_user = QString::fromUtf8(caller_name.c_str()),
-                                .local_user = QString::fromUtf8(callee_name.c_str()),
-                                .host = finished->host,
-                                .tty = QString(),
-                                .remote_address = finished->caller,
-                                .initiator = false});
-    if (outcome != RingOutcome::Withdrawn)
-        log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
-                    log_text(finished->host).constData(), outcome_text(outcome));
-}
-
-std::vector<Ring*> TalkDaemon::ringing() const {
-    std::vector<Ring*> list;
-    list.reserve(rings_.size());
-    for (const auto& ring : rings_)
-        list.push_back(ring.get());
-    return list;
-}
-
-void TalkDaemon::show_answer_list() {
-    if (rings_.empty()) {
-        host_.enable_answer_command(false);
-        return;
-    }
-    if (presenter_)
-        presenter_->show_answer_list();
-}
-
 // ---- Timers ----
 
 void TalkDaemon::start_timer(unsigned timer_id, unsigned interval_ms) {
@@ -653,42 +225,6 @@ bool TalkDaemon::handle_timer(unsigned timer_id) {
     return false;
 }
 
-void TalkDaemon::tick_host_requests() {
-    const LifeWatch life = watch_life();
-    for (std::size_t i = 0; i < host_req_.size();) {
-        HostRequest* record = host_req_.at(i);
-        if (--record->countdown > 0) {
-            ++i;
-            continue;
-        }
-        // The walk goes on with the record that moves into this slot.
-        lookup_timed_out(host_req_.take(i));
-        if (life.expired())
-            return;
-    }
-    if (host_req_.empty())
-        host_.stop_timer(LOOKUP_TIMER);
-}
-
-void TalkDaemon::tick_rings() {
-    const LifeWatch life = watch_life();
-    // Last to first: finishing a ring removes it during the walk.
-    for (std::size_t i = rings_.size(); i-- > 0;) {
-        if (i >= rings_.size())
-            continue; // the list shrank meanwhile
-        Ring* ring = rings_[i].get();
-        if (ring->countdown == 0)
-            continue; // never times out
-        if (--ring->countdown == 0) {
-            log_message(LOG_DETAILS, "...Finishing ring #%d with action %d", static_cast<int>(i),
-                        settings.timeout_action);
-            finish_ring(ring, outcome_of_timeout_action(settings.timeout_action));
-            if (life.expired())
-                return;
-        }
-    }
-}
-
 // ---- Shutdown ----
 
 void TalkDaemon::destroy_table_entries() { table_.destroy_all(); }
@@ -702,26 +238,6 @@ void TalkDaemon::close_daemon_sockets() {
         Killsocket(ntalkd_sock);
     if (otalkd_sock != INVALID_SOCKET)
         Killsocket(otalkd_sock);
-}
-
-void TalkDaemon::destroy_answer_list() {
-    if (presenter_)
-        presenter_->destroy_answer_list();
-}
-
-void TalkDaemon::destroy_rings() {
-    if (rings_.empty())
-        return;
-    while (!rings_.empty()) {
-        std::unique_ptr<Ring> ring = std::move(rings_.back());
-        rings_.pop_back();
-        if (ring->entry)
-            ring->entry->ring = nullptr;
-        if (presenter_ && ring->dialog)
-            presenter_->close_popup(*ring);
-    }
-    host_.enable_answer_command(false);
-    host_.stop_timer(RING_TIMER);
 }
 
 } // namespace zk

@@ -8,6 +8,10 @@
 // resolved and rung. The rings are shown through a RingPresenter and come
 // back through finish_ring.
 //
+// Its three jobs have a file each: talk_daemon.cpp (the sockets and the
+// receive loop), talk_daemon_requests.cpp (request dispatch) and
+// talk_daemon_announcements.cpp (announcements and rings).
+//
 // Every answer leaves from the local address its request was sent to
 // (IP_PKTINFO), so that callers on connected sockets accept it on a PC
 // with several addresses.

@@ -34,6 +34,9 @@ void log_message(int level, const char* format, ...) __attribute__((format(print
 bool open_log(const QString& path, bool clear);
 void close_log();
 bool log_is_open();
+// True when a line of this level would be written: a hot path builds its
+// arguments only then.
+inline bool log_wanted(int level) { return log_level >= level && log_is_open(); }
 
 // The time stamp of a line: "Sat, Dec 21, 09:05:03 PM", in English.
 QString format_log_time(std::time_t when);

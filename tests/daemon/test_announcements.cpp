@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(only_ring() != nullptr);
         clock->advance(1000);
         QCOMPARE(daemon->ring_count(), size_t{0});
-        QCOMPARE(entry->mark, mark);
+        QVERIFY(entry->mark == static_cast<Tabent::Mark>(mark));
         const QStringList lines = log->fresh();
         QVERIFY(lines.contains(QStringLiteral("...Finishing ring #0 with action %1").arg(action)));
         QVERIFY(lines.contains(QStringLiteral("Talk from alice@orbit.example ") + text));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         Ring* bob = daemon->ring_at(1);
         Tabent* bob_entry = bob->entry;
         presenter->press(*bob, RingOutcome::Refused);
-        QCOMPARE(bob_entry->mark, 0);
+        QVERIFY(bob_entry->mark == Tabent::Mark::Refused);
         QCOMPARE(daemon->ring_count(), size_t{2});
         QCOMPARE(presenter->list_lines().size(), size_t{2});
 

@@ -90,7 +90,7 @@ private Q_SLOTS:
         const Tabent* entry = made.get();
         QCOMPARE(table->size(), size_t{0}); // made, not filed
         QCOMPARE(id_of(entry), 1u);
-        QCOMPARE(entry->mark, -1);
+        QVERIFY(entry->mark == Tabent::Mark::None);
         QVERIFY(entry->ring == nullptr);
         QCOMPARE(entry->time, clock->calendar_time());
         QCOMPARE(entry->request->variant(), VARIANT_OTALK);

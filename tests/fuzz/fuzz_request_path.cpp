@@ -122,8 +122,10 @@ void check_state(TalkDaemon& daemon) {
         Tabent* entry = table.at(i);
         const std::uint32_t id = read_host32(entry->request->id_num());
         require(id >= 1 && id < INVITE_ID_LIMIT, "ids run 1 to 15999");
-        require(entry->mark == -1 || entry->mark == 0 || entry->mark == 1 || entry->mark == 3,
-                "marks are -1, 0, 1 or 3");
+        const Tabent::Mark mark = entry->mark;
+        require(mark == Tabent::Mark::None || mark == Tabent::Mark::Refused ||
+                    mark == Tabent::Mark::NotHere || mark == Tabent::Mark::Ignored,
+                "marks are none, refused, not here or ignored");
         if (entry->ring)
             require(entry->ring->entry == entry, "a ring points back at its entry");
     }

@@ -1,0 +1,93 @@
+// The talk daemon's request dispatch: every request is checked, then
+// answered from the invitation table; an ANNOUNCE goes on to the
+// announcement handling.
+#include "talk_daemon.h"
+
+#include "platform/log.h"
+#include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
+#include "protocol/wire_format.h"
+
+#include <cstring>
+
+namespace zk {
+
+int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+                                std::uint32_t arrived_at) {
+    const std::uint8_t type = request.type();
+    if (log_wanted(LOG_SOCKETS))
+        log_message(LOG_SOCKETS, "Got request type %d from %s",
+                    static_cast<int>(static_cast<std::int8_t>(type)),
+                    dotted(wire_ipv4(request.ctl_addr())).c_str());
+    response->type() = type;
+    write_be32(response->id_num(), 0);
+
+    family_to_host_order(request.ctl_addr());
+    if (read_host_family(request.ctl_addr()) != TALK_FAMILY) {
+        log_message(LOG_WARNINGS, "Bad control address in request!");
+        response->answer() = BADCTLADDR;
+        return NO_ANSWER; // nowhere to send an answer
+    }
+    response->reply_to = sockaddr_from_host_image(request.ctl_addr());
+    if (!request.version_ok()) {
+        log_message(LOG_WARNINGS, "Bad protocol version in request!");
+        response->answer() = BADVERSION;
+        return ANSWER_NOW;
+    }
+    to_host_order32(request.id_num());
+    to_host_order32(request.pid());
+
+    switch (type) {
+    case LEAVE_INVITE: {
+        family_to_host_order(request.addr());
+        if (read_host_family(request.addr()) != TALK_FAMILY) {
+            log_message(LOG_WARNINGS, "Bad talk address in request!");
+            response->answer() = BADADDR;
+            break;
+        }
+        Tabent* entry = table_.find_repeat(request);
+        if (!entry) {
+            if (!room_for_entry(wire_ipv4(request.ctl_addr()))) {
+                response->answer() = FAILED;
+                break;
+            }
+            entry = table_.add(table_.make_entry(request));
+        }
+        write_be32(response->id_num(), read_host32(entry->request->id_num()));
+        response->answer() = SUCCESS;
+        break;
+    }
+    case LOOK_UP:
+        if (Tabent* entry = table_.match_invite(request)) {
+            write_be32(response->id_num(), read_host32(entry->request->id_num()));
+            Bytes16 addr = response->addr();
+            const Bytes16 stored = entry->request->addr();
+            std::memcpy(addr.data(), stored.data(), addr.size());
+            family_to_network_order(addr);
+            response->answer() = SUCCESS;
+        } else {
+            response->answer() = NOT_HERE;
+        }
+        break;
+    case DELETE:
+        response->answer() = table_.delete_by_id(request);
+        break;
+    case ANNOUNCE:
+        return handle_announce(request, response, arrived_at);
+    case IDENTIFY:
+        response->answer() = SUCCESS;
+        break;
+    default:
+        response->answer() = UNKNOWN_REQUEST;
+        break;
+    }
+    return ANSWER_NOW;
+}
+bool TalkDaemon::room_for_entry(std::uint32_t caller) {
+    if (live_entries() < MAX_LIVE_ENTRIES)
+        return true;
+    log_message(LOG_WARNINGS, "Invitation table full, refusing request from %s",
+                dotted(caller).c_str());
+    return false;
+}
+} // namespace zk
