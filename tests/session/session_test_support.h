@@ -6,15 +6,15 @@
 #pragma once
 
 #include "platform/log.h"
-#include "platform/message_box_recorder.h"
-#include "platform/scripted_resolver.h"
-#include "platform/virtual_clock.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "support/datagram_tap.h"
 #include "support/recording_talk_view.h"
 #include "support/test_support.h"
+#include "testing/message_box_recorder.h"
+#include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 
 #include <QFile>
 #include <QStringList>
