@@ -37,6 +37,12 @@ QString check_hotlist_address(const QString& address) {
     return check_entry_text(address, QLatin1Char(';'), QLatin1Char('['), QStringLiteral("An address"));
 }
 
+QString check_editor_address(const QString& address) {
+    if (!address.contains(QLatin1Char('@')))
+        return QStringLiteral("Address must be in the format \"user@hostname\".");
+    return check_hotlist_address(address);
+}
+
 QString add_to_hotlist(const QString& address, const QString& tty, bool lookup_outstanding) {
     if (lookup_outstanding)
         return QString();

@@ -26,6 +26,10 @@ constexpr int HOTLIST_AUTO_LIMIT = 51;
 // for a message box (the stored form cannot carry ";" or "[").
 QString check_hotlist_address(const QString& address);
 
+// Why the list editor refuses a new address, or "" when it takes it: it
+// must hold an "@", then the stored form's rules of check_hotlist_address.
+QString check_editor_address(const QString& address);
+
 // Adds a talked-to address (or moves it to the front) and saves the list;
 // does nothing while the talk's host look-up is outstanding. Returns the
 // reason when the address had to be refused, else an empty text.

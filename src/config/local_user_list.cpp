@@ -38,6 +38,12 @@ QString check_local_user_name(const QString& name) {
                             QStringLiteral("A local user name"));
 }
 
+QString check_editor_local_name(const QString& name) {
+    if (name.contains(QLatin1Char('@')) || name.contains(QLatin1Char(' ')))
+        return QStringLiteral("Names must not contain '@' or spaces.");
+    return check_local_user_name(name);
+}
+
 QString use_from_name(const QString& name) {
     const int index = local_users.find(name);
     if (index >= 0) {

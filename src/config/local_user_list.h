@@ -22,6 +22,11 @@ inline LocalUserList& local_users = local_users_state.value;
 // fit for a message box (the stored form cannot carry ":" or ";").
 QString check_local_user_name(const QString& name);
 
+// Why the list editor refuses a new local user name, or "" when it takes
+// it: no "@" or blank (it must work as a talk name), then the stored form's
+// rules of check_local_user_name.
+QString check_editor_local_name(const QString& name);
+
 // A from-name used in the open-talk dialog: moves it to the front, or adds
 // it when auto-add is on. Returns the reason when it had to be refused
 // (the name is still usable for this talk), else an empty text.

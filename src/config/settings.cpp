@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include "config/hot_list.h"
+#include "config/list_editor_service.h"
 #include "config/local_user_list.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
@@ -62,42 +63,16 @@ QString login_name() {
     return qEnvironmentVariable("USER");
 }
 
-// The rule the local-user editor applies to a new name.
-QString check_editor_rule(const QString& name) {
-    if (name.contains(QLatin1Char('@')) || name.contains(QLatin1Char(' ')))
-        return QStringLiteral("Names must not contain '@' or spaces.");
-    return QString();
-}
-
-// Asks for the first local user name until a usable one is given; false
-// when the user cancels or gives none.
+// Has the user enter the first local user names in the list editor; false
+// (after saying so) when it was cancelled or left the list empty.
 bool ask_first_local_user() {
-    user_interface().message_box(
+    const bool edited = list_editor_service().edit_first_local_users(
+        login_name(),
         QStringLiteral("Zandrik requires at least one local username, to be used as the default "
                        "'from' name - please click 'OK' and then enter a username in the dialog "
-                       "box."),
-        app_title, MB_OK);
-    QString initial = login_name();
-    for (;;) {
-        const std::optional<QString> answer =
-            user_interface().ask_text(QStringLiteral("Local usernames"),
-                                      QStringLiteral("New name:"), initial);
-        if (!answer || answer->trimmed().isEmpty())
-            break;
-        const QString name = *answer;
-        if (const QString problem = check_editor_rule(name); !problem.isEmpty()) {
-            user_interface().message_box(problem, QStringLiteral("Bad username"),
-                                         MB_OK | MB_ICONERROR);
-        } else if (const QString format = check_local_user_name(name); !format.isEmpty()) {
-            user_interface().message_box(format, QStringLiteral("Bad username"),
-                                         MB_OK | MB_ICONERROR);
-        } else {
-            local_users.append(std::make_unique<ListEntry>(name, 1));
-            local_users.Save();
-            return true;
-        }
-        initial = name;
-    }
+                       "box."));
+    if (edited && !local_users.empty())
+        return true;
     user_interface().message_box(QStringLiteral("No usernames configured.  Aborting."), app_title,
                                  MB_OK);
     return false;

@@ -239,6 +239,25 @@ QString find_sound_file_in(const QString& name, const QStringList& directories) 
     return built_in_sound_file(wanted);
 }
 
+QStringList shipped_sound_names() {
+    QStringList directories = sound_search_dirs();
+    directories << QStringLiteral(":/sounds");
+    QStringList names;
+    for (const QString& directory : directories) {
+        const QStringList found = QDir(directory).entryList({QStringLiteral("*.wav")},
+                                                            QDir::Files | QDir::Readable);
+        for (const QString& name : found) {
+            bool known = false;
+            for (const QString& earlier : names)
+                known = known || earlier.compare(name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                names << name;
+        }
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 QString find_sound_file(const QString& name) { return find_sound_file_in(name, sound_search_dirs()); }
 
 } // namespace zk

@@ -64,6 +64,10 @@ private:
 QString find_sound_file(const QString& name);
 QString find_sound_file_in(const QString& name, const QStringList& directories);
 
+// The names of the sounds that come with the program (the wave files in
+// sound_search_dirs() and those built in), each once, in name order.
+QStringList shipped_sound_names();
+
 // Where shipped sounds live: "sounds" beside the executable (the build puts
 // them there), the executable's own folder, <prefix>/share/zandrik/sounds,
 // and zandrik/sounds in the user's and the system's data folders.

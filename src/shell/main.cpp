@@ -1,5 +1,7 @@
 // zndrk32: the talk program's entry point. Checks for a display, sets up the
 // desktop services, then runs start-up, the event loop and shutdown.
+#include "config/list_editor_service.h"
+#include "config/widgets/widgets_list_editor_service.h"
 #include "platform/help.h"
 #include "platform/session_end_watcher.h"
 #include "platform/user_interface.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     zk::install_help(&help_window);
     zk::QtDesktop desktop;
     zk::install_desktop(&desktop);
+    zk::WidgetsListEditorService list_editor;
+    zk::install_list_editor_service(&list_editor);
 
     zk::quit_message_loop = [] { QCoreApplication::exit(0); };
     zk::SessionEndWatcher session_end([] {
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     }
     // Help offered by a box just before closing stays up until the user is done.
     help_window.keep_open_until_closed();
+    zk::install_list_editor_service(nullptr);
     zk::install_desktop(nullptr);
     zk::install_help(nullptr);
     zk::install_user_interface(nullptr);

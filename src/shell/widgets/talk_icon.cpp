@@ -5,6 +5,9 @@
 #include "config/autostart_entry.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
+#include "config/widgets/general_config_dialog.h"
+#include "config/widgets/hotlist_editor.h"
+#include "config/widgets/local_user_editor.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/help.h"
@@ -290,10 +293,22 @@ void TalkIcon::run_command(unsigned command) {
     case ID_ANSWER:
         daemon_->show_answer_list();
         break;
+    case ID_CONFIG_GENERAL: {
+        GeneralConfigDialog dialog(this);
+        dialog.exec();
+        break;
+    }
+    case ID_CONFIG_LOCAL_USERS: {
+        LocalUserEditor editor(this);
+        editor.exec();
+        break;
+    }
+    case ID_CONFIG_HOTLIST: {
+        HotlistEditor editor(this);
+        editor.exec();
+        break;
+    }
     case ID_TALK:
-    case ID_CONFIG_GENERAL:
-    case ID_CONFIG_LOCAL_USERS:
-    case ID_CONFIG_HOTLIST:
     case ID_CONFIG_WINDOW_STYLE:
         message_box(not_yet_available(), app_title, MB_OK | MB_ICONINFORMATION);
         break;

@@ -1,0 +1,381 @@
+// The general configuration dialog: its controls filled from settings,
+// the announce and sound choices, and OK's steps in their fixed order.
+#include "general_config_dialog.h"
+
+#include "config/settings.h"
+#include "platform/canberra_sound.h"
+#include "platform/help.h"
+#include "platform/profile_file.h"
+#include "platform/sound.h"
+#include "platform/user_interface.h"
+#include "platform/wave_file.h"
+#include "shell/log.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace {
+
+const QString system_beep_value = QStringLiteral("<system beep>");
+const QString normal_item = QStringLiteral("Normal");
+const QString system_modal_item = QStringLiteral("System modal");
+// The number fields are read as at most this many characters.
+constexpr int NUMBER_TEXT = 32;
+// Item data: what "ring_sound" becomes, and whether the user chose the file.
+constexpr int VALUE_ROLE = Qt::UserRole;
+constexpr int CHOSEN_ROLE = Qt::UserRole + 1;
+
+bool is_beep(const QString& text) {
+    return text.compare(system_beep_value, Qt::CaseInsensitive) == 0;
+}
+
+// A sound setting names a file by its path when it holds a folder separator
+// (backslashes are read as such, as the ring does).
+bool has_folder(const QString& sound) {
+    return sound.contains(QLatin1Char('/')) || sound.contains(QLatin1Char('\\'));
+}
+
+// The file name of a sound setting: the text after its last separator.
+QString file_name_of(const QString& sound) {
+    const qsizetype cut = std::max(sound.lastIndexOf(QLatin1Char('/')),
+                                   sound.lastIndexOf(QLatin1Char('\\')));
+    return sound.mid(cut + 1);
+}
+
+QString folder_of(const QString& sound) {
+    const qsizetype cut = std::max(sound.lastIndexOf(QLatin1Char('/')),
+                                   sound.lastIndexOf(QLatin1Char('\\')));
+    QString folder = sound.left(cut);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
+
+template <class Widget>
+Widget* named(Widget* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+QLabel* plain_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QString default_choose_file(QWidget* parent, const QString& folder, const QString& file) {
+    const QString start = file.isEmpty() ? folder : QDir(folder).filePath(file);
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), start,
+                                        QStringLiteral("Wave files (*.wav)"));
+}
+
+} // namespace
+
+GeneralConfigDialog::GeneralConfigDialog(QWidget* parent)
+    : QDialog(parent), choose_file(default_choose_file), sound_value_(settings.ring_sound),
+      wrap_cols_(settings.auto_wrap_col) {
+    if (is_beep(sound_value_))
+        sound_value_ = system_beep_value;
+    setWindowTitle(QStringLiteral("Zandrik Configuration"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    lay_out();
+    initialise();
+}
+
+GeneralConfigDialog::~GeneralConfigDialog() = default;
+
+void GeneralConfigDialog::lay_out() {
+    auto* announce = named(new QGroupBox(QStringLiteral("Announce with:"), this), 105);
+    sound_check_ = named(new QCheckBox(QStringLiteral("Sound:"), announce), sound_check_id);
+    sound_list_ = named(new QComboBox(announce), sound_list_id);
+    sound_list_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    sound_list_->setMinimumContentsLength(16);
+    play_button_ = named(new QPushButton(QStringLiteral("&Play"), announce), play_id);
+    choose_button_ = named(new QPushButton(QStringLiteral("Choo&se..."), announce), choose_id);
+    popup_check_ =
+        named(new QCheckBox(QStringLiteral("Pop-up dialog :"), announce), popup_check_id);
+    modality_list_ = named(new QComboBox(announce), modality_list_id);
+    auto* announce_grid = new QGridLayout(announce);
+    announce_grid->addWidget(sound_check_, 0, 0);
+    announce_grid->addWidget(sound_list_, 0, 1);
+    auto* sound_buttons = new QHBoxLayout;
+    sound_buttons->addWidget(play_button_);
+    sound_buttons->addWidget(choose_button_);
+    sound_buttons->addStretch(1);
+    announce_grid->addLayout(sound_buttons, 1, 1);
+    announce_grid->addWidget(popup_check_, 2, 0);
+    announce_grid->addWidget(modality_list_, 2, 1);
+    announce_grid->setColumnStretch(1, 1);
+
+    auto* requests = named(new QGroupBox(QStringLiteral("Process requests for:"), this), 104);
+    local_only_ = named(new QRadioButton(QStringLiteral("Local users only"), requests),
+                        local_only_id);
+    anyone_ = named(new QRadioButton(QStringLiteral("Anyone"), requests), anyone_id);
+    auto* requests_column = new QVBoxLayout(requests);
+    requests_column->addWidget(local_only_);
+    requests_column->addWidget(anyone_);
+
+    auto* wrap = named(new QGroupBox(QStringLiteral("Default auto-wrap:"), this), 117);
+    wrap_edit_ = named(new QLineEdit(wrap), wrap_edit_id);
+    wrap_edit_->setMaxLength(NUMBER_TEXT);
+    wrap_edit_->setMaximumWidth(wrap_edit_->fontMetrics().averageCharWidth() * 8);
+    auto* wrap_row = new QHBoxLayout(wrap);
+    wrap_row->addWidget(wrap_edit_);
+    wrap_row->addWidget(plain_label(QStringLiteral("columns (0 = OFF)"), wrap));
+    wrap_row->addStretch(1);
+
+    auto* mode = new QGroupBox(QStringLiteral("Default answer mode:"), this);
+    mode_enabled_ = named(new QRadioButton(QStringLiteral("Enabled"), mode), mode_enabled_id);
+    mode_disabled_ = named(new QRadioButton(QStringLiteral("Disabled"), mode), mode_disabled_id);
+    auto* mode_column = new QVBoxLayout(mode);
+    mode_column->addWidget(mode_enabled_);
+    mode_column->addWidget(mode_disabled_);
+
+    auto* disabled = new QGroupBox(QStringLiteral("Result on disable:"), this);
+    disabled_refuse_ =
+        named(new QRadioButton(QStringLiteral("Refuse"), disabled), disabled_refuse_id);
+    disabled_not_here_ =
+        named(new QRadioButton(QStringLiteral("Not here"), disabled), disabled_not_here_id);
+    auto* disabled_column = new QVBoxLayout(disabled);
+    disabled_column->addWidget(disabled_refuse_);
+    disabled_column->addWidget(disabled_not_here_);
+
+    auto* timeout = new QGroupBox(QStringLiteral("Ring timeout:"), this);
+    timeout_edit_ = named(new QLineEdit(timeout), timeout_edit_id);
+    timeout_edit_->setMaxLength(NUMBER_TEXT);
+    timeout_edit_->setMaximumWidth(timeout_edit_->fontMetrics().averageCharWidth() * 8);
+    action_refuse_ = named(new QRadioButton(QStringLiteral("Refuse"), timeout), action_refuse_id);
+    action_not_here_ =
+        named(new QRadioButton(QStringLiteral("Not here"), timeout), action_not_here_id);
+    auto* timeout_grid = new QGridLayout(timeout);
+    auto* timeout_row = new QHBoxLayout;
+    timeout_row->addWidget(timeout_edit_);
+    timeout_row->addWidget(plain_label(QStringLiteral("seconds (0 = never)"), timeout));
+    timeout_row->addStretch(1);
+    timeout_grid->addLayout(timeout_row, 0, 0, 1, 3);
+    timeout_grid->addWidget(plain_label(QStringLiteral("Action:"), timeout), 1, 0);
+    timeout_grid->addWidget(action_refuse_, 1, 1);
+    timeout_grid->addWidget(action_not_here_, 1, 2);
+
+    auto* ok = named(new QPushButton(QStringLiteral("&OK"), this), ok_id);
+    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), cancel_id);
+    auto* help_button = named(new QPushButton(QStringLiteral("&Help"), this), help_id);
+    ok->setDefault(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(announce, 0, 0, 1, 2);
+    layout->addWidget(requests, 1, 0);
+    layout->addWidget(wrap, 1, 1);
+    layout->addWidget(mode, 2, 0);
+    layout->addWidget(disabled, 2, 1);
+    layout->addWidget(timeout, 3, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help_button);
+    buttons->addStretch(1);
+    layout->addLayout(buttons, 0, 2, 4, 1);
+
+    connect(sound_check_, &QCheckBox::clicked, this,
+            [this] { announce_clicked(sound_check_, popup_check_); });
+    connect(popup_check_, &QCheckBox::clicked, this,
+            [this] { announce_clicked(popup_check_, sound_check_); });
+    connect(sound_list_, &QComboBox::activated, this, [this](int index) { sound_chosen(index); });
+    connect(play_button_, &QPushButton::clicked, this, [this] { play_sound(); });
+    connect(choose_button_, &QPushButton::clicked, this, [this] { choose_sound(); });
+    connect(ok, &QPushButton::clicked, this, &GeneralConfigDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &GeneralConfigDialog::reject);
+    connect(help_button, &QPushButton::clicked, this, [this] { show_help(); });
+}
+
+void GeneralConfigDialog::initialise() {
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+    if (!sound().has_audio_output())
+        choose_button_->setEnabled(false);
+    fill_sound_list();
+    wrap_edit_->setText(QString::number(wrap_cols_));
+
+    const unsigned flags = settings.answer_flags;
+    ((flags & AF_ANYONE) != 0 ? anyone_ : local_only_)->setChecked(true);
+    popup_check_->setChecked((flags & AF_DIALOG) != 0);
+    sound_check_->setChecked((flags & AF_SOUND) != 0);
+
+    (settings.default_answer_mode == ANSWER_MODE_DISABLED ? mode_disabled_ : mode_enabled_)
+        ->setChecked(true);
+
+    if (settings.timeout_action == TIMEOUT_REFUSED)
+        action_refuse_->setChecked(true);
+    else if (settings.timeout_action == TIMEOUT_NOT_HERE)
+        action_not_here_->setChecked(true);
+    else
+        log_message(LOG_ALWAYS, "Bad timeout action (%d)!", settings.timeout_action);
+
+    timeout_edit_->setText(QString::number(settings.ring_timeout));
+
+    modality_list_->addItem(normal_item);
+    modality_list_->addItem(system_modal_item);
+    modality_list_->setCurrentIndex(settings.sysmodal_rings ? 1 : 0);
+    modality_list_->setEnabled(popup_check_->isChecked());
+
+    (settings.disabled_response == 1 ? disabled_not_here_ : disabled_refuse_)->setChecked(true);
+}
+
+// The sound in use first (unless it is the beep), the program's own
+// sounds, and the system beep; the sound in use selected.
+void GeneralConfigDialog::fill_sound_list() {
+    const QString current = sound_value_;
+    int selected = -1;
+    if (!is_beep(current)) {
+        const QString name = file_name_of(current);
+        sound_list_->addItem(name);
+        sound_list_->setItemData(0, current, VALUE_ROLE);
+        sound_list_->setItemData(0, has_folder(current), CHOSEN_ROLE);
+        if (has_folder(current))
+            sound_list_->setItemData(0, current, Qt::ToolTipRole);
+        selected = 0;
+    }
+    const QStringList shipped = shipped_sound_names();
+    for (const QString& name : shipped) {
+        if (!is_beep(current) && !has_folder(current) &&
+            name.compare(current, Qt::CaseInsensitive) == 0)
+            continue; // already listed as the sound in use
+        const int row = sound_list_->count();
+        sound_list_->addItem(name);
+        sound_list_->setItemData(row, name, VALUE_ROLE);
+        sound_list_->setItemData(row, false, CHOSEN_ROLE);
+    }
+    const int beep_row = sound_list_->count();
+    sound_list_->addItem(system_beep_item);
+    sound_list_->setItemData(beep_row, system_beep_value, VALUE_ROLE);
+    sound_list_->setItemData(beep_row, false, CHOSEN_ROLE);
+    sound_list_->setCurrentIndex(selected >= 0 ? selected : beep_row);
+}
+
+void GeneralConfigDialog::announce_clicked(QCheckBox* clicked, QCheckBox* other) {
+    // The box has toggled already; unchecking the last checked one is undone.
+    if (!clicked->isChecked() && !other->isChecked())
+        clicked->setChecked(true);
+    modality_list_->setEnabled(popup_check_->isChecked());
+}
+
+void GeneralConfigDialog::sound_chosen(int index) {
+    sound_value_ = sound_list_->itemData(index, VALUE_ROLE).toString();
+    sound_changed_ = true;
+}
+
+// A wave file of the user's: checked now, so a file that cannot be played
+// is refused here and not found silent at the next ring.
+void GeneralConfigDialog::choose_sound() {
+    const bool beep = is_beep(sound_value_);
+    QString folder = has_folder(sound_value_) ? folder_of(sound_value_) : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString path = choose_file(this, folder, beep ? QString() : file_name_of(sound_value_));
+    if (path.isEmpty() || path == sound_value_)
+        return;
+    const QString name = QFileInfo(path).fileName();
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control) {
+            message_box(QStringLiteral("The name of the sound file \"%1\" holds characters the "
+                                       "settings file cannot store. Please rename the file or "
+                                       "choose another one.")
+                            .arg(name),
+                        app_title, MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    if (const QString problem = wave_file_problem(path); !problem.isEmpty()) {
+        message_box(QStringLiteral("The sound file \"%1\" cannot be played: %2. Please choose "
+                                   "another file.")
+                        .arg(path, problem),
+                    app_title, MB_OK | MB_ICONERROR);
+        return;
+    }
+    sound_changed_ = true;
+    sound_value_ = path;
+    // The new file takes the place of a file chosen earlier; the program's
+    // own sounds and the beep stay.
+    if (sound_list_->count() > 1 && sound_list_->itemData(0, CHOSEN_ROLE).toBool())
+        sound_list_->removeItem(0);
+    sound_list_->insertItem(0, name);
+    sound_list_->setItemData(0, path, VALUE_ROLE);
+    sound_list_->setItemData(0, true, CHOSEN_ROLE);
+    sound_list_->setItemData(0, path, Qt::ToolTipRole);
+    sound_list_->setCurrentIndex(0);
+}
+
+void GeneralConfigDialog::play_sound() {
+    Sound& player = sound();
+    if (player.has_audio_output() && !is_beep(sound_value_)) {
+        const QString path = find_sound_file(sound_value_);
+        if (!path.isEmpty() && player.play_wave_async(path))
+            return;
+    }
+    player.beep();
+}
+
+void GeneralConfigDialog::show_help() { help().show_help(HELP_GENERAL_CONFIG); }
+
+// OK: each step updates its setting and writes its key, some only when
+// their choice changed.
+void GeneralConfigDialog::accept() {
+    unsigned& flags = settings.answer_flags;
+    const bool sound_on = sound_check_->isChecked();
+    const bool popup_on = popup_check_->isChecked();
+    if (sound_on != ((flags & AF_SOUND) != 0) || popup_on != ((flags & AF_DIALOG) != 0))
+        announce_changed_ = true;
+    if (announce_changed_)
+        write_announce(sound_on, popup_on);
+
+    const bool anyone = anyone_->isChecked();
+    if (anyone != ((flags & AF_ANYONE) != 0))
+        answer_changed_ = true;
+
+    if (action_refuse_->isChecked())
+        write_timeout_action(TIMEOUT_REFUSED);
+    else if (action_not_here_->isChecked())
+        write_timeout_action(TIMEOUT_NOT_HERE);
+
+    write_ring_timeout(timeout_edit_->text().left(NUMBER_TEXT));
+
+    if (answer_changed_)
+        write_answer(anyone);
+
+    const QString wrap_text = wrap_edit_->text().left(NUMBER_TEXT);
+    wrap_cols_ = leading_integer(wrap_text);
+    if (wrap_cols_ != settings.auto_wrap_col)
+        write_auto_wrap_col(wrap_text);
+
+    if (sound_changed_)
+        write_ring_sound(is_beep(sound_value_) ? system_beep_value : sound_value_);
+
+    write_default_answer_mode(mode_disabled_->isChecked() ? ANSWER_MODE_DISABLED
+                                                          : ANSWER_MODE_ENABLED);
+    write_disabled_response(disabled_not_here_->isChecked() ? 1 : 0);
+    write_yes_no(QStringLiteral("sysmodal-rings"),
+                 modality_list_->currentText() == system_modal_item);
+    QDialog::accept();
+}
+
+} // namespace zk
