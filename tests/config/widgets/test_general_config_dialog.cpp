@@ -1,0 +1,403 @@
+// The general configuration dialog: its controls filled from the settings,
+// the announce boxes that keep one checked, the sound list with "Choo&se..."
+// and "&Play", and OK writing exactly its keys in its order (the whole
+// settings file compared before and after), Cancel writing nothing.
+#include "config/local_user_list.h"
+#include "config/settings.h"
+#include "config/widgets/general_config_dialog.h"
+#include "platform/help.h"
+#include "platform/message_box_recorder.h"
+#include "platform/sound.h"
+#include "shell/log.h"
+#include "support/wave_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+struct HelpRecorder : Help {
+    std::vector<unsigned> contexts;
+    void show_help(unsigned context) override { contexts.push_back(context); }
+};
+
+class SoundRecorder : public Sound {
+public:
+    SoundRecorder() : previous_(install_sound(this)) {}
+    ~SoundRecorder() override { install_sound(previous_); }
+    SoundRecorder(const SoundRecorder&) = delete;
+    SoundRecorder& operator=(const SoundRecorder&) = delete;
+    bool has_audio_output() override { return output; }
+    bool play_wave_async(const QString& path) override {
+        played << path;
+        return true;
+    }
+    void beep() override { ++beeps; }
+    bool output = true;
+    QStringList played;
+    int beeps = 0;
+
+private:
+    Sound* previous_;
+};
+
+template <class Widget>
+Widget* control(const QWidget* dialog, int id) {
+    Widget* found = dialog->findChild<Widget*>(QString::number(id));
+    if (!found)
+        qFatal("no control %d", id);
+    return found;
+}
+
+QStringList items(const QComboBox* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+// Chooses the list item with this text, as the user would.
+void pick(QComboBox* list, const QString& text) {
+    const int index = list->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+} // namespace
+
+class TestGeneralConfigDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<SoundRecorder> sounds;
+    HelpRecorder help_recorder;
+    QByteArray before;
+
+    void load(const QByteArray& text) {
+        QFile f(ini_file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QVERIFY(LoadSettings());
+        before = ini_text();
+        QCOMPARE(before, text); // loading writes nothing
+    }
+    QByteArray ini_text() const {
+        QFile f(ini_file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The file after OK: what it held with these lines added after the
+    // section's last key (the profile writer's place for new keys).
+    QByteArray with_lines(const QByteArray& lines) const {
+        QByteArray text = before;
+        const qsizetype section_end = text.indexOf("\n[Other]") + 1;
+        const qsizetype last_key = text.lastIndexOf('=', section_end);
+        text.insert(text.indexOf('\n', last_key) + 1, lines);
+        return text;
+    }
+    QString sound_file(const QString& name, const WaveShape& shape = {}) const {
+        const QString path = dir->filePath(name);
+        write_file(path, wave_image(shape));
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() {
+        reset_config_state();
+        dir = std::make_unique<QTemporaryDir>();
+        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
+        boxes = std::make_unique<MessageBoxRecorder>();
+        sounds = std::make_unique<SoundRecorder>();
+        install_help(&help_recorder);
+        help_recorder.contexts.clear();
+        // The program's own sounds for these tests.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+        QDir().mkpath(dir->filePath(QStringLiteral("data/zandrik/sounds")));
+    }
+    void cleanup() {
+        install_help(nullptr);
+        sounds.reset();
+        boxes.reset();
+        close_log();
+        log_level = 0;
+        reset_config_state();
+    }
+
+    void the_controls_show_the_settings() {
+        load("[Zandrik]\nusernames=kim:\nannounce=Sound_Only\nanswer=users\nauto_wrap_col=60\n"
+             "default-answer-mode=Disabled\ndisabled-response=Not here\nring-timeout=45\n"
+             "timeout-action=Refuse\nsysmodal-rings=Yes\n[Other]\n");
+        settings.default_answer_mode = ANSWER_MODE_DISABLED; // the icon window's part of the load
+        GeneralConfigDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Zandrik Configuration"));
+        QVERIFY(control<QCheckBox>(&dialog, 203)->isChecked());
+        QVERIFY(!control<QCheckBox>(&dialog, 204)->isChecked());
+        QVERIFY(!control<QComboBox>(&dialog, 1059)->isEnabled());
+        QCOMPARE(items(control<QComboBox>(&dialog, 1059)), QStringList({QStringLiteral("Normal"),
+                                                                        QStringLiteral("System modal")}));
+        QCOMPARE(control<QComboBox>(&dialog, 1059)->currentText(), QStringLiteral("System modal"));
+        QVERIFY(control<QRadioButton>(&dialog, 202)->isChecked());
+        QCOMPARE(control<QLineEdit>(&dialog, 200)->text(), QStringLiteral("60"));
+        QVERIFY(control<QRadioButton>(&dialog, 1035)->isChecked());
+        QVERIFY(control<QRadioButton>(&dialog, 1039)->isChecked());
+        QCOMPARE(control<QLineEdit>(&dialog, 1063)->text(), QStringLiteral("45"));
+        QVERIFY(control<QRadioButton>(&dialog, 1065)->isChecked());
+        control<QPushButton>(&dialog, 1004)->click();
+        QCOMPARE(help_recorder.contexts, std::vector<unsigned>{0x30001});
+    }
+
+    void ok_untouched_writes_only_the_keys_it_always_writes() {
+        load("[Zandrik]\nusernames=kim:\n; kept as it is\n[Other]\nring-timeout=9\n");
+        GeneralConfigDialog dialog;
+        control<QPushButton>(&dialog, 102)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ini_text(), with_lines("timeout-action=Not here\nring-timeout=0\n"
+                                        "default-answer-mode=Enabled\ndisabled-response=Refuse\n"
+                                        "sysmodal-rings=No\n"));
+    }
+
+    void ok_writes_every_changed_choice_in_its_order() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        GeneralConfigDialog dialog;
+        control<QCheckBox>(&dialog, 203)->click(); // sound off: the pop-up alone
+        control<QRadioButton>(&dialog, 202)->click();
+        control<QLineEdit>(&dialog, 200)->setText(QStringLiteral("0"));
+        control<QRadioButton>(&dialog, 1035)->click();
+        control<QRadioButton>(&dialog, 1039)->click();
+        control<QLineEdit>(&dialog, 1063)->setText(QStringLiteral("30"));
+        control<QRadioButton>(&dialog, 1065)->click();
+        control<QComboBox>(&dialog, 1059)->setCurrentIndex(1);
+        pick(control<QComboBox>(&dialog, 1053), QStringLiteral("<System beep>"));
+        control<QPushButton>(&dialog, 102)->click();
+        QCOMPARE(ini_text(), with_lines("announce=Dialog_Only\ntimeout-action=Refuse\n"
+                                        "ring-timeout=30\nanswer=users\nauto_wrap_col=0\n"
+                                        "ring_sound=<system beep>\n"
+                                        "default-answer-mode=Disabled\n"
+                                        "disabled-response=Not here\nsysmodal-rings=Yes\n"));
+        QCOMPARE(settings.answer_flags, AF_DIALOG);
+        QCOMPARE(settings.timeout_action, TIMEOUT_REFUSED);
+        QCOMPARE(settings.ring_timeout, 30);
+        QCOMPARE(settings.auto_wrap_col, 0);
+        QCOMPARE(settings.ring_sound, QStringLiteral("<system beep>"));
+        QCOMPARE(settings.default_answer_mode, ANSWER_MODE_DISABLED);
+        QCOMPARE(settings.disabled_response, 1);
+        QVERIFY(settings.sysmodal_rings);
+    }
+
+    void numbers_are_written_as_typed() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        GeneralConfigDialog dialog;
+        control<QLineEdit>(&dialog, 1063)->setText(QStringLiteral("abc"));
+        control<QLineEdit>(&dialog, 200)->setText(QStringLiteral("12x"));
+        control<QPushButton>(&dialog, 102)->click();
+        QVERIFY(ini_text().contains("ring-timeout=abc\n"));
+        QVERIFY(ini_text().contains("auto_wrap_col=12x\n"));
+        QCOMPARE(settings.ring_timeout, 0);
+        QCOMPARE(settings.auto_wrap_col, 12);
+        // The same number again, typed differently, is no change.
+        GeneralConfigDialog again;
+        control<QLineEdit>(&again, 200)->setText(QStringLiteral("12"));
+        control<QPushButton>(&again, 102)->click();
+        QVERIFY(ini_text().contains("auto_wrap_col=12x\n"));
+    }
+
+    void an_unknown_time_out_action_checks_neither_button() {
+        const QString log = dir->filePath(QStringLiteral("zandrik.log"));
+        log_level = 1;
+        QVERIFY(open_log(log, true));
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        settings.timeout_action = 3;
+        GeneralConfigDialog dialog;
+        QVERIFY(!control<QRadioButton>(&dialog, 1065)->isChecked());
+        QVERIFY(!control<QRadioButton>(&dialog, 1066)->isChecked());
+        control<QPushButton>(&dialog, 102)->click();
+        QVERIFY(!ini_text().contains("timeout-action"));
+        QCOMPARE(settings.timeout_action, 3);
+        close_log();
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Bad timeout action (3)!"));
+    }
+
+    void the_announce_boxes_keep_one_checked_data() {
+        QTest::addColumn<QByteArray>("announce");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<bool>("popup");
+        // Stored in lower case, so a rewrite of the same choice would show.
+        QTest::newRow("both, sound off") << QByteArray("both") << 203 << false << true;
+        QTest::newRow("both, pop-up off") << QByteArray("both") << 204 << true << false;
+        QTest::newRow("sound only, sound stays") << QByteArray("sound_only") << 203 << true << false;
+        QTest::newRow("sound only, pop-up on") << QByteArray("sound_only") << 204 << true << true;
+        QTest::newRow("dialog only, pop-up stays") << QByteArray("dialog_only") << 204 << false << true;
+        QTest::newRow("dialog only, sound on") << QByteArray("dialog_only") << 203 << true << true;
+    }
+    void the_announce_boxes_keep_one_checked() {
+        QFETCH(QByteArray, announce);
+        QFETCH(int, clicked);
+        QFETCH(bool, sound);
+        QFETCH(bool, popup);
+        load("[Zandrik]\nusernames=kim:\nannounce=" + announce + "\n[Other]\n");
+        GeneralConfigDialog dialog;
+        control<QCheckBox>(&dialog, clicked)->click();
+        QCOMPARE(control<QCheckBox>(&dialog, 203)->isChecked(), sound);
+        QCOMPARE(control<QCheckBox>(&dialog, 204)->isChecked(), popup);
+        QCOMPARE(control<QComboBox>(&dialog, 1059)->isEnabled(), popup);
+        control<QPushButton>(&dialog, 102)->click();
+        const QByteArray chosen = sound && popup ? "Both" : sound ? "Sound_Only" : "Dialog_Only";
+        const bool changed = announce.toLower() != chosen.toLower();
+        QVERIFY(ini_text().contains("announce=" + (changed ? chosen : announce) + "\n"));
+        QCOMPARE((settings.answer_flags & AF_SOUND) != 0, sound);
+        QCOMPARE((settings.answer_flags & AF_DIALOG) != 0, popup);
+    }
+
+    void the_sound_list_offers_the_sound_in_use_the_shipped_ones_and_the_beep() {
+        sound_file(QStringLiteral("data/zandrik/sounds/bell.wav"));
+        sound_file(QStringLiteral("data/zandrik/sounds/ding.wav"));
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        {
+            GeneralConfigDialog dialog;
+            auto* list = control<QComboBox>(&dialog, 1053);
+            QCOMPARE(items(list), QStringList({QStringLiteral("ding.wav"), QStringLiteral("bell.wav"),
+                                               QStringLiteral("<System beep>")}));
+            QCOMPARE(list->currentIndex(), 0);
+            pick(list, QStringLiteral("bell.wav"));
+            control<QPushButton>(&dialog, 102)->click();
+            QCOMPARE(settings.ring_sound, QStringLiteral("bell.wav")); // found among the shipped sounds
+        }
+        {
+            settings.ring_sound = QStringLiteral("<SYSTEM BEEP>");
+            GeneralConfigDialog dialog;
+            auto* list = control<QComboBox>(&dialog, 1053);
+            QCOMPARE(items(list), QStringList({QStringLiteral("bell.wav"), QStringLiteral("ding.wav"),
+                                               QStringLiteral("<System beep>")}));
+            QCOMPARE(list->currentText(), QStringLiteral("<System beep>"));
+            const QByteArray held = ini_text();
+            control<QPushButton>(&dialog, 102)->click();
+            QCOMPARE(settings.ring_sound, QStringLiteral("<SYSTEM BEEP>")); // untouched: not written
+            QCOMPARE(ini_text().contains("ring_sound"), held.contains("ring_sound"));
+        }
+    }
+
+    void a_chosen_wave_file_goes_first_and_is_stored_with_its_path() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        const QString ring = sound_file(QStringLiteral("RING.WAV"));
+        const QString chime = sound_file(QStringLiteral("chime.wav"), {1, 2, 44100, 8, 16, {}});
+        GeneralConfigDialog dialog;
+        QStringList answers{ring, chime};
+        QStringList asked;
+        dialog.choose_file = [&](QWidget*, const QString& folder, const QString& file) {
+            asked << folder + QLatin1Char('|') + file;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        auto* list = control<QComboBox>(&dialog, 1053);
+        control<QPushButton>(&dialog, 108)->click();
+        QCOMPARE(items(list), QStringList({QStringLiteral("RING.WAV"), QStringLiteral("ding.wav"),
+                                           QStringLiteral("<System beep>")}));
+        QCOMPARE(list->currentIndex(), 0);
+        // A second choice takes the place of the first one.
+        control<QPushButton>(&dialog, 108)->click();
+        QCOMPARE(items(list), QStringList({QStringLiteral("chime.wav"), QStringLiteral("ding.wav"),
+                                           QStringLiteral("<System beep>")}));
+        QCOMPARE(asked.at(0), QDir::homePath() + QStringLiteral("|ding.wav"));
+        QCOMPARE(asked.at(1), dir->path() + QStringLiteral("|RING.WAV"));
+        // A cancelled file dialog changes nothing.
+        control<QPushButton>(&dialog, 108)->click();
+        QCOMPARE(list->count(), 3);
+        QVERIFY(boxes->boxes.empty());
+        control<QPushButton>(&dialog, 102)->click();
+        QCOMPARE(settings.ring_sound, chime);
+        QVERIFY(ini_text().contains("ring_sound=" + QFile::encodeName(chime) + "\n"));
+
+        // The next time the list starts with it, by its file name.
+        GeneralConfigDialog again;
+        QCOMPARE(control<QComboBox>(&again, 1053)->currentText(), QStringLiteral("chime.wav"));
+        QCOMPARE(control<QComboBox>(&again, 1053)->itemData(0, Qt::ToolTipRole).toString(), chime);
+    }
+
+    void a_wave_file_that_cannot_be_played_is_refused_when_chosen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("24 bits") << wave_image({1, 1, 8000, 24, 16, {}})
+                                 << "it has 24 bits per sample (only 8 and 16 play)";
+        QTest::newRow("not a wave file") << QByteArray("ID3 tags of an mp3") << "it is not a wave file";
+    }
+    void a_wave_file_that_cannot_be_played_is_refused_when_chosen() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        const QString bad = dir->filePath(QStringLiteral("bad.wav"));
+        QVERIFY(write_file(bad, bytes));
+        GeneralConfigDialog dialog;
+        dialog.choose_file = [&](QWidget*, const QString&, const QString&) { return bad; };
+        control<QPushButton>(&dialog, 108)->click();
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].text,
+                 QStringLiteral("The sound file \"%1\" cannot be played: %2. Please choose another "
+                                "file.")
+                     .arg(bad, reason));
+        QCOMPARE(boxes->boxes[0].style, MB_OK | MB_ICONERROR);
+        QCOMPARE(items(control<QComboBox>(&dialog, 1053)),
+                 QStringList({QStringLiteral("ding.wav"), QStringLiteral("<System beep>")}));
+        control<QPushButton>(&dialog, 102)->click();
+        QVERIFY(!ini_text().contains("ring_sound"));
+        QCOMPARE(settings.ring_sound, QStringLiteral("ding.wav"));
+    }
+
+    void play_and_choose_follow_the_audio_output() {
+        const QString bell = sound_file(QStringLiteral("data/zandrik/sounds/bell.wav"));
+        load("[Zandrik]\nusernames=kim:\nring_sound=bell.wav\n[Other]\n");
+        {
+            sounds->output = false;
+            GeneralConfigDialog dialog;
+            QVERIFY(!control<QPushButton>(&dialog, 108)->isEnabled());
+            control<QPushButton>(&dialog, 109)->click();
+            QCOMPARE(sounds->beeps, 1);
+            QVERIFY(sounds->played.isEmpty());
+        }
+        sounds->output = true;
+        GeneralConfigDialog dialog;
+        QVERIFY(control<QPushButton>(&dialog, 108)->isEnabled());
+        control<QPushButton>(&dialog, 109)->click();
+        QCOMPARE(sounds->played, QStringList{QFileInfo(bell).absoluteFilePath()});
+        pick(control<QComboBox>(&dialog, 1053), QStringLiteral("<System beep>"));
+        control<QPushButton>(&dialog, 109)->click();
+        QCOMPARE(sounds->beeps, 2);
+        QCOMPARE(sounds->played.size(), 1);
+    }
+
+    void cancel_changes_nothing() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        const QString ring = sound_file(QStringLiteral("ring.wav"));
+        const Settings kept = settings;
+        GeneralConfigDialog dialog;
+        dialog.choose_file = [&](QWidget*, const QString&, const QString&) { return ring; };
+        control<QPushButton>(&dialog, 108)->click();
+        control<QCheckBox>(&dialog, 204)->click();
+        control<QRadioButton>(&dialog, 1035)->click();
+        control<QLineEdit>(&dialog, 1063)->setText(QStringLiteral("30"));
+        control<QPushButton>(&dialog, 103)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ini_text(), before);
+        QCOMPARE(settings.ring_sound, kept.ring_sound);
+        QCOMPARE(settings.answer_flags, kept.answer_flags);
+        QCOMPARE(settings.ring_timeout, kept.ring_timeout);
+        QCOMPARE(settings.default_answer_mode, kept.default_answer_mode);
+    }
+};
+
+QTEST_MAIN(TestGeneralConfigDialog)
+#include "test_general_config_dialog.moc"
