@@ -5,11 +5,11 @@
 #include "config/settings.h"
 #include "platform/canberra_sound.h"
 #include "platform/help.h"
+#include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/sound.h"
 #include "platform/user_interface.h"
 #include "platform/wave_file.h"
-#include "shell/log.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,9 +6,9 @@
 #include "config/settings.h"
 #include "config/widgets/general_config_dialog.h"
 #include "platform/help.h"
+#include "platform/log.h"
 #include "platform/message_box_recorder.h"
 #include "platform/sound.h"
-#include "shell/log.h"
 #include "support/wave_files.h"
 
 #include <QCheckBox>
