@@ -7,9 +7,9 @@
 #include "config/widgets/general_config_dialog.h"
 #include "platform/help.h"
 #include "platform/log.h"
-#include "platform/message_box_recorder.h"
 #include "platform/sound.h"
 #include "support/wave_files.h"
+#include "testing/message_box_recorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

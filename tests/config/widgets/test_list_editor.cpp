@@ -11,8 +11,8 @@
 #include "config/widgets/local_user_editor.h"
 #include "config/widgets/widgets_list_editor_service.h"
 #include "platform/help.h"
-#include "platform/message_box_recorder.h"
 #include "support/modal_dialogs.h"
+#include "testing/message_box_recorder.h"
 
 #include <QCheckBox>
 #include <QFile>
