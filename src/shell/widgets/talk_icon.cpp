@@ -22,6 +22,7 @@
 #include "shell/app_globals.h"
 #include "shell/address_probe.h"
 #include "shell/widgets/about_dialog.h"
+#include "session/widgets/talk_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,12 @@ unsigned answer_mode_from_text(const QString& text) {
 
 TalkIcon::TalkIcon() {
     main_icon = this;
+    // The talk windows' "&About Zandrik..." shows the same box as the icon's.
+    show_about_box = [](QWidget* owner) {
+        AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
+                          owner);
+        about.exec();
+    };
     // The daemon first: its lists exist before anything can reach them.
     daemon_ = std::make_unique<TalkDaemon>(*this);
     dialogs_ = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
@@ -397,12 +404,7 @@ void TalkIcon::handle_command_line(const QString& target) {
 void TalkIcon::open_talk_window(const TalkCall& call) {
     if (!ready_)
         return;
-    // Conversation windows come later; say what would open.
-    log_message(LOG_EVENTS, "Would open a talk window: %s@%s [%s] from %s (variant %d, %s, %s)",
-                call.remote_user.toUtf8().constData(), call.host.toUtf8().constData(),
-                call.tty.toUtf8().constData(), call.local_user.toUtf8().constData(), call.variant,
-                call.remote_address ? dotted(call.remote_address).c_str() : "address unknown",
-                call.initiator ? "calling" : "answering");
+    new TalkWindow(call); // it lists itself in talk_windows and frees itself when closed
 }
 
 void TalkIcon::bring_to_top() {
@@ -466,7 +468,8 @@ void TalkIcon::shutdown_steps() {
     daemon_->destroy_table_entries();
     daemon_->destroy_host_requests();
     daemon_->close_daemon_sockets();
-    // The talk windows join these steps when they come to exist.
+    while (!talk_windows.empty())
+        talk_windows.front()->close_window();
     daemon_->destroy_answer_list();
     daemon_->destroy_rings();
     delete answer_mode_menu_;

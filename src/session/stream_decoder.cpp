@@ -1,0 +1,220 @@
+// Decoding the received stream: UTF-8 with a Latin-1 fallback, the peer's
+// edit characters, and the filter that keeps control characters out.
+#include "session/stream_decoder.h"
+
+#include <string>
+
+namespace zk {
+
+namespace {
+
+constexpr char16_t LINE_FEED = 0x0A;
+
+// Whether a decoded character may be shown in a pane.
+bool is_shown(char32_t c) {
+    if (c == 0x09 || c == 0x0A)
+        return true;
+    if (c < 0x20 || c == 0x7F)
+        return false;
+    if (c >= 0x80 && c <= 0x9F)
+        return false;
+    return c != 0x2028 && c != 0x2029;
+}
+
+// Whether a byte is a plain printable ASCII character (the fast path).
+bool is_plain_ascii(unsigned char b) { return (b >= 0x20 && b < 0x7F) || b == 0x0A || b == 0x09; }
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence a lead byte starts, 0 when it starts none.
+int sequence_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Whether the second byte of a sequence is allowed after its lead byte
+// (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool second_byte_fits(unsigned char lead, unsigned char second) {
+    switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return is_continuation(second);
+    }
+}
+
+// Word-erase stops at spaces and tabs.
+bool is_word_gap(QChar c) { return c == u' ' || c == u'\t'; }
+
+} // namespace
+
+void StreamDecoder::reset() {
+    erase_ = DEFAULT_ERASE;
+    kill_ = DEFAULT_KILL;
+    word_erase_ = DEFAULT_WORD_ERASE;
+    held_len_ = 0;
+    run_.clear();
+}
+
+void StreamDecoder::set_edit_chars(std::uint8_t erase, std::uint8_t kill, std::uint8_t word_erase) {
+    erase_ = erase;
+    kill_ = kill;
+    word_erase_ = word_erase;
+}
+
+void StreamDecoder::decode(const char* data, int length, std::vector<PaneEdit>& out) {
+    if (length <= 0)
+        return;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (held_len_ == 0) {
+        decode_bytes(bytes, length, out);
+    } else {
+        // Rare: a sequence was split across reads; decode it together with this read.
+        std::basic_string<unsigned char> joined(held_, static_cast<std::size_t>(held_len_));
+        joined.append(bytes, static_cast<std::size_t>(length));
+        held_len_ = 0;
+        decode_bytes(joined.data(), static_cast<int>(joined.size()), out);
+    }
+    flush_run(out);
+}
+
+void StreamDecoder::finish(std::vector<PaneEdit>& out) {
+    for (int i = 0; i < held_len_; ++i)
+        add_char(held_[i]);
+    held_len_ = 0;
+    flush_run(out);
+}
+
+void StreamDecoder::decode_bytes(const unsigned char* p, int n, std::vector<PaneEdit>& out) {
+    int i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        // Edit characters are looked at where a character starts, before anything else.
+        if (is_edit_char(b)) {
+            if (b == erase_)
+                erase(out);
+            else if (b == word_erase_)
+                erase_word(out);
+            else if (b == kill_)
+                kill_line(out);
+            else
+                erase(out); // 0x08 erases whatever the peer announced
+            ++i;
+            continue;
+        }
+        if (is_plain_ascii(b)) {
+            int j = i + 1;
+            while (j < n && is_plain_ascii(p[j]) && !is_edit_char(p[j]))
+                ++j;
+            run_.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), j - i));
+            i = j;
+            continue;
+        }
+        if (b < 0x80) { // another control character: shown as nothing
+            ++i;
+            continue;
+        }
+        const int need = sequence_length(b);
+        if (need == 0) {
+            add_char(b); // a byte that starts no sequence: its Latin-1 character
+            ++i;
+            continue;
+        }
+        int have = 1;
+        bool fits = true;
+        while (have < need && i + have < n) {
+            const unsigned char next = p[i + have];
+            if (have == 1 ? !second_byte_fits(b, next) : !is_continuation(next)) {
+                fits = false;
+                break;
+            }
+            ++have;
+        }
+        if (fits && have < need) {
+            // The read ends inside a sequence that may still complete: hold it.
+            for (int k = 0; k < have; ++k)
+                held_[k] = p[i + k];
+            held_len_ = have;
+            return;
+        }
+        if (!fits) {
+            add_char(b);
+            ++i;
+            continue;
+        }
+        char32_t c = b & (0x7F >> need);
+        for (int k = 1; k < need; ++k)
+            c = (c << 6) | (p[i + k] & 0x3F);
+        add_char(c);
+        i += need;
+    }
+}
+
+void StreamDecoder::add_char(char32_t c) {
+    if (!is_shown(c))
+        return;
+    if (c < 0x10000) {
+        run_.append(QChar(static_cast<char16_t>(c)));
+    } else {
+        const char32_t v = c - 0x10000;
+        run_.append(QChar(static_cast<char16_t>(0xD800 + (v >> 10))));
+        run_.append(QChar(static_cast<char16_t>(0xDC00 + (v & 0x3FF))));
+    }
+}
+
+void StreamDecoder::erase(std::vector<PaneEdit>& out) {
+    if (run_.isEmpty()) {
+        if (!out.empty() && out.back().kind == PaneEdit::Kind::Erase)
+            ++out.back().count;
+        else
+            out.push_back({PaneEdit::Kind::Erase, QString(), 1});
+        return;
+    }
+    if (run_.back() == LINE_FEED)
+        return; // at the start of a line an erase does nothing
+    qsizetype cut = 1;
+    if (run_.size() >= 2 && run_.back().isLowSurrogate() && run_.at(run_.size() - 2).isHighSurrogate())
+        cut = 2;
+    run_.chop(cut);
+}
+
+void StreamDecoder::kill_line(std::vector<PaneEdit>& out) {
+    const qsizetype line_feed = run_.lastIndexOf(LINE_FEED);
+    if (line_feed >= 0) {
+        run_.truncate(line_feed + 1);
+        return;
+    }
+    run_.clear(); // the run was all on the pane's last line, which goes too
+    out.push_back({PaneEdit::Kind::KillLine, QString(), 0});
+}
+
+void StreamDecoder::erase_word(std::vector<PaneEdit>& out) {
+    const qsizetype line_start = run_.lastIndexOf(LINE_FEED) + 1;
+    qsizetype i = run_.size() - 1;
+    while (i >= line_start && is_word_gap(run_.at(i)))
+        --i;
+    while (i >= line_start && !is_word_gap(run_.at(i)))
+        --i;
+    if (i >= line_start || line_start > 0) {
+        run_.truncate(i >= line_start ? i + 1 : line_start);
+        return;
+    }
+    // The word reaches back into the pane: the pane finds its start.
+    flush_run(out);
+    out.push_back({PaneEdit::Kind::EraseWord, QString(), 0});
+}
+
+void StreamDecoder::flush_run(std::vector<PaneEdit>& out) {
+    if (run_.isEmpty())
+        return;
+    out.push_back({PaneEdit::Kind::Insert, run_, 0});
+    run_.clear();
+}
+
+} // namespace zk

@@ -1,0 +1,332 @@
+// The talk panes: keys out of myedit, the peer's text into hisedit, the
+// paste with its auto-wrap transform, and the trim rule.
+//
+// Only what the conversation makes of a key reaches a pane: the panes take
+// no text from drag and drop, the middle button or an input method except
+// through type_char, so what myedit shows is what went on the wire.
+#include "session/widgets/talk_edit.h"
+
+#include "platform/log.h"
+#include "platform/user_interface.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextBlock>
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+constexpr char32_t BACKSPACE = 0x08;
+constexpr char32_t KILL = 0x15;
+constexpr char32_t WORD_ERASE = 0x17;
+constexpr char32_t CARRIAGE_RETURN = 0x0D;
+constexpr char32_t LINE_FEED = 0x0A;
+
+// Word-erase stops at spaces and tabs.
+bool is_word_gap(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Whether a character of a key's text is something to type.
+bool is_typed(char32_t c) {
+    if (c == 0x09)
+        return true;
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
+        return false;
+    return c != 0x2028 && c != 0x2029;
+}
+
+// Keys that only move the view or the caret; they change nothing.
+bool is_navigation_key(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
+// The edit character a Ctrl key gives in myedit, 0 for none.
+char32_t control_char(const QKeyEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & Qt::AltModifier))
+        return 0;
+    switch (event->key()) {
+    case Qt::Key_H: return BACKSPACE;
+    case Qt::Key_U: return KILL;
+    case Qt::Key_W: return WORD_ERASE;
+    default: return 0;
+    }
+}
+
+bool is_select_all(const QKeyEvent* event) {
+    return event->key() == Qt::Key_A &&
+           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+               Qt::ControlModifier;
+}
+
+} // namespace
+
+TalkEdit::TalkEdit(bool is_local, QWidget* parent) : QPlainTextEdit(parent), is_local_(is_local) {
+    setUndoRedoEnabled(false); // nothing is undone in a conversation, and undo would keep it all
+    setAcceptDrops(false);
+    setTabChangesFocus(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (!is_local_)
+        setReadOnly(true);
+    setTextInteractionFlags(is_local_ ? Qt::TextEditorInteraction
+                                      : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TalkEdit::set_conversation(std::function<bool(char32_t)> send_char,
+                                std::function<void(std::string)> send_block,
+                                std::function<bool()> connected) {
+    send_char_ = std::move(send_char);
+    send_block_ = std::move(send_block);
+    connected_ = std::move(connected);
+}
+
+qsizetype TalkEdit::text_length() const { return document()->characterCount() - 1; }
+
+void TalkEdit::type_char(char32_t c) {
+    if (!is_local_ || !send_char_ || !send_char_(c))
+        return;
+    scroll_to_end();
+    QTextCursor cursor = textCursor();
+    switch (c) {
+    case BACKSPACE:
+        apply_edit(cursor, {PaneEdit::Kind::Erase, QString(), 1});
+        tracker_.erase_char();
+        break;
+    case KILL:
+        apply_edit(cursor, {PaneEdit::Kind::KillLine, QString(), 0});
+        tracker_.start_line();
+        break;
+    case WORD_ERASE:
+        apply_edit(cursor, {PaneEdit::Kind::EraseWord, QString(), 0});
+        tracker_.erase_word();
+        break;
+    case CARRIAGE_RETURN:
+    case LINE_FEED:
+        cursor.insertText(QStringLiteral("\n"));
+        tracker_.start_line();
+        break;
+    default: {
+        const char32_t text[] = {c};
+        cursor.insertText(QString::fromUcs4(text, 1));
+        // The other party's screen does not wrap: re-send the word on a new line.
+        for (char32_t resend : tracker_.add_char(c))
+            send_char_(resend);
+        break;
+    }
+    }
+    setTextCursor(cursor);
+    trim_if_needed();
+    ensureCursorVisible();
+}
+
+void TalkEdit::show_received(const char* bytes, int length) {
+    edits_.clear();
+    decoder_.decode(bytes, length, edits_);
+    apply_edits(edits_);
+}
+
+void TalkEdit::finish_received() {
+    edits_.clear();
+    decoder_.finish(edits_);
+    apply_edits(edits_);
+}
+
+void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
+    if (edits.empty())
+        return;
+    scroll_to_end();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    for (const PaneEdit& edit : edits)
+        apply_edit(cursor, edit);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    trim_if_needed();
+    ensureCursorVisible();
+}
+
+void TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlock line = cursor.block();
+    const int end = cursor.position();
+    const int line_start = line.position();
+    int from = end;
+    switch (edit.kind) {
+    case PaneEdit::Kind::Insert: cursor.insertText(edit.text); return;
+    case PaneEdit::Kind::Erase: {
+        // Whole characters of the last line only: an erase at a line's start does nothing.
+        const QString text = line.text();
+        qsizetype i = text.size();
+        for (int n = 0; n < edit.count && i > 0; ++n) {
+            --i;
+            if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate())
+                --i;
+        }
+        from = line_start + static_cast<int>(i);
+        break;
+    }
+    case PaneEdit::Kind::EraseWord: {
+        const QString text = line.text();
+        qsizetype i = text.size() - 1;
+        while (i >= 0 && is_word_gap(text.at(i)))
+            --i;
+        while (i >= 0 && !is_word_gap(text.at(i)))
+            --i;
+        from = line_start + static_cast<int>(i + 1);
+        break;
+    }
+    case PaneEdit::Kind::KillLine: from = line_start; break;
+    }
+    if (from >= end)
+        return;
+    cursor.setPosition(from, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TalkEdit::scroll_to_end() {
+    QTextCursor cursor = textCursor();
+    if (cursor.atEnd() && !cursor.hasSelection())
+        return;
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+}
+
+void TalkEdit::Trim_buffer(qsizetype count) {
+    if (count <= 0)
+        return;
+    QTextCursor cursor(document());
+    qsizetype cut = std::min(count, text_length());
+    // Never split a character in two.
+    if (cut < text_length() && document()->characterAt(static_cast<int>(cut)).isLowSurrogate())
+        ++cut;
+    cursor.setPosition(static_cast<int>(cut), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    scroll_to_end();
+}
+
+void TalkEdit::trim_if_needed() {
+    const qsizetype length = text_length();
+    if (length <= TRIM_LIMIT)
+        return;
+    log_message(LOG_TRACE, is_local_ ? "Trim_buffer on myedit" : "Trim_buffer on hisedit");
+    // A run of received text may be longer than one step, so drop at
+    // least the excess: the pane never stays above the limit.
+    Trim_buffer(std::max(TRIM_STEP, length - TRIM_LIMIT));
+}
+
+void TalkEdit::paste_clipboard() {
+    if (!is_local_ || !connected_ || !send_block_ || !connected_())
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    scroll_to_end();
+    const qsizetype bytes = text.toUtf8().size();
+    if (bytes > WrapTracker::PASTE_LIMIT) {
+        message_box(QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data "
+                                   "at a time."),
+                    QStringLiteral("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const long long estimate = tracker_.paste_estimate(bytes);
+    const long long excess = text_length() + estimate - TRIM_LIMIT;
+    if (excess > 0) {
+        log_message(LOG_TRACE, "Trimming %lld bytes from paste", excess);
+        Trim_buffer(static_cast<qsizetype>(excess));
+    }
+    std::string block = tracker_.transform_paste(text);
+    // The pane shows the text as it was copied, unwrapped.
+    QString shown = text;
+    shown.remove(QChar(u'\r'));
+    QTextCursor cursor = textCursor();
+    cursor.insertText(shown);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    send_block_(std::move(block));
+}
+
+bool TalkEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The pane keeps only the keys it types with; Copy, Paste and the
+        // window's other accelerators go to the window.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ours = is_select_all(key) || (is_local_ && control_char(key) != 0);
+        if (ours)
+            event->accept();
+        else
+            event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void TalkEdit::keyPressEvent(QKeyEvent* event) {
+    if (is_select_all(event)) {
+        selectAll();
+        return;
+    }
+    if (is_navigation_key(event->key())) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (!is_local_) {
+        event->ignore();
+        return;
+    }
+    if (const char32_t c = control_char(event)) {
+        type_char(c);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace: type_char(BACKSPACE); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: type_char(CARRIAGE_RETURN); return;
+    default: break;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return;
+    for (char32_t c : event->text().toUcs4()) {
+        if (is_typed(c))
+            type_char(c);
+    }
+}
+
+void TalkEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Composed characters are typed like keys; the preedit text is not shown.
+    if (is_local_) {
+        for (char32_t c : event->commitString().toUcs4()) {
+            if (is_typed(c))
+                type_char(c);
+        }
+    }
+    event->accept();
+}
+
+void TalkEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy_action = menu.addAction(tr("&Copy"), this, &QPlainTextEdit::copy);
+    copy_action->setEnabled(textCursor().hasSelection());
+    menu.addAction(tr("Select &All"), this, &QPlainTextEdit::selectAll);
+    menu.exec(event->globalPos());
+}
+
+bool TalkEdit::canInsertFromMimeData(const QMimeData*) const { return false; }
+
+void TalkEdit::insertFromMimeData(const QMimeData*) {}
+
+} // namespace zk

@@ -1,0 +1,88 @@
+// TalkEdit: one pane of a talk window.
+//
+// The local pane (myedit) sends every key as it is typed, one character at
+// a time, and shows it once the session takes it; its auto-wrap
+// bookkeeping re-sends the last word on a new line for the other party.
+// The remote pane (hisedit) is read-only to the user and shows what the
+// peer sends, decoded and applied one run at a time. Both panes keep
+// their text below TRIM_LIMIT characters by dropping the oldest.
+#pragma once
+
+#include "session/pane_edit.h"
+#include "session/stream_decoder.h"
+#include "session/wrap_tracker.h"
+
+#include <QPlainTextEdit>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+class TalkEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // The limit L of the trim rule, in characters. A megabyte of text is
+    // about 13 000 lines of 80 columns, more scroll-back than anyone reads
+    // in a conversation, and a pane holding that much stays at a few tens
+    // of megabytes; a pane never grows past it however long the talk runs.
+    static constexpr qsizetype TRIM_LIMIT = 1 << 20;
+    // What one trim drops at least, so the trim does not run on every key.
+    static constexpr qsizetype TRIM_STEP = 1024;
+
+    TalkEdit(bool is_local, QWidget* parent = nullptr);
+
+    // Where myedit's keys and pastes go: the window's session, or a
+    // recorder in tests. send_char returns whether to show the character.
+    void set_conversation(std::function<bool(char32_t)> send_char,
+                          std::function<void(std::string)> send_block,
+                          std::function<bool()> connected);
+    bool is_local() const { return is_local_; }
+
+    void set_wrap_col(int columns) { tracker_.set_wrap_col(columns); }
+    int wrap_col() const { return tracker_.wrap_col(); }
+    WrapTracker& tracker() { return tracker_; }
+    StreamDecoder& decoder() { return decoder_; }
+
+    // One character typed in myedit: sent, then shown and tracked when the
+    // session takes it; dropped otherwise.
+    void type_char(char32_t c);
+    // Received bytes, decoded and applied to this pane.
+    void show_received(const char* bytes, int length);
+    // The stream ended: shows what the decoder still held back.
+    void finish_received();
+    // Applies edits at the end of the text, all in one edit block.
+    void apply_edits(const std::vector<PaneEdit>& edits);
+    // Pastes the clipboard into the conversation (myedit, while connected).
+    void paste_clipboard();
+    // Puts the caret at the end with nothing selected, and shows it.
+    void scroll_to_end();
+    // Drops the first count characters of the text.
+    void Trim_buffer(qsizetype count);
+    // The pane's text length in characters.
+    qsizetype text_length() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Applies one edit through cursor, which stays at the end.
+    void apply_edit(QTextCursor& cursor, const PaneEdit& edit);
+    // The trim rule after a change of the text.
+    void trim_if_needed();
+
+    bool is_local_;
+    std::function<bool(char32_t)> send_char_;
+    std::function<void(std::string)> send_block_;
+    std::function<bool()> connected_;
+    WrapTracker tracker_;
+    StreamDecoder decoder_;
+    std::vector<PaneEdit> edits_; // reused for every read
+};
+
+} // namespace zk

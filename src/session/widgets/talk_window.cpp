@@ -1,0 +1,414 @@
+// The talk window: construction, the pane layout and its persistence, the
+// status line, the menu commands with their enable rules, and closing.
+#include "session/widgets/talk_window.h"
+
+#include "config/hot_list.h"
+#include "config/settings.h"
+#include "platform/help.h"
+#include "platform/log.h"
+#include "platform/user_interface.h"
+#include "platform/winsock.h"
+#include "session/widgets/talk_edit.h"
+#include "session/widgets/wrap_size_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+const QString connected_text = QStringLiteral("CONNECTED");
+// The auto-wrap pane is as wide as its longest text.
+const QString wrap_indicator_text = QStringLiteral("Remote Auto-Wrap : OFF (Zandrik detected)");
+
+QColor to_qcolor(COLORREF color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+// A real font from a logical font description.
+QFont to_qfont(const LogFont& logical) {
+    QFont font = QApplication::font();
+    if (!logical.face.isEmpty())
+        font.setFamily(logical.face);
+    if (logical.height != 0)
+        font.setPixelSize(std::abs(logical.height));
+    if (logical.weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(logical.weight, 100, 900)));
+    font.setItalic(logical.italic);
+    font.setUnderline(logical.underline);
+    font.setStrikeOut(logical.strike_out);
+    return font;
+}
+
+} // namespace
+
+TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
+    talk_windows.push_back(this);
+    side_by_side_ = settings.side_by_side;
+    remote_wrap_col_ = std::max(settings.auto_wrap_col, 0);
+    remote_tty_ = call.tty.isEmpty() ? QStringLiteral("Any") : call.tty;
+    session_ = std::make_unique<TalkSession>(*this, call);
+
+    build_menus();
+    const WindowRect& rect = settings.talk_window_rect;
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QString host = call.host;
+    if (host.isEmpty())
+        host = QString::fromStdString(dotted(call.remote_address));
+    setWindowTitle(QStringLiteral("Talk with ") + call.remote_user + u'@' + host);
+    build_status_bar();
+    show_wrap_col();
+
+    panes_ = new QWidget(this);
+    setCentralWidget(panes_);
+    panes_->installEventFilter(this);
+    hisedit_ = new TalkEdit(false, panes_);
+    hisedit_->setObjectName(QString::number(hisedit_id));
+    myedit_ = new TalkEdit(true, panes_);
+    myedit_->setObjectName(QString::number(myedit_id));
+    TalkSession* session = session_.get();
+    myedit_->set_conversation([session](char32_t c) { return session->send_char(c); },
+                              [session](std::string bytes) { session->send_block(std::move(bytes)); },
+                              [session] { return session->connected(); });
+    myedit_->set_wrap_col(remote_wrap_col_);
+    apply_colours_and_font();
+
+    for (TalkEdit* pane : {myedit_, hisedit_})
+        connect(pane, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
+    connect(qApp, &QApplication::focusChanged, this, &TalkWindow::update_commands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TalkWindow::update_commands);
+
+    show();
+    myedit_->setFocus();
+    layout_ready_ = true;
+    lay_out_panes();
+    log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
+    session_->Start_Talk();
+    update_commands();
+}
+
+TalkWindow::~TalkWindow() {
+    std::erase(talk_windows, this);
+    log_message(LOG_TRACE, "TalkWindow destroyed");
+}
+
+void TalkWindow::build_menus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add_command(file, QStringLiteral("&Try again\tCtrl+T"), ID_TRY_AGAIN,
+                QStringLiteral("Re-initiate a talk request"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    add_command(file, QStringLiteral("&Close connection\tCtrl+Q"), ID_CLOSE_CONNECTION,
+                QStringLiteral("Close the connection"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    if (!settings.auto_hotlist)
+        add_command(file, QStringLiteral("&Add remote user to hotlist"), ID_ADD_TO_HOTLIST,
+                    QStringLiteral("Add the current user to your hotlist"));
+    file->addSeparator();
+    add_command(file, QStringLiteral("E&xit"), ID_EXIT, QStringLiteral("Close this talk window"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add_command(edit, QStringLiteral("&Copy\tCtrl+C"), ID_COPY,
+                QStringLiteral("Copy selected text to the clipboard"),
+                {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    add_command(edit, QStringLiteral("&Paste\tCtrl+V"), ID_PASTE,
+                QStringLiteral("Paste clipboard text to the talk connection"),
+                {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+
+    QMenu* configure = menuBar()->addMenu(QStringLiteral("&Configure"));
+    add_command(configure, QStringLiteral("&Window Style"), ID_WINDOW_STYLE,
+                QStringLiteral("Configure window layout, colors, and fonts"));
+    add_command(configure, QStringLiteral("&AutoWrap"), ID_AUTOWRAP,
+                QStringLiteral("Configure remote line length"));
+
+    QMenu* help_menu = menuBar()->addMenu(QStringLiteral("&Help"));
+    add_command(help_menu, QStringLiteral("&Index"), ID_HELP_INDEX, QString());
+    add_command(help_menu, QStringLiteral("&Using Help"), ID_HELP_USING, QString());
+    help_menu->addSeparator();
+    add_command(help_menu, QStringLiteral("&About Zandrik..."), ID_ABOUT, QString());
+
+    // The help key opens the help as well.
+    auto* help_key = new QAction(this);
+    help_key->setShortcut(QKeySequence::HelpContents);
+    connect(help_key, &QAction::triggered, this, [] { help().show_help(57670); });
+    addAction(help_key);
+
+    for (QMenu* menu : {file, edit, configure, help_menu})
+        connect(menu, &QMenu::aboutToShow, this, &TalkWindow::update_commands);
+}
+
+QAction* TalkWindow::add_command(QMenu* menu, const QString& text, unsigned command,
+                                 const QString& prompt, const QList<QKeySequence>& keys) {
+    QAction* action = menu->addAction(text);
+    if (!prompt.isEmpty())
+        action->setStatusTip(prompt);
+    if (!keys.isEmpty())
+        action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, [this, command] { run_command(command); });
+    actions_[command] = action;
+    return action;
+}
+
+QAction* TalkWindow::command_action(unsigned command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TalkWindow::build_status_bar() {
+    QStatusBar* bar = statusBar();
+    message_pane_ = new QLabel(bar);
+    message_pane_->setTextFormat(Qt::PlainText);
+    bar->addWidget(message_pane_, 1);
+    connected_pane_ = new QLabel(bar);
+    connected_pane_->setTextFormat(Qt::PlainText);
+    connected_pane_->setFrameShape(QFrame::Panel);
+    connected_pane_->setFrameShadow(QFrame::Sunken);
+    connected_pane_->setAlignment(Qt::AlignCenter);
+    const int margin = 2 * (connected_pane_->frameWidth() + 4);
+    connected_pane_->setFixedWidth(connected_pane_->fontMetrics().horizontalAdvance(connected_text) +
+                                   margin);
+    bar->addPermanentWidget(connected_pane_);
+    wrap_pane_ = new QLabel(bar);
+    wrap_pane_->setTextFormat(Qt::PlainText);
+    wrap_pane_->setFrameShape(QFrame::Panel);
+    wrap_pane_->setFrameShadow(QFrame::Sunken);
+    wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(wrap_indicator_text) +
+                              margin);
+    bar->addPermanentWidget(wrap_pane_);
+}
+
+void TalkWindow::apply_colours_and_font() {
+    const QFont font = to_qfont(settings.talk_font);
+    struct PaneColours {
+        TalkEdit* pane;
+        COLORREF text, back;
+    };
+    for (const PaneColours& p : {PaneColours{hisedit_, settings.their_text_color,
+                                             settings.their_back_color},
+                                 PaneColours{myedit_, settings.my_text_color,
+                                             settings.my_back_color}}) {
+        QPalette palette = p.pane->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, to_qcolor(p.back));
+            palette.setColor(group, QPalette::Text, to_qcolor(p.text));
+        }
+        p.pane->setPalette(palette);
+        p.pane->setFont(font);
+    }
+}
+
+void TalkWindow::lay_out_panes() {
+    if (!layout_ready_ || isMinimized())
+        return;
+    const int cx = panes_->width();
+    const int h = panes_->height();
+    if (side_by_side_) {
+        hisedit_->setGeometry(cx / 2, 0, cx - cx / 2, h);
+        myedit_->setGeometry(0, 0, cx / 2 - 1, h);
+    } else {
+        hisedit_->setGeometry(0, h / 2, cx, h - h / 2);
+        myedit_->setGeometry(0, 0, cx, h / 2 - 1);
+    }
+}
+
+void TalkWindow::set_side_by_side(bool side_by_side) {
+    side_by_side_ = side_by_side;
+    lay_out_panes();
+    remember_rectangle();
+}
+
+void TalkWindow::remember_rectangle() {
+    if (!layout_ready_ || isMinimized() || closing_)
+        return;
+    // The window's own rectangle without the desktop's frame: it is what a
+    // new window is opened with, so a window opens where the last one was.
+    const QRect g = geometry();
+    const WindowRect rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    if (rect != settings.talk_window_rect)
+        write_window_rect(rect);
+}
+
+bool TalkWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panes_ && event->type() == QEvent::Resize)
+        lay_out_panes();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TalkWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    remember_rectangle();
+}
+
+void TalkWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    remember_rectangle();
+}
+
+void TalkWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        // Restored: catch up on what was skipped while minimised.
+        lay_out_panes();
+        remember_rectangle();
+    }
+}
+
+void TalkWindow::closeEvent(QCloseEvent* event) {
+    event->ignore(); // closing goes through close_window, which frees the window
+    close_window();
+}
+
+void TalkWindow::close_window() {
+    if (closing_)
+        return;
+    closing_ = true;
+    std::erase(talk_windows, this);
+    session_->close_window();
+    hide();
+    deleteLater();
+}
+
+void TalkWindow::post_close() {
+    QMetaObject::invokeMethod(this, [this] { close_window(); }, Qt::QueuedConnection);
+}
+
+void TalkWindow::run_command(unsigned command) {
+    switch (command) {
+    case ID_TRY_AGAIN: session_->Start_Talk(); break;
+    case ID_CLOSE_CONNECTION: session_->close_connection(); break;
+    case ID_ADD_TO_HOTLIST: {
+        const QString problem = add_to_hotlist_now();
+        if (!problem.isEmpty())
+            message_box(problem, app_title, MB_OK | MB_ICONWARNING);
+        break;
+    }
+    case ID_EXIT: close_window(); return;
+    case ID_COPY: copy_selection(); break;
+    case ID_PASTE: myedit_->paste_clipboard(); break;
+    case ID_WINDOW_STYLE:
+        message_box(QStringLiteral("The window style dialog is not available yet."), app_title,
+                    MB_OK | MB_ICONINFORMATION);
+        break;
+    case ID_AUTOWRAP: set_wrap_size(); break;
+    case ID_HELP_INDEX:
+    case ID_HELP_USING: help().show_help(command); break;
+    case ID_ABOUT:
+        if (show_about_box)
+            show_about_box(this);
+        break;
+    default: break;
+    }
+    if (!closing_)
+        update_commands();
+}
+
+TalkEdit* TalkWindow::focused_pane() const {
+    QWidget* focus = focusWidget();
+    if (focus == myedit_)
+        return myedit_;
+    if (focus == hisedit_)
+        return hisedit_;
+    return nullptr;
+}
+
+void TalkWindow::copy_selection() {
+    if (TalkEdit* pane = focused_pane())
+        pane->copy();
+}
+
+void TalkWindow::update_commands() {
+    if (closing_ || !myedit_)
+        return;
+    auto enable = [this](unsigned command, bool on) {
+        if (QAction* action = command_action(command))
+            action->setEnabled(on);
+    };
+    enable(ID_TRY_AGAIN, session_->can_retry());
+    enable(ID_CLOSE_CONNECTION, session_->connected() || session_->inviting());
+    const TalkEdit* pane = focused_pane();
+    enable(ID_COPY, pane && pane->textCursor().hasSelection());
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    enable(ID_PASTE, session_->connected() && focused_pane() == myedit_ && clip && clip->hasText());
+}
+
+void TalkWindow::set_wrap_size() {
+    WrapSizeDialog dialog(remote_wrap_col_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    set_remote_wrap_col(dialog.columns());
+}
+
+void TalkWindow::show_wrap_col() {
+    wrap_pane_->setText(remote_wrap_col_ == 0
+                            ? QStringLiteral("Remote Auto-Wrap: OFF")
+                            : QStringLiteral("Remote Auto-Wrap: %1 cols").arg(remote_wrap_col_));
+}
+
+QString TalkWindow::wrap_pane_text() const { return wrap_pane_->text(); }
+
+bool TalkWindow::connected_indicator() const { return connected_pane_->text() == connected_text; }
+
+QString TalkWindow::message_pane_text() const {
+    const QString prompt = statusBar()->currentMessage();
+    return prompt.isEmpty() ? message_pane_->text() : prompt;
+}
+
+QString TalkWindow::add_to_hotlist_now() {
+    // The session names the party user@host from the first attempt on.
+    QString address = session_->remote_party();
+    if (!address.contains(u'@'))
+        address += u'@' + session_->remote_host();
+    return zk::add_to_hotlist(address, remote_tty_, false);
+}
+
+// TalkView
+
+void TalkWindow::show_status(const QString& text) {
+    status_text_ = text;
+    message_pane_->setText(text);
+}
+
+void TalkWindow::set_title(const QString& title) { setWindowTitle(title); }
+
+void TalkWindow::set_wrap_pane(const QString& text) { wrap_pane_->setText(text); }
+
+void TalkWindow::set_remote_wrap_col(int columns) {
+    remote_wrap_col_ = std::max(columns, 0);
+    myedit_->set_wrap_col(remote_wrap_col_);
+    show_wrap_col();
+}
+
+void TalkWindow::set_connected(bool connected) {
+    connected_pane_->setText(connected ? connected_text : QString());
+    myedit_->setReadOnly(!connected);
+    if (connected) {
+        myedit_->tracker().start_line();
+        if (isMinimized())
+            showNormal();
+    } else {
+        hisedit_->finish_received();
+    }
+    update_commands();
+}
+
+void TalkWindow::set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
+                                     std::uint8_t word_erase) {
+    hisedit_->decoder().reset();
+    hisedit_->decoder().set_edit_chars(erase, kill, word_erase);
+}
+
+void TalkWindow::show_received(const char* bytes, int length) {
+    hisedit_->show_received(bytes, length);
+}
+
+void TalkWindow::commands_changed() { update_commands(); }
+
+void TalkWindow::add_to_hotlist() { add_to_hotlist_now(); }
+
+} // namespace zk

@@ -1,0 +1,141 @@
+// TalkWindow: the window of one conversation.
+//
+// A menu bar, the two panes (myedit for what is typed here, on top or on
+// the left; hisedit for what the other party types) and a status line with
+// the message pane, the "CONNECTED" pane and the auto-wrap pane. The
+// session behind it runs the protocol and reports through TalkView; the
+// window turns menu commands and keys into calls on the session.
+//
+// Every live window is listed in talk_windows, in the order they opened.
+// A window leaves the list when it closes, so the program's shutdown can
+// close the first one until none is left.
+#pragma once
+
+#include "protocol/talk_call.h"
+#include "session/talk_session.h"
+#include "session/talk_view.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace zk {
+
+class TalkEdit;
+class TalkWindow;
+
+// Every open talk window, in creation order.
+inline std::vector<TalkWindow*> talk_windows;
+// Opens the about box over a window; the program sets it (the box belongs
+// to the application shell), until then the command does nothing.
+inline std::function<void(QWidget* owner)> show_about_box;
+
+class TalkWindow : public QMainWindow, public TalkView {
+    Q_OBJECT
+public:
+    // Commands of the menu and the accelerators.
+    static constexpr unsigned ID_TRY_AGAIN = 40008;
+    static constexpr unsigned ID_CLOSE_CONNECTION = 103;
+    static constexpr unsigned ID_ADD_TO_HOTLIST = 40001;
+    static constexpr unsigned ID_EXIT = 108;
+    static constexpr unsigned ID_COPY = 131;
+    static constexpr unsigned ID_PASTE = 132;
+    static constexpr unsigned ID_WINDOW_STYLE = 120;
+    static constexpr unsigned ID_AUTOWRAP = 170;
+    static constexpr unsigned ID_HELP_INDEX = 57666;
+    static constexpr unsigned ID_HELP_USING = 57668;
+    static constexpr unsigned ID_ABOUT = 2004;
+    // Child ids of the panes (their object names).
+    static constexpr int hisedit_id = 201;
+    static constexpr int myedit_id = 202;
+
+    // Opens the window for a call and starts the talk at once.
+    explicit TalkWindow(const TalkCall& call);
+    ~TalkWindow() override;
+
+    // Ends the session and closes the window (the object goes shortly after).
+    void close_window();
+    // Runs one menu command (whether or not it is enabled).
+    void run_command(unsigned command);
+    // The menu item or accelerator of a command; nullptr when the menu has none.
+    QAction* command_action(unsigned command) const;
+    // Brings the commands' enabled state up to date.
+    void update_commands();
+
+    // The panes are laid out side by side (true) or one above the other.
+    void set_side_by_side(bool side_by_side);
+    bool side_by_side() const { return side_by_side_; }
+    int remote_wrap_col() const { return remote_wrap_col_; }
+
+    TalkEdit* myedit() const { return myedit_; }
+    TalkEdit* hisedit() const { return hisedit_; }
+    const QString& status_text() const { return status_text_; }
+    TalkSession& session() { return *session_; }
+    QString wrap_pane_text() const;
+    bool connected_indicator() const;
+    // The message pane as the user sees it (a menu prompt while one shows).
+    QString message_pane_text() const;
+
+    // TalkView
+    void show_status(const QString& text) override;
+    void set_title(const QString& title) override;
+    void set_wrap_pane(const QString& text) override;
+    void set_remote_wrap_col(int columns) override;
+    void set_connected(bool connected) override;
+    void set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
+                             std::uint8_t word_erase) override;
+    void show_received(const char* data, int length) override;
+    void commands_changed() override;
+    void add_to_hotlist() override;
+    void post_close() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_menus();
+    void build_status_bar();
+    QAction* add_command(QMenu* menu, const QString& text, unsigned command,
+                         const QString& prompt, const QList<QKeySequence>& keys = {});
+    // Places the panes by the layout rule in the central area.
+    void lay_out_panes();
+    // Stores the window's rectangle as where the next talk window opens.
+    void remember_rectangle();
+    void apply_colours_and_font();
+    void show_wrap_col();
+    void copy_selection();
+    void set_wrap_size();
+    // Adds the remote party to the hotlist; the reason when it was refused.
+    QString add_to_hotlist_now();
+    // The pane whose selection Copy takes: the focused one, myedit first.
+    TalkEdit* focused_pane() const;
+
+    TalkCall call_;
+    QString remote_tty_;
+    QString status_text_;
+    int remote_wrap_col_ = 0;
+    bool side_by_side_ = false;
+    bool layout_ready_ = false;
+    bool closing_ = false;
+    QWidget* panes_ = nullptr; // the central area the panes share
+    TalkEdit* myedit_ = nullptr;
+    TalkEdit* hisedit_ = nullptr;
+    QLabel* message_pane_ = nullptr;
+    QLabel* connected_pane_ = nullptr;
+    QLabel* wrap_pane_ = nullptr;
+    std::map<unsigned, QAction*> actions_;
+    // Last, so it goes first: it never calls the window on its way out.
+    std::unique_ptr<TalkSession> session_;
+};
+
+} // namespace zk
