@@ -207,7 +207,7 @@ std::string WrapTracker::transform_paste(const QString& text) {
         }
         line_len_ = word;
         last_space_ = 0;
-        m = 0;
+        m = word; // those went out again just now; only what follows is pending
     }
     if (tracking())
         emit_range(m, line_len_);

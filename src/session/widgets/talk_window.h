@@ -73,6 +73,8 @@ public:
     bool side_by_side() const { return side_by_side_; }
     int remote_wrap_col() const { return remote_wrap_col_; }
 
+    // The call the window was opened with.
+    const TalkCall& call() const { return call_; }
     TalkEdit* myedit() const { return myedit_; }
     TalkEdit* hisedit() const { return hisedit_; }
     const QString& status_text() const { return status_text_; }

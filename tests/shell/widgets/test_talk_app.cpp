@@ -6,6 +6,7 @@
 #include "platform/profile_file.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
+#include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
@@ -84,13 +85,21 @@ private Q_SLOTS:
             QCOMPARE(log_level, 4);
             QVERIFY(main_icon);
             QTRY_VERIFY(main_icon->ready());
+            // The command-line target opens a calling window.
+            QCOMPARE(talk_windows.size(), std::size_t(1));
+            const TalkCall& call = talk_windows.front()->call();
+            QCOMPARE(call.remote_user, QStringLiteral("lee"));
+            QCOMPARE(call.host, QStringLiteral("zunix"));
+            QCOMPARE(call.tty, QStringLiteral("pts/3"));
+            QCOMPARE(call.local_user, QStringLiteral("kim"));
+            QVERIFY(call.initiator);
             main_icon->post_close();
             QTRY_VERIFY(main_icon == nullptr);
+            QVERIFY(talk_windows.empty()); // the shutdown closed it
             app.exit_instance();
         }
         const QList<QByteArray> lines = read(log).split('\n');
         QVERIFY(lines.first().endsWith(": ----STARTING UP (1.26, 64-bit)--------"));
-        QVERIFY(read(log).contains("Would open a talk window: lee@zunix [pts/3] from kim"));
         QVERIFY(lines.at(lines.size() - 2).endsWith(": ---------------SHUTTING DOWN-------------------"));
         QVERIFY(boxes->boxes.empty());
     }
@@ -162,10 +171,14 @@ private Q_SLOTS:
         QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        // The terminal stays with the second instance; only user@host travels.
+        QCOMPARE(talk_windows.size(), std::size_t(1));
+        QCOMPARE(talk_windows.front()->call().remote_user, QStringLiteral("kim"));
+        QCOMPARE(talk_windows.front()->call().host, QStringLiteral("orbit"));
+        QCOMPARE(talk_windows.front()->call().tty, QString());
+        QCOMPARE(talk_windows.front()->call().local_user, QStringLiteral("kim"));
         app.exit_instance();
         const QByteArray log = read(path("state/zandrik/zandrik.log"));
-        // The terminal stays with the second instance; only user@host travels.
-        QVERIFY(log.contains("Would open a talk window: kim@orbit [] from kim"));
         QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
     }
 

@@ -11,6 +11,8 @@
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
+#include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
 #include "shell/address_probe.h"
 #include "shell/widgets/talk_app.h"
@@ -369,7 +371,7 @@ private Q_SLOTS:
         start_icon();
         QVERIFY(!icon->ready());
         icon->handle_command_line(QStringLiteral("kim@orbit ttyp1"));
-        QVERIFY(!log_text().contains("Would open a talk window"));
+        QVERIFY(talk_windows.empty());
 
         QCOMPARE(dns->pending().size(), size_t{1});
         QVERIFY(dns->complete(dns->pending().front(), entry_for("192.0.2.5")));
@@ -378,7 +380,15 @@ private Q_SLOTS:
         icon->handle_command_line(QStringLiteral("lee@zunix"));
         const QByteArray log = log_text();
         QVERIFY(log.contains("Received comm-line msg, talking lee@zunix..."));
-        QVERIFY(log.contains("Would open a talk window: lee@zunix [] from kim"));
+        // The early target talks once the window is ready, then the new one.
+        QCOMPARE(talk_windows.size(), size_t{2});
+        QCOMPARE(talk_windows.front()->call().remote_user, QStringLiteral("kim"));
+        QCOMPARE(talk_windows.front()->call().tty, QStringLiteral("ttyp1"));
+        const TalkCall& call = talk_windows.back()->call();
+        QCOMPARE(call.remote_user, QStringLiteral("lee"));
+        QCOMPARE(call.host, QStringLiteral("zunix"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QVERIFY(call.initiator);
 
         boxes->boxes.clear();
         icon->handle_command_line(QStringLiteral("nobody-here"));
@@ -476,7 +486,7 @@ private Q_SLOTS:
         icon->daemon().destroy_rings();
     }
 
-    void an_accepted_ring_would_open_an_answering_talk_window() {
+    void an_accepted_ring_opens_an_answering_talk_window() {
         start_icon_with_recorded_rings();
         zk::test::Caller caller;
         caller.send(zk::test::request_image(caller.request_fields(VARIANT_OTALK, ANNOUNCE)),
@@ -484,10 +494,16 @@ private Q_SLOTS:
         QVERIFY(caller.receive(VARIANT_OTALK).has_value());
         QCOMPARE(icon->daemon().ring_count(), size_t{1});
         rings->press(*icon->daemon().ring_at(0), RingOutcome::Accepted);
-        const QByteArray log = log_text();
-        QVERIFY(log.contains(
-            "Would open a talk window: alice@orbit.example [] from kim (variant 1, 127.0.0.1, answering)"));
-        QVERIFY(log.indexOf("Would open a talk window") < log.indexOf("Talk from alice@orbit.example accepted."));
+        QVERIFY(log_text().contains("Talk from alice@orbit.example accepted."));
+        QCOMPARE(talk_windows.size(), size_t{1});
+        const TalkCall& call = talk_windows.front()->call();
+        QCOMPARE(call.variant, VARIANT_OTALK);
+        QCOMPARE(call.remote_user, QStringLiteral("alice"));
+        QCOMPARE(call.host, QStringLiteral("orbit.example"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QCOMPARE(call.tty, QString());
+        QCOMPARE(call.remote_address, htonl(INADDR_LOOPBACK));
+        QVERIFY(!call.initiator);
     }
 
     void closing_runs_the_shutdown_steps_in_order() {

@@ -1,0 +1,84 @@
+// The received stream as edits: runs coalesced into one insertion, the
+// edit characters resolved inside a run where they can be, sequences split
+// across reads held back and shown once.
+#include "session/stream_decoder.h"
+
+#include <QTest>
+#include <string>
+
+using namespace zk;
+
+namespace {
+
+std::vector<PaneEdit> decode(StreamDecoder& decoder, const std::string& bytes) {
+    std::vector<PaneEdit> out;
+    decoder.decode(bytes.data(), static_cast<int>(bytes.size()), out);
+    return out;
+}
+
+} // namespace
+
+class TestStreamDecoder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A megabyte of text with erases inside is one insertion.
+    void a_burst_is_one_insertion() {
+        StreamDecoder decoder;
+        decoder.set_edit_chars(0x7F, 0x15, 0x17);
+        std::string bytes;
+        while (bytes.size() < (1u << 20))
+            bytes += "the quick brown fox\x7F\x7Fx jumps\n";
+        const auto edits = decode(decoder, bytes);
+        QCOMPARE(edits.size(), std::size_t(1));
+        QCOMPARE(edits[0].kind, PaneEdit::Kind::Insert);
+        QVERIFY(edits[0].text.startsWith(QStringLiteral("the quick brown fx jumps\nthe")));
+    }
+
+    // Edit characters that reach back before the read go to the pane.
+    void edits_before_the_run_go_to_the_pane() {
+        StreamDecoder decoder;
+        decoder.set_edit_chars(0x7F, 0x15, 0x17);
+        const auto edits = decode(decoder, "\x7F\x7F" "ab\x15" "cd\x17");
+        QCOMPARE(edits.size(), std::size_t(4));
+        QCOMPARE(edits[0].kind, PaneEdit::Kind::Erase);
+        QCOMPARE(edits[0].count, 2);
+        QCOMPARE(edits[1].kind, PaneEdit::Kind::KillLine);
+        QCOMPARE(edits[2].kind, PaneEdit::Kind::Insert);
+        QCOMPARE(edits[2].text, QStringLiteral("cd"));
+        QCOMPARE(edits[3].kind, PaneEdit::Kind::EraseWord);
+    }
+
+    // A sequence split across reads shows once, whole, with the second read.
+    void split_sequence_is_held() {
+        StreamDecoder decoder;
+        auto first = decode(decoder, "a\xE2\x82");
+        QCOMPARE(first.size(), std::size_t(1));
+        QCOMPARE(first[0].text, QStringLiteral("a"));
+        auto second = decode(decoder, "\xAC" "b");
+        QCOMPARE(second.size(), std::size_t(1));
+        QCOMPARE(second[0].text, QString::fromUtf8("\xE2\x82\xAC" "b"));
+    }
+
+    // A held sequence that the stream never completes shows as Latin-1 at its end.
+    void held_bytes_show_at_the_end() {
+        StreamDecoder decoder;
+        QVERIFY(decode(decoder, "\xC3").empty());
+        std::vector<PaneEdit> out;
+        decoder.finish(out);
+        QCOMPARE(out.size(), std::size_t(1));
+        QCOMPARE(out[0].text, QString(QChar(0xC3)));
+    }
+
+    // The peer's erase is taken from its announcement; 0x08 erases as well,
+    // and a new conversation starts with this program's own characters again.
+    void edit_chars_follow_the_peer() {
+        StreamDecoder decoder;
+        decoder.set_edit_chars(0x7F, 0x15, 0x17);
+        QCOMPARE(decode(decoder, "abc\x7F\x08")[0].text, QStringLiteral("a"));
+        decoder.reset();
+        QCOMPARE(decode(decoder, "abc\x7F")[0].text, QStringLiteral("abc"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStreamDecoder)
+#include "test_stream_decoder.moc"

@@ -1,0 +1,242 @@
+// The panes: byte streams in and the remote pane's text out, keys in and
+// the characters handed to the session out, the paste, and the trim rule.
+#include "session/widgets/talk_edit.h"
+
+#include "platform/message_box_recorder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+using namespace zk;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+
+// What myedit hands to the session.
+struct Conversation {
+    bool connected = true;
+    std::u32string sent;
+    std::vector<std::string> blocks;
+
+    void attach(TalkEdit& pane) {
+        pane.set_conversation(
+            [this](char32_t c) {
+                if (!connected)
+                    return false;
+                sent.push_back(c);
+                return true;
+            },
+            [this](std::string block) { blocks.push_back(std::move(block)); },
+            [this] { return connected; });
+    }
+};
+
+std::u32string u32(const QString& s) {
+    std::u32string out;
+    for (uint c : s.toUcs4())
+        out.push_back(static_cast<char32_t>(c));
+    return out;
+}
+
+} // namespace
+
+class TestTalkEdit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void received_stream_data() {
+        QTest::addColumn<QByteArray>("edit_chars");
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QString>("shown");
+        const QByteArray unix_chars("\x7F\x15\x17");
+        const QByteArray own_chars("\x08\x15\x17");
+        auto row = [&](const char* name, const QByteArray& chars, QList<QByteArray> reads,
+                       const QString& shown) { QTest::newRow(name) << chars << reads << shown; };
+        row("plain lines", unix_chars, {"hello\nworld"}, QStringLiteral("hello\nworld"));
+        row("peer's erase", unix_chars, {"abc\x7F" "d"}, QStringLiteral("abd"));
+        row("0x08 erases whatever the peer announced", unix_chars, {"abc\x08"}, QStringLiteral("ab"));
+        row("erase in a later read", unix_chars, {"abc", "\x7F\x7F"}, QStringLiteral("a"));
+        row("erase at a line start does nothing", unix_chars, {"ab\n", "\x7F\x7F" "c"},
+            QStringLiteral("ab\nc"));
+        row("erase at a line start in one read", unix_chars, {"ab\n\x7F" "c"}, QStringLiteral("ab\nc"));
+        row("erase on an empty pane", unix_chars, {"\x7F\x7F\x15\x17"}, QString());
+        row("kill", unix_chars, {"one\ntwo three\x15" "four"}, QStringLiteral("one\nfour"));
+        row("kill in a later read", unix_chars, {"one\ntwo", "\x15"}, QStringLiteral("one\n"));
+        row("kill at a line start", unix_chars, {"one\n", "\x15" "x"}, QStringLiteral("one\nx"));
+        row("word-erase", unix_chars, {"one two  \x17" "three"}, QStringLiteral("one three"));
+        row("word-erase of the only word", unix_chars, {"x\none\x17"}, QStringLiteral("x\n"));
+        row("word-erase reaching into an earlier read", unix_chars, {"one tw", "o\x17"},
+            QStringLiteral("one "));
+        row("word-erase at a line start", unix_chars, {"one\n", "\x17" "x"}, QStringLiteral("one\nx"));
+        row("our own edit characters", own_chars, {"ab\x08" "c\x17" "d e\x15" "f"}, QStringLiteral("f"));
+        row("a peer's kill of 0x18", QByteArray("\x7F\x18\x17"), {"abc\x18" "d\x15"},
+            QStringLiteral("d"));
+        row("UTF-8", unix_chars, {"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
+            QString::fromUtf8("grüß € 😀"));
+        row("two-byte split", unix_chars, {"\xC3", "\xA9t\xC3", "\xA9"}, QString::fromUtf8("été"));
+        row("three-byte split twice", unix_chars, {"\xE2", "\x82", "\xAC"}, QString::fromUtf8("€"));
+        row("four-byte split", unix_chars, {"a\xF0\x9F\x98", "\x80" "b"}, QString::fromUtf8("a😀b"));
+        row("erase takes a whole character", unix_chars, {"a\xF0\x9F\x98\x80\xC3\xA9", "\x7F", "\x7F"},
+            QStringLiteral("a"));
+        row("Latin-1 peer", unix_chars, {"caf\xE9 na\xEFve"}, QString::fromUtf8("café naïve"));
+        row("invalid sequences are Latin-1", unix_chars, {"\xC3\x28 \xE2\x28\xA1 \xED\xA0\x80 \xC0\xAF"},
+            QString::fromUtf8("Ã( â(¡ í  À¯")); // the pane's plain text gives 0xA0 as a blank
+        row("a sequence cut short by an edit character", unix_chars, {"x\xC3\x7F"}, QStringLiteral("x"));
+        row("split sequence broken by the next read", unix_chars, {"\xE2\x82", "z"},
+            QString::fromUtf8("â") + u'z');
+        row("controls are shown as nothing", unix_chars, {QByteArrayLiteral("a\x07\x1B[31mb\r\n\tc\x00\x9B" "d")},
+            QStringLiteral("a[31mb\n\tcd"));
+        row("C1 and line separators as UTF-8 are nothing", unix_chars,
+            {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d"}, QStringLiteral("abcd"));
+    }
+    void received_stream() {
+        QFETCH(QByteArray, edit_chars);
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QString, shown);
+        TalkEdit pane(false);
+        pane.decoder().set_edit_chars(static_cast<std::uint8_t>(edit_chars[0]),
+                                      static_cast<std::uint8_t>(edit_chars[1]),
+                                      static_cast<std::uint8_t>(edit_chars[2]));
+        for (const QByteArray& read : reads)
+            pane.show_received(read.constData(), static_cast<int>(read.size()));
+        QCOMPARE(pane.toPlainText(), shown);
+    }
+
+    // Keys typed in myedit go to the session one by one and show once taken.
+    void keys_out() {
+        TalkEdit pane(true);
+        Conversation talk;
+        talk.attach(pane);
+        pane.show();
+        pane.setFocus();
+        QTest::keyClicks(&pane, QStringLiteral("hi there"));
+        QTest::keyClick(&pane, Qt::Key_Backspace);
+        QTest::keyClick(&pane, Qt::Key_Return);
+        QTest::keyClick(&pane, Qt::Key_N);
+        QTest::sendKeyEvent(QTest::Click, &pane, Qt::Key_Eacute, QString::fromUtf8("é"), Qt::NoModifier);
+        QTest::keyClick(&pane, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClicks(&pane, QStringLiteral("ab cd"));
+        QTest::keyClick(&pane, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClicks(&pane, QStringLiteral("x\ty"));
+        QTest::keyClick(&pane, Qt::Key_Delete);
+        QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(talk.sent, u32(QString::fromUtf8("hi there\x08\r"
+                                                  "né\x17"
+                                                  "ab cd\x15x\ty")));
+        QCOMPARE(pane.toPlainText(), QStringLiteral("hi ther\nx\ty"));
+    }
+
+    // Before the conversation runs nothing typed is shown.
+    void keys_before_the_conversation() {
+        TalkEdit pane(true);
+        Conversation talk;
+        talk.connected = false;
+        talk.attach(pane);
+        QTest::keyClicks(&pane, QStringLiteral("abc"));
+        QVERIFY(talk.sent.empty());
+        QCOMPARE(pane.toPlainText(), QString());
+    }
+
+    // The remote pane takes no typing, but Ctrl+A selects all of it.
+    void hisedit_is_read_only() {
+        TalkEdit pane(false);
+        pane.show_received("peer text", 9);
+        QTest::keyClicks(&pane, QStringLiteral("abc"));
+        QTest::keyClick(&pane, Qt::Key_Backspace);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("peer text"));
+        QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("peer text"));
+    }
+
+    // With auto-wrap at 10 the word is re-sent on a new line; the pane shows it as typed.
+    void typing_wraps_for_the_peer() {
+        TalkEdit pane(true);
+        Conversation talk;
+        talk.attach(pane);
+        pane.set_wrap_col(10);
+        QTest::keyClicks(&pane, QStringLiteral("hello worl"));
+        QCOMPARE(talk.sent, u32(QStringLiteral("hello worl\x08\x08\x08\x08\x08\nworl")));
+        QCOMPARE(pane.toPlainText(), QStringLiteral("hello worl"));
+    }
+
+    void paste_data() {
+        QTest::addColumn<int>("wrap");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("wrap off keeps CR") << 0 << QStringLiteral("a\r\nb") << QByteArray("a\r\nb")
+                                           << QStringLiteral("a\nb");
+        QTest::newRow("wrap on drops CR") << 10 << QStringLiteral("a\r\nb") << QByteArray("a\nb")
+                                          << QStringLiteral("a\nb");
+        QTest::newRow("wrapped, shown unwrapped")
+            << 10 << QStringLiteral("hello world foo") << QByteArray("hello\nworld foo")
+            << QStringLiteral("hello world foo");
+        QTest::newRow("not ASCII") << 0 << QString::fromUtf8("grüß") << QByteArray("gr\xC3\xBC\xC3\x9F")
+                                   << QString::fromUtf8("grüß");
+        QTest::newRow("10240 bytes") << 0 << QString(10240, QChar(u'x'))
+                                     << QByteArray(10240, 'x') << QString(10240, QChar(u'x'));
+    }
+    void paste() {
+        QFETCH(int, wrap);
+        QFETCH(QString, clipboard);
+        QFETCH(QByteArray, block);
+        QFETCH(QString, shown);
+        MessageBoxRecorder boxes;
+        TalkEdit pane(true);
+        Conversation talk;
+        talk.attach(pane);
+        pane.set_wrap_col(wrap);
+        QGuiApplication::clipboard()->setText(clipboard);
+        pane.paste_clipboard();
+        QVERIFY(boxes.boxes.empty());
+        QCOMPARE(talk.blocks.size(), std::size_t(1));
+        QCOMPARE(QByteArray::fromStdString(talk.blocks[0]), block);
+        QCOMPARE(pane.toPlainText(), shown);
+    }
+
+    // Past 10240 bytes (counted as UTF-8) nothing is pasted or sent.
+    void paste_too_long_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("10241 bytes") << QString(10241, QChar(u'x'));
+        QTest::newRow("5121 two-byte characters") << QString(5121, QChar(0xE9));
+    }
+    void paste_too_long() {
+        QFETCH(QString, clipboard);
+        MessageBoxRecorder boxes;
+        TalkEdit pane(true);
+        Conversation talk;
+        talk.attach(pane);
+        QGuiApplication::clipboard()->setText(clipboard);
+        pane.paste_clipboard();
+        QCOMPARE(boxes.boxes.size(), std::size_t(1));
+        QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Clipboard Data Too Long!"));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data at a time."));
+        QVERIFY(talk.blocks.empty());
+        QCOMPARE(pane.toPlainText(), QString());
+    }
+
+    // A long conversation keeps the pane below the limit, with the newest text.
+    void trim_keeps_the_pane_bounded() {
+        TalkEdit pane(false);
+        const QByteArray line("0123456789 abcdefghijklmnopqrstuvwxyz 0123456789 abcdefghijklmnop\n");
+        QByteArray read;
+        while (read.size() < 1536)
+            read += line;
+        qsizetype total = 0;
+        int n = 0;
+        while (total < TalkEdit::TRIM_LIMIT * 2) {
+            QByteArray numbered = read;
+            numbered.append(QByteArray::number(n++)).append('\n');
+            pane.show_received(numbered.constData(), static_cast<int>(numbered.size()));
+            total += numbered.size();
+            QVERIFY(pane.text_length() <= TalkEdit::TRIM_LIMIT);
+        }
+        QVERIFY(pane.text_length() > TalkEdit::TRIM_LIMIT - 4096);
+        QVERIFY(pane.toPlainText().endsWith(QStringLiteral("\n%1\n").arg(n - 1)));
+    }
+};
+
+QTEST_MAIN(TestTalkEdit)
+#include "test_talk_edit.moc"

@@ -1,0 +1,358 @@
+// The talk window on the offscreen platform: the pane layout in both
+// orientations, the commands' enable rules, the AutoWrap dialog, the
+// window rectangle it remembers, the hotlist command and the window list.
+#include "session/widgets/talk_window.h"
+
+#include "config/hot_list.h"
+#include "config/settings.h"
+#include "platform/message_box_recorder.h"
+#include "platform/profile_file.h"
+#include "session/widgets/talk_edit.h"
+#include "session/widgets/wrap_size_dialog.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+
+using namespace zk;
+
+namespace {
+
+TalkCall bob_call() {
+    return {.variant = 0,
+            .remote_user = QStringLiteral("bob"),
+            .local_user = QStringLiteral("alice"),
+            .host = QStringLiteral("unixhost"),
+            .tty = QString(),
+            .remote_address = 0,
+            .initiator = true};
+}
+
+QString stored(const QString& key) {
+    return get_profile_string(settings_section, key, QStringLiteral("<absent>"), 200, ini_file);
+}
+
+// Answers the next modal dialog: types text into its column field and presses a button.
+void answer_wrap_dialog(const QString& text, int button_id) {
+    QTimer::singleShot(0, [text, button_id] {
+        auto* dialog = qobject_cast<WrapSizeDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Wrap Size"));
+        dialog->field()->setText(text);
+        dialog->findChild<QPushButton*>(QString::number(button_id))->click();
+    });
+}
+
+} // namespace
+
+class TestTalkWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Closes every window and lets them go.
+    void close_all() {
+        while (!talk_windows.empty())
+            talk_windows.front()->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init() {
+        reset_config_state();
+        dir = std::make_unique<QTemporaryDir>();
+        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
+        settings.talk_window_rect = {100, 80, 740, 560};
+    }
+    void cleanup() {
+        close_all();
+        reset_config_state();
+    }
+
+    void layout_data() {
+        QTest::addColumn<bool>("side_by_side");
+        QTest::newRow("up/down") << false;
+        QTest::newRow("side/side") << true;
+    }
+    // The local pane on top or on the left, one pixel between the panes.
+    void layout() {
+        QFETCH(bool, side_by_side);
+        settings.side_by_side = side_by_side;
+        auto* window = new TalkWindow(bob_call());
+        for (QSize size : {QSize(640, 480), QSize(501, 333)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const QWidget* area = window->centralWidget();
+            const int cx = area->width();
+            const int h = area->height();
+            QVERIFY(h > 0);
+            if (side_by_side) {
+                QCOMPARE(window->myedit()->geometry(), QRect(0, 0, cx / 2 - 1, h));
+                QCOMPARE(window->hisedit()->geometry(), QRect(cx / 2, 0, cx - cx / 2, h));
+            } else {
+                QCOMPARE(window->myedit()->geometry(), QRect(0, 0, cx, h / 2 - 1));
+                QCOMPARE(window->hisedit()->geometry(), QRect(0, h / 2, cx, h - h / 2));
+            }
+        }
+        window->set_side_by_side(!side_by_side);
+        const int cx = window->centralWidget()->width();
+        if (side_by_side)
+            QCOMPARE(window->myedit()->width(), cx);
+        else
+            QCOMPARE(window->myedit()->width(), cx / 2 - 1);
+    }
+
+    // The window opens where settings say, is titled for its party, and
+    // shows the auto-wrap column.
+    void construction() {
+        settings.auto_wrap_col = 75;
+        auto* window = new TalkWindow(bob_call());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Talk with bob@unixhost"));
+        QCOMPARE(window->geometry(), QRect(100, 80, 640, 480));
+        QCOMPARE(window->wrap_pane_text(), QStringLiteral("Remote Auto-Wrap: 75 cols"));
+        QCOMPARE(window->myedit()->wrap_col(), 75);
+        QVERIFY(!window->connected_indicator());
+        QCOMPARE(window->myedit()->objectName(), QStringLiteral("202"));
+        QCOMPARE(window->hisedit()->objectName(), QStringLiteral("201"));
+
+        TalkCall answering = bob_call();
+        answering.host.clear();
+        answering.remote_address = htonl(0x0A000005);
+        answering.initiator = false;
+        auto* second = new TalkWindow(answering);
+        QCOMPARE(second->windowTitle(), QStringLiteral("Talk with bob@10.0.0.5"));
+        QCOMPARE(talk_windows, (std::vector<TalkWindow*>{window, second}));
+    }
+
+    // The menus as the user sees them, with their accelerators.
+    void menus() {
+        settings.auto_hotlist = false;
+        auto* window = new TalkWindow(bob_call());
+        QStringList titles;
+        for (QAction* menu : window->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                      QStringLiteral("&Configure"), QStringLiteral("&Help")}));
+        QCOMPARE(window->command_action(TalkWindow::ID_COPY)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_C),
+                                      QKeySequence(Qt::CTRL | Qt::Key_Insert)}));
+        QCOMPARE(window->command_action(TalkWindow::ID_PASTE)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_V),
+                                      QKeySequence(Qt::SHIFT | Qt::Key_Insert)}));
+        QCOMPARE(window->command_action(TalkWindow::ID_CLOSE_CONNECTION)->statusTip(),
+                 QStringLiteral("Close the connection"));
+        QVERIFY(window->command_action(TalkWindow::ID_ADD_TO_HOTLIST));
+    }
+
+    // Before any conversation: Try again, Close connection and Paste are off.
+    void enable_rules_before_connecting() {
+        auto* window = new TalkWindow(bob_call());
+        QGuiApplication::clipboard()->setText(QStringLiteral("something"));
+        window->update_commands();
+        QVERIFY(!window->command_action(TalkWindow::ID_TRY_AGAIN)->isEnabled());
+        QVERIFY(!window->command_action(TalkWindow::ID_CLOSE_CONNECTION)->isEnabled());
+        QVERIFY(!window->command_action(TalkWindow::ID_PASTE)->isEnabled());
+        QVERIFY(window->command_action(TalkWindow::ID_AUTOWRAP)->isEnabled());
+    }
+
+    // Copy follows the focused pane's selection, and copies from that pane.
+    void copy_from_the_focused_pane() {
+        auto* window = new TalkWindow(bob_call());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->show_received("text from the peer", 18);
+        window->myedit()->setFocus();
+        QVERIFY(!window->command_action(TalkWindow::ID_COPY)->isEnabled());
+        window->hisedit()->setFocus();
+        QVERIFY(!window->command_action(TalkWindow::ID_COPY)->isEnabled());
+        QTest::keyClick(window->hisedit(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(window->command_action(TalkWindow::ID_COPY)->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window->hisedit(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("text from the peer"));
+        window->menuBar()->setFocus();
+        QVERIFY(!window->command_action(TalkWindow::ID_COPY)->isEnabled());
+    }
+
+    // The CONNECTED pane shows while the conversation runs, blank before and after.
+    void connected_pane() {
+        auto* window = new TalkWindow(bob_call());
+        QVERIFY(!window->connected_indicator());
+        window->set_connected(true);
+        QVERIFY(window->connected_indicator());
+        QVERIFY(!window->myedit()->isReadOnly());
+        window->set_connected(false);
+        QVERIFY(!window->connected_indicator());
+        QVERIFY(window->myedit()->isReadOnly());
+    }
+
+    // The peer's edit characters apply to what it sends next.
+    void peer_text_into_hisedit() {
+        auto* window = new TalkWindow(bob_call());
+        window->set_peer_edit_chars(0x7F, 0x15, 0x17);
+        window->show_received("ab\x7F" "c\xC3", 5);
+        window->show_received("\xA9", 1);
+        QCOMPARE(window->hisedit()->toPlainText(), QString::fromUtf8("acé"));
+        QCOMPARE(window->myedit()->toPlainText(), QString());
+    }
+
+    void autowrap_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("72") << QStringLiteral("72") << WrapSizeDialog::ok_id << 72
+                            << QStringLiteral("Remote Auto-Wrap: 72 cols");
+        QTest::newRow("0") << QStringLiteral("0") << WrapSizeDialog::ok_id << 0
+                           << QStringLiteral("Remote Auto-Wrap: OFF");
+        QTest::newRow("no number") << QStringLiteral("x12") << WrapSizeDialog::ok_id << 0
+                                   << QStringLiteral("Remote Auto-Wrap: OFF");
+        QTest::newRow("leading number") << QStringLiteral("40 columns") << WrapSizeDialog::ok_id << 40
+                                        << QStringLiteral("Remote Auto-Wrap: 40 cols");
+        QTest::newRow("cancel") << QStringLiteral("12") << WrapSizeDialog::cancel_id << 75
+                                << QStringLiteral("Remote Auto-Wrap: 75 cols");
+    }
+    // The column belongs to the window: nothing is written to the settings file.
+    void autowrap() {
+        QFETCH(QString, typed);
+        QFETCH(int, button);
+        QFETCH(int, columns);
+        QFETCH(QString, pane);
+        settings.auto_wrap_col = 75;
+        auto* window = new TalkWindow(bob_call());
+        const QByteArray before = QFile(ini_file).exists() ? QFile(ini_file).readAll() : QByteArray();
+        answer_wrap_dialog(typed, button);
+        window->run_command(TalkWindow::ID_AUTOWRAP);
+        QCOMPARE(window->remote_wrap_col(), columns);
+        QCOMPARE(window->myedit()->wrap_col(), columns);
+        QCOMPARE(window->wrap_pane_text(), pane);
+        QCOMPARE(stored(QStringLiteral("auto_wrap_col")), QStringLiteral("<absent>"));
+        QCOMPARE(settings.auto_wrap_col, 75);
+    }
+
+    // A Zandrik peer turns the wrap off and says so.
+    void zandrik_peer_wrap_pane() {
+        auto* window = new TalkWindow(bob_call());
+        window->set_remote_wrap_col(0);
+        window->set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+        QCOMPARE(window->wrap_pane_text(), QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+        QCOMPARE(window->myedit()->wrap_col(), 0);
+    }
+
+    // Every resize and move is remembered (in memory and in the file), and
+    // the next window opens there; a minimised window remembers nothing.
+    void rectangle_is_remembered() {
+        auto* window = new TalkWindow(bob_call());
+        window->resize(500, 300);
+        QCoreApplication::processEvents();
+        WindowRect expected{100, 80, 600, 380};
+        QCOMPARE(settings.talk_window_rect, expected);
+        QCOMPARE(stored(QStringLiteral("win_right")), QStringLiteral("600"));
+        QCOMPARE(stored(QStringLiteral("win_bottom")), QStringLiteral("380"));
+        window->move(150, 90);
+        QCoreApplication::processEvents();
+        QCOMPARE(settings.talk_window_rect.left, window->geometry().x());
+        QCOMPARE(stored(QStringLiteral("win_left")), QString::number(window->geometry().x()));
+        const WindowRect moved = settings.talk_window_rect;
+
+        auto* next = new TalkWindow(bob_call());
+        QCOMPARE(next->geometry(), QRect(moved.left, moved.top, 500, 300));
+
+        window->showMinimized();
+        QCoreApplication::processEvents();
+        const QByteArray file_before = [] {
+            QFile f(ini_file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        if (window->isMinimized()) {
+            window->resize(320, 200);
+            window->move(10, 10);
+            QCoreApplication::processEvents();
+            QCOMPARE(settings.talk_window_rect, moved);
+            QFile f(ini_file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), file_before);
+        }
+        window->showNormal();
+        QCoreApplication::processEvents();
+        QVERIFY(!window->isMinimized());
+    }
+
+    void add_to_hotlist_data() {
+        QTest::addColumn<bool>("update_hotlist");
+        QTest::newRow("move last used to top") << true;
+        QTest::newRow("append") << false;
+    }
+    // "Add remote user to hotlist" adds user@host with the window's terminal.
+    void add_to_hotlist() {
+        QFETCH(bool, update_hotlist);
+        settings.auto_hotlist = false;
+        settings.update_hotlist = update_hotlist;
+        zk::hotlist.append(std::make_unique<ListEntry>(QStringLiteral("carol@elsewhere")));
+        TalkCall call = bob_call();
+        call.tty = QStringLiteral("ttyp1");
+        auto* window = new TalkWindow(call);
+        window->run_command(TalkWindow::ID_ADD_TO_HOTLIST);
+        QCOMPARE(zk::hotlist.count(), 2);
+        const int index = update_hotlist ? 0 : 1;
+        QCOMPARE(zk::hotlist.at(index).name, QStringLiteral("bob@unixhost"));
+        QCOMPARE(zk::hotlist.at(index).ttys.value(0), QStringLiteral("ttyp1"));
+        QVERIFY(stored(QStringLiteral("default_addrs")).contains(QStringLiteral("bob@unixhost;F:")));
+        window->run_command(TalkWindow::ID_ADD_TO_HOTLIST);
+        QCOMPARE(zk::hotlist.count(), 2);
+    }
+
+    // With auto-hotlist on the File menu has no such item.
+    void no_hotlist_item_with_auto_hotlist() {
+        settings.auto_hotlist = true;
+        auto* window = new TalkWindow(bob_call());
+        QVERIFY(!window->command_action(TalkWindow::ID_ADD_TO_HOTLIST));
+        QStringList items;
+        for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions())
+            items << action->text();
+        QVERIFY(!items.contains(QStringLiteral("&Add remote user to hotlist")));
+        QCOMPARE(items.size(), 4); // Try again, Close connection, separator, Exit
+    }
+
+    // Exit closes only its own window; the list keeps the others in order.
+    void exit_closes_only_this_window() {
+        auto* first = new TalkWindow(bob_call());
+        auto* second = new TalkWindow(bob_call());
+        auto* third = new TalkWindow(bob_call());
+        QPointer<TalkWindow> gone(second);
+        second->run_command(TalkWindow::ID_EXIT);
+        QCOMPARE(talk_windows, (std::vector<TalkWindow*>{first, third}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull());
+        first->post_close();
+        QVERIFY(test::pump_until([] { return talk_windows.size() == 1; }));
+        QCOMPARE(talk_windows.front(), third);
+    }
+
+    // The window style dialog is not there yet: a plain box says so.
+    void window_style_not_yet() {
+        MessageBoxRecorder boxes;
+        auto* window = new TalkWindow(bob_call());
+        window->run_command(TalkWindow::ID_WINDOW_STYLE);
+        QCOMPARE(boxes.boxes.size(), std::size_t(1));
+        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("not available yet")));
+    }
+
+    // Status texts show in the message pane as plain text.
+    void status_line() {
+        auto* window = new TalkWindow(bob_call());
+        window->show_status(QStringLiteral("<b>Resolving hostname...</b>"));
+        QCOMPARE(window->status_text(), QStringLiteral("<b>Resolving hostname...</b>"));
+        QCOMPARE(window->message_pane_text(), QStringLiteral("<b>Resolving hostname...</b>"));
+    }
+};
+
+QTEST_MAIN(TestTalkWindow)
+#include "test_talk_window.moc"
