@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "platform/message_box_recorder.h"
 #include "platform/profile_file.h"
+#include "platform/scripted_resolver.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/wrap_size_dialog.h"
 #include "support/test_support.h"
@@ -56,6 +57,9 @@ void answer_wrap_dialog(const QString& text, int button_id) {
 class TestTalkWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    // The windows' sessions look their host up here, and wait.
+    std::unique_ptr<ScriptedResolver> dns;
 
     // Closes every window and lets them go.
     void close_all() {
@@ -70,9 +74,14 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
         settings.talk_window_rect = {100, 80, 740, 560};
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        dns->stay_silent("unixhost");
     }
     void cleanup() {
         close_all();
+        dns.reset();
+        boxes.reset();
         reset_config_state();
     }
 
@@ -124,10 +133,10 @@ private Q_SLOTS:
 
         TalkCall answering = bob_call();
         answering.host.clear();
-        answering.remote_address = htonl(0x0A000005);
+        answering.remote_address = htonl(0x7F000005); // its requests stay on loopback
         answering.initiator = false;
         auto* second = new TalkWindow(answering);
-        QCOMPARE(second->windowTitle(), QStringLiteral("Talk with bob@10.0.0.5"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("Talk with bob@127.0.0.5"));
         QCOMPARE(talk_windows, (std::vector<TalkWindow*>{window, second}));
     }
 
@@ -338,11 +347,10 @@ private Q_SLOTS:
 
     // The window style dialog is not there yet: a plain box says so.
     void window_style_not_yet() {
-        MessageBoxRecorder boxes;
         auto* window = new TalkWindow(bob_call());
         window->run_command(TalkWindow::ID_WINDOW_STYLE);
-        QCOMPARE(boxes.boxes.size(), std::size_t(1));
-        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("not available yet")));
+        QCOMPARE(boxes->boxes.size(), std::size_t(1));
+        QVERIFY(boxes->boxes[0].text.contains(QStringLiteral("not available yet")));
     }
 
     // Status texts show in the message pane as plain text.

@@ -77,6 +77,7 @@ private Q_SLOTS:
 
     void start_up_logs_opens_the_icon_and_starts_the_command_line_talk() {
         const QString log = path("talk.log");
+        dns->stay_silent("zunix"); // the talk window stays at its look-up
         {
             TalkApp app;
             QVERIFY(app.init_instance({QStringLiteral("/v4"), QStringLiteral("/l"), log,
@@ -203,10 +204,10 @@ private Q_SLOTS:
         QVERIFY(second.waitForStarted(10000));
         QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
         QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!talk_windows.empty());
+        QCOMPARE(talk_windows.back()->call().remote_user + u'@' + talk_windows.back()->call().host,
+                 target);
         app.exit_instance();
-        const QByteArray log = read(path("state/zandrik/zandrik.log"));
-        QVERIFY2(log.contains("Would open a talk window: " + target.toUtf8() + " [] from kim"),
-                 log.constData());
     }
 
     // A first instance that takes the connection and never answers (it may
