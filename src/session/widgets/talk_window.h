@@ -11,6 +11,7 @@
 // close the first one until none is left.
 #pragma once
 
+#include "platform/process_value.h"
 #include "protocol/talk_call.h"
 #include "session/talk_session.h"
 #include "session/talk_view.h"
@@ -31,10 +32,12 @@ class TalkEdit;
 class TalkWindow;
 
 // Every open talk window, in creation order.
-inline std::vector<TalkWindow*> talk_windows;
+inline ProcessValue<std::vector<TalkWindow*>> talk_windows_state;
+inline std::vector<TalkWindow*>& talk_windows = talk_windows_state.value;
 // Opens the about box over a window; the program sets it (the box belongs
 // to the application shell), until then the command does nothing.
-inline std::function<void(QWidget* owner)> show_about_box;
+inline ProcessValue<std::function<void(QWidget* owner)>> show_about_box_state;
+inline std::function<void(QWidget* owner)>& show_about_box = show_about_box_state.value;
 
 class TalkWindow : public QMainWindow, public TalkView {
     Q_OBJECT

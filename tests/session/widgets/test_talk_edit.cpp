@@ -2,7 +2,7 @@
 // the characters handed to the session out, the paste, and the trim rule.
 #include "session/widgets/talk_edit.h"
 
-#include "platform/message_box_recorder.h"
+#include "testing/message_box_recorder.h"
 
 #include <QApplication>
 #include <QClipboard>

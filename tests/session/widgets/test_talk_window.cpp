@@ -5,9 +5,9 @@
 
 #include "config/hot_list.h"
 #include "config/settings.h"
-#include "platform/message_box_recorder.h"
+#include "testing/message_box_recorder.h"
 #include "platform/profile_file.h"
-#include "platform/scripted_resolver.h"
+#include "testing/scripted_resolver.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/wrap_size_dialog.h"
 #include "support/test_support.h"
