@@ -11,8 +11,19 @@
 #include <algorithm>
 
 namespace zk {
+namespace {
+
+const std::vector<std::uint32_t>* fixed_addresses = nullptr;
+
+} // namespace
+
+void MachineAddresses::set_fixed_for_tests(const std::vector<std::uint32_t>* addresses) {
+    fixed_addresses = addresses;
+}
 
 MachineAddresses::MachineAddresses() {
+    if (fixed_addresses)
+        return;
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return;
@@ -27,6 +38,9 @@ MachineAddresses::MachineAddresses() {
 }
 
 bool MachineAddresses::is_own(std::uint32_t address_net) const {
+    if (fixed_addresses)
+        return std::find(fixed_addresses->begin(), fixed_addresses->end(), address_net) !=
+               fixed_addresses->end();
     if ((ntohl(address_net) >> 24) == 127)
         return true;
     if (address_net == own_address && own_address != 0)

@@ -21,6 +21,10 @@ public:
     // True for a loopback address, own_address or an interface's address.
     bool is_own(std::uint32_t address_net) const;
 
+    // For tests, whose every host is on loopback: while set, exactly these
+    // addresses are this machine's (nullptr goes back to the real rule).
+    static void set_fixed_for_tests(const std::vector<std::uint32_t>* addresses);
+
 private:
     std::vector<std::uint32_t> interfaces_;
 };

@@ -107,10 +107,21 @@ public:
     SessionLab& operator=(const SessionLab&) = delete;
 
     bool ok() const { return ntalk.remote && otalk.remote; }
-    // Lets the loop deliver what is ready now, without moving time.
+    // Lets the loop deliver what is ready now, without moving time: a
+    // request, its answer and the next request take several rounds.
     void settle() {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 10; ++i)
             VirtualClock::process_events();
+    }
+    // Moves virtual time in short steps, settling after each, so answers
+    // on loopback come in at the time they were asked for.
+    void advance(std::int64_t ms) {
+        while (ms > 0) {
+            const std::int64_t step = ms < 250 ? ms : 250;
+            clock.advance(step);
+            settle();
+            ms -= step;
+        }
     }
     // Runs the loop until done() holds, without moving time (bounded).
     bool settle_until(const std::function<bool()>& done) { return pump_until(done, 200); }

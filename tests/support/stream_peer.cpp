@@ -107,11 +107,6 @@ bool StreamPeer::wait_closed(int max_rounds) {
         max_rounds);
 }
 
-void StreamPeer::shrink_receive_buffer() {
-    int size = 4096;
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-}
-
 void StreamPeer::close() {
     if (fd_ >= 0)
         ::close(fd_);

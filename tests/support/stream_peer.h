@@ -34,8 +34,6 @@ public:
     std::string read_available();
     // True once the other side has closed (waits, bounded).
     bool wait_closed(int max_rounds = 300);
-    // Makes the receive buffer small, so the other side fills it soon.
-    void shrink_receive_buffer();
     void close();
     bool is_open() const { return fd_ >= 0; }
 

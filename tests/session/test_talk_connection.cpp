@@ -1,0 +1,223 @@
+// The conversation stream on real loopback sockets: an answering window
+// connects to a caller (a plain TCP peer) whose invitation a fake daemon
+// hands out. Edit characters first, keys in and bytes out, raw bytes in,
+// INIT_TIMER on virtual time, the send queue behind a full socket, and
+// both ways of closing.
+#include "session/talk_session.h"
+
+#include "session_test_support.h"
+#include "support/stream_peer.h"
+
+#include <QTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// An answering window whose caller (peer) listens on 127.0.0.2.
+struct Conversation {
+    explicit Conversation(SessionLab& the_lab) : lab(the_lab) {
+        ok = peer.listen_on(remote_host_ip);
+        const sockaddr_in at = peer.listen_address();
+        the_lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+        the_lab.ntalk.remote->on(LOOK_UP, [at](const DatagramTap::Received&) {
+            DatagramTap::Reply r;
+            r.id_num = 5;
+            r.addr = at;
+            return std::vector<DatagramTap::Reply>{r};
+        });
+        TalkCall call;
+        call.variant = VARIANT_NTALK;
+        call.remote_user = QStringLiteral("alice");
+        call.local_user = QStringLiteral("kim");
+        call.host = QStringLiteral("127.0.0.2");
+        call.remote_address = remote_host_ip;
+        call.initiator = false;
+        session = std::make_unique<TalkSession>(view, call);
+    }
+    // Starts and waits for the TCP connection and our edit characters.
+    bool open() {
+        session->Start_Talk();
+        return ok && peer.accept_one() && peer.read(3) == std::string("\x08\x15\x17", 3);
+    }
+    // The peer sends its edit characters (a Unix terminal's 7f 15 17).
+    bool start() {
+        return open() && peer.write("\x7f\x15\x17") &&
+               lab.settle_until([&] { return session->connected(); });
+    }
+
+    SessionLab& lab;
+    StreamPeer peer;
+    RecordingTalkView view;
+    std::unique_ptr<TalkSession> session;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestTalkConnection : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void edit_characters_open_the_conversation();
+    void keys_in_bytes_out_data();
+    void keys_in_bytes_out();
+    void received_bytes_reach_the_view_raw();
+    void init_timer_gives_up_after_ten_seconds();
+    void short_edit_characters_close_the_socket();
+    void send_queue_keeps_order_behind_a_full_socket();
+    void peer_close_ends_the_conversation();
+    void close_connection_closes_the_stream();
+};
+
+void TestTalkConnection::edit_characters_open_the_conversation() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    QVERIFY(c.view.statuses.contains(QStringLiteral("Waiting to connect with caller")));
+    // Nothing typed before the peer's edit characters goes out or shows.
+    QVERIFY(!c.session->send_char(U'x'));
+    QVERIFY(!c.session->connected());
+    lab.log.fresh();
+    QVERIFY(c.peer.write("\x7f\x15\x17"));
+    QVERIFY(lab.settle_until([&] { return c.session->connected(); }));
+    QCOMPARE(c.view.status, QStringLiteral("Connected!!"));
+    QVERIFY(c.view.connected);
+    QCOMPARE(c.view.erase, 0x7f);
+    QCOMPARE(c.view.kill, 0x15);
+    QCOMPARE(c.view.word_erase, 0x17);
+    QVERIFY(lab.log.fresh().contains(QStringLiteral("Connected to alice@127.0.0.2 [127.0.0.2]")));
+    QCOMPARE(c.peer.read_available(), std::string());
+    QCOMPARE(c.session->control_socket(), INVALID_SOCKET);
+    // The 10-second wait is over.
+    lab.advance(20'000);
+    QVERIFY(lab.boxes.boxes.empty());
+}
+
+void TestTalkConnection::keys_in_bytes_out_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QStringLiteral("hi there") << QByteArray("hi there");
+    QTest::newRow("enter becomes line feed") << QStringLiteral("a\rb\n") << QByteArray("a\nb\n");
+    QTest::newRow("edit characters")
+        << QStringLiteral("ab\x08\x15\x17") << QByteArray("ab\x08\x15\x17");
+    QTest::newRow("latin-1 letter as utf-8")
+        << QStringLiteral("caf\u00e9") << QByteArray("caf\xc3\xa9");
+    QTest::newRow("euro sign") << QStringLiteral("\u20ac") << QByteArray("\xe2\x82\xac");
+    QTest::newRow("outside the basic plane")
+        << QString::fromUcs4(U"\U0001F600", 1) << QByteArray("\xf0\x9f\x98\x80");
+}
+
+void TestTalkConnection::keys_in_bytes_out() {
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, bytes);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    for (char32_t key : keys.toUcs4())
+        QVERIFY(c.session->send_char(key));
+    const std::string got = c.peer.read(static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(QByteArray::fromStdString(got), bytes);
+}
+
+void TestTalkConnection::received_bytes_reach_the_view_raw() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    // Edit characters and text in one segment, then a character split
+    // across two writes: the window's decoder gets every byte, in order.
+    QVERIFY(c.peer.write("\x7f\x15\x17hi \xc3"));
+    QVERIFY(lab.settle_until([&] { return c.view.received.size() == 4; }));
+    QVERIFY(c.peer.write("\xa9\x7f\x01"));
+    QVERIFY(lab.settle_until([&] { return c.view.received.size() == 7; }));
+    QCOMPARE(c.view.received, std::string("hi \xc3\xa9\x7f\x01"));
+    QCOMPARE(c.view.erase, 0x7f);
+}
+
+void TestTalkConnection::init_timer_gives_up_after_ten_seconds() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    lab.advance(10'000 - 1);
+    QVERIFY(lab.boxes.boxes.empty());
+    QCOMPARE(c.view.close_requests, 0);
+    lab.advance(1);
+    QCOMPARE(lab.boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(lab.boxes.boxes[0].text, QStringLiteral("Timeout waiting for talk initialization"));
+    QCOMPARE(lab.boxes.boxes[0].caption, QStringLiteral("Aborting talk..."));
+    QCOMPARE(c.view.close_requests, 1);
+    QVERIFY(!c.session->connected());
+}
+
+void TestTalkConnection::short_edit_characters_close_the_socket() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    lab.log.fresh();
+    QVERIFY(c.peer.write("\x7f\x15"));
+    QVERIFY(c.peer.wait_closed());
+    QVERIFY(!lab.log.fresh().filter(QStringLiteral("Reading edit chars : Error #")).isEmpty());
+    QVERIFY(!c.session->connected());
+}
+
+void TestTalkConnection::send_queue_keeps_order_behind_a_full_socket() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    // A paste far larger than both socket buffers (the peer reads nothing
+    // yet), then typing behind it.
+    std::string block;
+    for (int i = 0; block.size() < 16u * 1024 * 1024; ++i)
+        block += "line " + std::to_string(i) + "\n";
+    c.session->send_block(block);
+    QVERIFY(c.session->connection().send_queue().chunk_count() > 0);
+    QVERIFY(c.session->send_char(U'\u00e9'));
+    QVERIFY(c.session->send_char(U'!'));
+    QCOMPARE(c.session->connection().send_queue().chunk_count(), std::size_t{2});
+    const std::string expected = block + "\xc3\xa9!";
+    const std::string got = c.peer.read(expected.size(), 3000);
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
+    QVERIFY(c.session->connection().send_queue().empty());
+    // Once drained, typing goes straight out again.
+    QVERIFY(c.session->send_char(U'z'));
+    QVERIFY(c.session->connection().send_queue().empty());
+    QCOMPARE(c.peer.read(1), std::string("z"));
+}
+
+void TestTalkConnection::peer_close_ends_the_conversation() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    lab.log.fresh();
+    c.peer.close();
+    QVERIFY(lab.settle_until([&] { return !c.session->connected(); }));
+    QCOMPARE(c.view.status, QStringLiteral("Connection closed..."));
+    QVERIFY(!c.view.connected);
+    QVERIFY(c.session->can_retry());
+    QVERIFY(lab.log.fresh().contains(QStringLiteral("Connection to alice@127.0.0.2 closed.")));
+    QVERIFY(!c.session->send_char(U'x'));
+}
+
+void TestTalkConnection::close_connection_closes_the_stream() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    c.session->close_connection();
+    QVERIFY(c.peer.wait_closed());
+    QCOMPARE(c.view.status, QStringLiteral("Connection closed..."));
+    QVERIFY(c.session->can_retry());
+    QCOMPARE(c.session->talk_socket(), INVALID_SOCKET);
+}
+
+QTEST_GUILESS_MAIN(TestTalkConnection)
+#include "test_talk_connection.moc"

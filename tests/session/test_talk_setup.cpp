@@ -1,0 +1,407 @@
+// The call set-up on virtual time against fake daemons (the remote host's
+// on 127.0.0.2, our own on 127.0.0.1): the scan, IDENTIFY, the ring and
+// its give-up, the status texts, the stale invitation and the inviting
+// side's check of who connects.
+#include "session/talk_session.h"
+
+#include "session/machine_addresses.h"
+#include "session_test_support.h"
+#include "support/stream_peer.h"
+
+#include <QTest>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+using Tap = DatagramTap;
+
+TalkCall calling(const QString& host = QStringLiteral("127.0.0.2"),
+                 std::uint32_t address = remote_host_ip) {
+    TalkCall call;
+    call.remote_user = QStringLiteral("kim");
+    call.local_user = QStringLiteral("alice");
+    call.host = host;
+    call.remote_address = address;
+    call.initiator = true;
+    return call;
+}
+
+TalkCall answering(int variant = VARIANT_NTALK) {
+    TalkCall call;
+    call.variant = variant;
+    call.remote_user = QStringLiteral("alice");
+    call.local_user = QStringLiteral("kim");
+    call.host = QStringLiteral("127.0.0.2");
+    call.remote_address = remote_host_ip;
+    call.initiator = false;
+    return call;
+}
+
+// A remote daemon that knows no invitation and rings: ANNOUNCE ids count
+// up from first_id; our own daemon files invitations as local_id.
+void script_ringing(SessionLab& lab, std::uint32_t first_id = 100, std::uint32_t local_id = 7) {
+    lab.ntalk.remote->answer(LOOK_UP, NOT_HERE);
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    auto next = std::make_shared<std::uint32_t>(first_id);
+    lab.ntalk.remote->on(ANNOUNCE, [next](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = (*next)++;
+        return std::vector<Tap::Reply>{r};
+    });
+    lab.ntalk.remote->answer(DELETE, SUCCESS);
+    lab.ntalk.local->answer(LEAVE_INVITE, SUCCESS, local_id);
+    lab.ntalk.local->answer(DELETE, SUCCESS);
+}
+
+// An address on 127.0.0.2 where nobody listens.
+sockaddr_in closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = remote_host_ip;
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return a;
+}
+
+} // namespace
+
+class TestTalkSetup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scan_probes_every_eight_seconds_and_gives_up_at_128_s();
+    void scan_answer_from_a_stranger_does_not_decide();
+    void zandrik_daemon_turns_remote_wrap_off();
+    void calling_side_texts_in_order();
+    void ring_reannounces_and_gives_up_at_180_s();
+    void failed_attempts_show_their_text_data();
+    void failed_attempts_show_their_text();
+    void stale_invitation_is_deleted_and_we_invite();
+    void inviting_side_accepts_only_the_party_called();
+};
+
+void TestTalkSetup::scan_probes_every_eight_seconds_and_gives_up_at_128_s() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    lab.settle();
+    QCOMPARE(view.status, QStringLiteral("Scanning for remote talk daemon..."));
+    lab.advance(128'000 - 1);
+    lab.settle();
+    for (Tap* tap : {lab.ntalk.remote.get(), lab.otalk.remote.get()}) {
+        const auto probes = tap->of_type(LOOK_UP);
+        QCOMPARE(probes.size(), std::size_t{16});
+        for (std::size_t i = 0; i < probes.size(); ++i)
+            QCOMPARE(probes[i].at_ms, std::int64_t{8000} * static_cast<std::int64_t>(i));
+        QCOMPARE(probes.front().id_num(), 0xFFFFFFFFu);
+        QCOMPARE(probes.front().l_name(), std::string("zandrik"));
+        QCOMPARE(probes.front().r_name(), std::string("zandrik"));
+        // The probe says where to answer: the socket it came from.
+        QCOMPARE(probes.front().ctl_addr().sin_port, probes.front().from.sin_port);
+    }
+    const std::string nprobe = lab.ntalk.remote->received.front().bytes;
+    QCOMPARE(nprobe.substr(40, 4), std::string("\x32\x54\x00\x00", 4));
+    QVERIFY(!session.can_retry());
+    QCOMPARE(view.status, QStringLiteral("Scanning for remote talk daemon..."));
+
+    lab.advance(1);
+    QCOMPARE(view.status, QStringLiteral("No remote talk daemon!"));
+    QVERIFY(session.can_retry());
+    lab.advance(60'000);
+    lab.settle();
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 16);
+}
+
+void TestTalkSetup::scan_answer_from_a_stranger_does_not_decide() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    // Only the old-talk daemon answers; a stranger on another port of the
+    // remote host answers the new-talk probe first.
+    lab.otalk.remote->answer(LOOK_UP, NOT_HERE);
+    lab.otalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    Tap stranger(remote_host_ip, 0);
+    QVERIFY(stranger.ok());
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    std::string answer(24, '\0');
+    answer[0] = 1;
+    answer[1] = LOOK_UP;
+    lab.ntalk.remote->on(LOOK_UP, [&](const Tap::Received& r) {
+        stranger.send_to(answer, r.from);
+        return std::vector<Tap::Reply>{};
+    });
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.otalk.remote->count(IDENTIFY) == 1; }));
+    QVERIFY(session.use_otalk());
+    QVERIFY(!session.use_ntalk());
+    QCOMPARE(lab.otalk.remote->of_type(IDENTIFY).front().bytes.size(), std::size_t{76});
+}
+
+void TestTalkSetup::zandrik_daemon_turns_remote_wrap_off() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab);
+    lab.ntalk.remote->answer(IDENTIFY, SUCCESS);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+    QCOMPARE(view.remote_wrap_col, 0);
+    QCOMPARE(view.wrap_pane, QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+
+    // Any other daemon leaves the wrap alone.
+    SessionLab lab2;
+    QVERIFY(lab2.ok());
+    script_ringing(lab2);
+    RecordingTalkView view2;
+    TalkSession session2(view2, calling());
+    session2.Start_Talk();
+    QVERIFY(lab2.settle_until([&] { return lab2.ntalk.remote->count(ANNOUNCE) == 1; }));
+    QCOMPARE(view2.remote_wrap_col, 75);
+    QVERIFY(view2.wrap_pane.isEmpty());
+}
+
+void TestTalkSetup::calling_side_texts_in_order() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab);
+    RecordingTalkView view;
+    TalkSession session(view, calling(QStringLiteral("unixhost"), 0));
+    HostEntry entry;
+    entry.name = "unixhost.lab";
+    entry.addresses = {remote_host_ip};
+    lab.resolver.answer("unixhost", entry);
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.local->count(LEAVE_INVITE) == 1; }));
+    lab.settle_until(
+        [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); });
+    QCOMPARE(view.statuses, QStringList({
+                                QStringLiteral("Resolving hostname..."),
+                                QStringLiteral("Scanning for remote talk daemon..."),
+                                QStringLiteral("Checking for invitation on caller's machine"),
+                                QStringLiteral("Trying to connect to your party's talk daemon"),
+                                QStringLiteral("Waiting for your party to respond..."),
+                            }));
+    QCOMPARE(view.title, QStringLiteral("Talk with kim@unixhost.lab"));
+    QCOMPARE(session.remote_party(), QStringLiteral("kim@unixhost.lab"));
+    QVERIFY(session.inviting());
+    // The order of requests: probes, IDENTIFY, LOOK_UP, ANNOUNCE at the
+    // remote host; LEAVE_INVITE at our own daemon, naming our listener.
+    QStringList order;
+    for (const auto& r : lab.ntalk.remote->received)
+        order << QString::number(r.type());
+    QCOMPARE(order, QStringList({QStringLiteral("1"), QStringLiteral("69"), QStringLiteral("1"),
+                                 QStringLiteral("3")}));
+    const auto announce = lab.ntalk.remote->of_type(ANNOUNCE).front();
+    QCOMPARE(announce.id_num(), 0xFFFFFFFFu);
+    QCOMPARE(announce.l_name(), std::string("alice"));
+    QCOMPARE(announce.r_name(), std::string("kim"));
+    QCOMPARE(announce.addr().sin_port, session.talk_addr().sin_port);
+    QCOMPARE(announce.addr().sin_addr.s_addr, local_ip);
+    QCOMPARE(lab.ntalk.local->of_type(LEAVE_INVITE).front().addr().sin_port,
+             session.talk_addr().sin_port);
+}
+
+void TestTalkSetup::ring_reannounces_and_gives_up_at_180_s() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 100, 7);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
+    lab.advance(180'000 - 1);
+    lab.settle();
+    const auto announces = lab.ntalk.remote->of_type(ANNOUNCE);
+    QCOMPARE(announces.size(), std::size_t{6});
+    const std::uint32_t ids[] = {0xFFFFFFFFu, 101, 102, 103, 104, 105};
+    for (std::size_t i = 0; i < announces.size(); ++i) {
+        QCOMPARE(announces[i].id_num(), ids[i]);
+        QCOMPARE(announces[i].at_ms, std::int64_t{30'000} * static_cast<std::int64_t>(i));
+    }
+    QCOMPARE(lab.ntalk.local->count(LEAVE_INVITE), 6);
+    QCOMPARE(view.statuses.count(QStringLiteral("Ringing your party again...")), 5);
+    QVERIFY(lab.boxes.boxes.empty());
+    QVERIFY(session.inviting());
+
+    lab.advance(1);
+    lab.settle();
+    QCOMPARE(lab.boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(lab.boxes.boxes[0].text, QStringLiteral("Timeout calling 'kim'.  No answer."));
+    QCOMPARE(lab.boxes.boxes[0].caption, QStringLiteral("Zandrik"));
+    QCOMPARE(view.status, QStringLiteral("No answer."));
+    QVERIFY(session.can_retry());
+    QVERIFY(!session.inviting());
+    // Both invitations withdrawn, once each.
+    QVERIFY(lab.settle_until([&] {
+        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
+    }));
+    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 105u);
+    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    lab.advance(120'000);
+    lab.settle();
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 6);
+}
+
+void TestTalkSetup::failed_attempts_show_their_text_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("resolve_error"); // 0 resolves, -1 never answers
+    QTest::addColumn<int>("announce_answer");
+    QTest::addColumn<int>("advance_ms");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("can_retry");
+    QTest::newRow("host not found") << "nohost" << WSAHOST_NOT_FOUND << 0 << 0
+                                    << "Couldn't resolve hostname!  (Host not found)" << true;
+    QTest::newRow("no address")
+        << "nohost" << WSANO_DATA << 0 << 0
+        << "Couldn't resolve hostname!  (No IP address associated with name)" << true;
+    QTest::newRow("other error") << "nohost" << WSATRY_AGAIN << 0 << 0
+                                 << "Couldn't resolve hostname!  (Error code 11002)" << true;
+    QTest::newRow("look-up silent")
+        << "slowhost" << -1 << 0 << 20'000 << "DNS timed out resolving hostname..." << true;
+    const char* refusals[] = {nullptr,
+                              "Your party is not logged on",
+                              "Target machine is too confused to talk to us",
+                              "Target machine does not recognize us",
+                              "Your party is refusing messages",
+                              "Target machine can not handle remote talk",
+                              "Target machine indicates protocol mismatch",
+                              "Target machine indicates protocol botch (addr)",
+                              "Target machine indicates protocol botch (ctl_addr)"};
+    for (int code = 1; code <= 8; ++code)
+        QTest::newRow(qPrintable(QStringLiteral("announce answer %1").arg(code)))
+            << "unixhost" << 0 << code << 0 << refusals[code] << true;
+    QTest::newRow("announce unanswered")
+        << "unixhost" << 0 << -1 << 85'000 << "Timed out connecting to talk daemon!" << false;
+}
+
+void TestTalkSetup::failed_attempts_show_their_text() {
+    QFETCH(QString, host);
+    QFETCH(int, resolve_error);
+    QFETCH(int, announce_answer);
+    QFETCH(int, advance_ms);
+    QFETCH(QString, text);
+    QFETCH(bool, can_retry);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab);
+    if (announce_answer > 0)
+        lab.ntalk.remote->answer(ANNOUNCE, static_cast<std::uint8_t>(announce_answer));
+    else if (announce_answer < 0)
+        lab.ntalk.remote->ignore(ANNOUNCE);
+    if (resolve_error > 0) {
+        lab.resolver.fail(host.toStdString(), resolve_error);
+    } else if (resolve_error < 0) {
+        lab.resolver.stay_silent(host.toStdString());
+    } else {
+        HostEntry entry;
+        entry.name = host.toStdString();
+        entry.addresses = {remote_host_ip};
+        lab.resolver.answer(host.toStdString(), entry);
+    }
+    RecordingTalkView view;
+    TalkSession session(view, calling(host, 0));
+    session.Start_Talk();
+    lab.settle_until([&] { return view.status == text; });
+    if (advance_ms > 0) {
+        lab.advance(advance_ms - 1);
+        lab.settle();
+        QVERIFY(view.status != text);
+        lab.advance(1);
+        lab.settle();
+    }
+    QCOMPARE(view.status, text);
+    QCOMPARE(session.can_retry(), can_retry);
+    if (announce_answer != 0) {
+        // A refused or unanswered ANNOUNCE withdraws both invitations.
+        QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(DELETE) == 1; }));
+        QVERIFY(lab.settle_until([&] { return lab.ntalk.local->count(DELETE) == 1; }));
+        QVERIFY(!session.inviting());
+    }
+}
+
+void TestTalkSetup::stale_invitation_is_deleted_and_we_invite() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 300, 8);
+    // The caller's daemon still holds an invitation whose caller has gone.
+    const sockaddr_in gone = closed_port();
+    lab.ntalk.remote->on(LOOK_UP, [gone](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = 42;
+        r.addr = gone;
+        return std::vector<Tap::Reply>{r};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, answering());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+    QVERIFY(view.statuses.contains(QStringLiteral("Waiting to connect with caller")));
+    const auto deletes = lab.ntalk.remote->of_type(DELETE);
+    QCOMPARE(deletes.size(), std::size_t{1});
+    QCOMPARE(deletes.front().id_num(), 42u);
+    // Then this side invites the caller, from a fresh listening socket.
+    const auto announce = lab.ntalk.remote->of_type(ANNOUNCE).front();
+    QCOMPARE(announce.id_num(), 0xFFFFFFFFu);
+    QCOMPARE(announce.r_name(), std::string("alice"));
+    QCOMPARE(announce.addr().sin_port, session.talk_addr().sin_port);
+    QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 8; }));
+    QVERIFY(session.inviting());
+    StreamPeer caller;
+    QVERIFY(caller.connect_to(session.talk_addr(), remote_host_ip));
+    QCOMPARE(caller.read(3), std::string("\x08\x15\x17"));
+}
+
+void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    const std::vector<std::uint32_t> own = {local_ip};
+    struct FixedAddresses {
+        explicit FixedAddresses(const std::vector<std::uint32_t>* a) {
+            MachineAddresses::set_fixed_for_tests(a);
+        }
+        ~FixedAddresses() { MachineAddresses::set_fixed_for_tests(nullptr); }
+    } fixed(&own);
+    script_ringing(lab, 100, 7);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
+    lab.log.fresh();
+
+    StreamPeer stranger;
+    QVERIFY(stranger.connect_to(session.talk_addr(), inet_addr("127.0.0.3")));
+    QVERIFY(stranger.wait_closed());
+    QStringList warned;
+    QVERIFY(lab.settle_until([&] {
+        warned +=
+            lab.log.fresh().filter(QStringLiteral("Refused a talk connection from 127.0.0.3:"));
+        return !warned.isEmpty();
+    }));
+    QVERIFY(session.inviting());
+    QCOMPARE(lab.ntalk.local->count(DELETE), 0);
+
+    StreamPeer party;
+    QVERIFY(party.connect_to(session.talk_addr(), remote_host_ip));
+    QCOMPARE(party.read(3), std::string("\x08\x15\x17"));
+    QVERIFY(lab.settle_until([&] { return !session.inviting(); }));
+    // Exactly one DELETE per invitation, our own first.
+    QCOMPARE(lab.ntalk.local->count(DELETE), 1);
+    QCOMPARE(lab.ntalk.remote->count(DELETE), 1);
+    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
+    QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
+            lab.ntalk.remote->of_type(DELETE).front().at_ms);
+}
+
+QTEST_GUILESS_MAIN(TestTalkSetup)
+#include "test_talk_setup.moc"
