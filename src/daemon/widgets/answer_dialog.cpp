@@ -2,9 +2,10 @@
 #include "answer_dialog.h"
 
 #include "daemon/ring_presenter.h"
-#include "daemon/widgets/dialog_units.h"
-#include "daemon/widgets/printable_text.h"
 #include "platform/help.h"
+#include "platform/widgets/bring_forward.h"
+#include "platform/widgets/dialog_units.h"
+#include "platform/widgets/printable_text.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -216,14 +217,7 @@ void AnswerDialog::remove_ring(Ring& ring) {
         list_->clearSelection();
 }
 
-void AnswerDialog::bring_forward() {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
-}
+void AnswerDialog::bring_forward() { zk::bring_forward(*this); }
 
 void AnswerDialog::close_list() {
     if (closed_)

@@ -2,8 +2,9 @@
 #include "ring_dialog.h"
 
 #include "daemon/ring_presenter.h"
-#include "daemon/widgets/dialog_units.h"
-#include "daemon/widgets/printable_text.h"
+#include "platform/widgets/bring_forward.h"
+#include "platform/widgets/dialog_units.h"
+#include "platform/widgets/printable_text.h"
 #include "platform/window_messages.h"
 
 #include <QFontMetricsF>
@@ -159,12 +160,7 @@ int RingDialog::run_modal() {
     return code_;
 }
 
-void RingDialog::bring_forward() {
-    if (isHidden())
-        show();
-    raise();
-    activateWindow();
-}
+void RingDialog::bring_forward() { zk::bring_forward(*this); }
 
 void RingDialog::dispose() {
     if (disposed_)

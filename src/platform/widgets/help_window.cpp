@@ -3,6 +3,7 @@
 #include "help_window.h"
 
 #include "platform/user_interface.h"
+#include "platform/widgets/bring_forward.h"
 #include "platform/widgets/screen_placement.h"
 
 #include <QEventLoop>
@@ -72,14 +73,9 @@ void HelpWindow::show_help(unsigned context) {
     } else if (!isMinimized()) {
         fit_on_screen(*this);
     }
-    if (isMinimized())
-        showNormal();
-    else
-        show();
+    bring_forward(*this);
     // The frame is known once shown: pull a title bar that spills back in.
     fit_on_screen(*this);
-    raise();
-    activateWindow();
 }
 
 void HelpWindow::show_closing_help(unsigned context) {

@@ -15,6 +15,12 @@ DialogUnits::DialogUnits(const QFont& font) {
     unit_y_ = std::max(1, metrics.height());
 }
 
+int DialogUnits::scale(int units, int base, int per) {
+    const long long product = static_cast<long long>(units) * base;
+    const long long half = per / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / per : -((-product + half) / per));
+}
+
 QRect DialogUnits::to_pixels(int x, int y, int w, int h) const {
     return QRect(width(x), height(y), width(w), height(h));
 }
