@@ -1,0 +1,179 @@
+// A whole conversation through a talk window on real loopback sockets: an
+// answering window connects to a caller (a plain TCP peer) whose
+// invitation a fake daemon hands out. Bytes the peer writes come out as
+// hisedit's text; keys typed into myedit come out as the peer's bytes.
+#include "session/widgets/talk_window.h"
+
+#include "config/settings.h"
+#include "session/session_test_support.h"
+#include "session/widgets/talk_edit.h"
+#include "support/stream_peer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+using namespace zk;
+using namespace zk::test;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+
+// An answering window and its caller on 127.0.0.2.
+struct Conversation {
+    explicit Conversation(SessionLab& the_lab) : lab(the_lab) {
+        ok = peer.listen_on(remote_host_ip);
+        const sockaddr_in at = peer.listen_address();
+        lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+        lab.ntalk.remote->on(LOOK_UP, [at](const DatagramTap::Received&) {
+            DatagramTap::Reply r;
+            r.id_num = 5;
+            r.addr = at;
+            return std::vector<DatagramTap::Reply>{r};
+        });
+    }
+    ~Conversation() {
+        while (!talk_windows.empty())
+            talk_windows.front()->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Opens the window and runs until the conversation does (the peer
+    // answers with a Unix terminal's edit characters).
+    bool start() {
+        TalkCall call;
+        call.variant = VARIANT_NTALK;
+        call.remote_user = QStringLiteral("alice");
+        call.local_user = QStringLiteral("kim");
+        call.host = QStringLiteral("127.0.0.2");
+        call.remote_address = remote_host_ip;
+        call.initiator = false;
+        window = new TalkWindow(call);
+        window->activateWindow();
+        window->myedit()->setFocus();
+        return ok && peer.accept_one() && peer.read(3) == std::string("\x08\x15\x17", 3) &&
+               peer.write("\x7f\x15\x17") &&
+               lab.settle_until([&] { return window->connected_indicator(); });
+    }
+
+    SessionLab& lab;
+    StreamPeer peer;
+    TalkWindow* window = nullptr;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestTalkConversation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        reset_config_state();
+        settings.auto_hotlist = false;
+    }
+    void cleanup() { reset_config_state(); }
+
+    // Each write arrives as a read of its own.
+    void peer_writes_into_hisedit_data() {
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lines and a Unix erase") << QList<QByteArray>{"hello\nwor", "ld\x7f\x7f" "k"}
+                                                << QStringLiteral("hello\nwork");
+        QTest::newRow("kill and word-erase") << QList<QByteArray>{"one two\x17", "x\nthree\x15" "four"}
+                                             << QStringLiteral("one x\nfour");
+        QTest::newRow("UTF-8 split across reads")
+            << QList<QByteArray>{"gr\xc3", "\xbc\xc3\x9f \xf0\x9f", "\x98\x80"} << QString::fromUtf8("grüß 😀");
+        QTest::newRow("Latin-1 and controls") << QList<QByteArray>{"caf\xe9\x07\r\n", "\x1b[0m"}
+                                              << QString::fromUtf8("café\n[0m");
+        QTest::newRow("erase of a whole character") << QList<QByteArray>{"a\xe2\x82\xac", "\x7f"}
+                                                    << QStringLiteral("a");
+    }
+    void peer_writes_into_hisedit() {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QString, shown);
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        for (const QByteArray& bytes : writes) {
+            QVERIFY(c.peer.write(bytes.toStdString()));
+            lab.settle();
+        }
+        QVERIFY(lab.settle_until([&] { return c.window->hisedit()->toPlainText() == shown; }));
+        QCOMPARE(c.window->myedit()->toPlainText(), QString());
+    }
+
+    // Keys on myedit leave as bytes, one at a time, and show there.
+    void keys_leave_as_bytes() {
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        TalkEdit* my = c.window->myedit();
+        QTest::keyClicks(my, QStringLiteral("hi there"));
+        QTest::keyClick(my, Qt::Key_Backspace);
+        QTest::keyClick(my, Qt::Key_Return);
+        QTest::sendKeyEvent(QTest::Click, my, Qt::Key_Eacute, QString::fromUtf8("é"), Qt::NoModifier);
+        QTest::keyClick(my, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClicks(my, QStringLiteral("ab"));
+        QTest::keyClick(my, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(my, Qt::Key_Z);
+        const std::string expected("hi there\x08\n\xc3\xa9\x17" "ab\x15z");
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(expected.size())), QByteArray::fromStdString(expected));
+        QCOMPARE(my->toPlainText(), QStringLiteral("hi ther\nz"));
+    }
+
+    // With the auto-wrap setting at 10 the peer's screen gets the word on a new line.
+    void typing_wraps_for_the_peer() {
+        settings.auto_wrap_col = 10;
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        QTest::keyClicks(c.window->myedit(), QStringLiteral("hello worl"));
+        const std::string expected("hello worl\x08\x08\x08\x08\x08\nworl");
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(expected.size())), QByteArray::fromStdString(expected));
+        QCOMPARE(c.window->myedit()->toPlainText(), QStringLiteral("hello worl"));
+    }
+
+    // Paste is enabled while the conversation runs and sends the wrapped block.
+    void paste_sends_the_wrapped_block() {
+        settings.auto_wrap_col = 10;
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        QGuiApplication::clipboard()->setText(QStringLiteral("hello world foo"));
+        c.window->update_commands();
+        QVERIFY(c.window->command_action(TalkWindow::ID_PASTE)->isEnabled());
+        QVERIFY(c.window->command_action(TalkWindow::ID_CLOSE_CONNECTION)->isEnabled());
+        c.window->run_command(TalkWindow::ID_PASTE);
+        const std::string expected("hello\nworld foo");
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(expected.size())), QByteArray::fromStdString(expected));
+        QCOMPARE(c.window->myedit()->toPlainText(), QStringLiteral("hello world foo"));
+    }
+
+    // The peer's close: CONNECTED goes blank, myedit takes no keys, Try again is offered.
+    void peer_close_ends_the_conversation() {
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        QVERIFY(c.peer.write("bye \xc3"));
+        lab.settle();
+        c.peer.close();
+        QVERIFY(lab.settle_until([&] { return !c.window->connected_indicator(); }));
+        QCOMPARE(c.window->status_text(), QStringLiteral("Connection closed..."));
+        QVERIFY(c.window->myedit()->isReadOnly());
+        QVERIFY(c.window->command_action(TalkWindow::ID_TRY_AGAIN)->isEnabled());
+        QVERIFY(!c.window->command_action(TalkWindow::ID_PASTE)->isEnabled());
+        // The byte held back for a sequence that never completed still shows.
+        QCOMPARE(c.window->hisedit()->toPlainText(), QString::fromUtf8("bye Ã"));
+        QTest::keyClicks(c.window->myedit(), QStringLiteral("x"));
+        QCOMPARE(c.window->myedit()->toPlainText(), QString());
+    }
+};
+
+QTEST_MAIN(TestTalkConversation)
+#include "test_talk_conversation.moc"
