@@ -19,8 +19,9 @@
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
-#include "shell/app_globals.h"
+#include "session/widgets/open_talk_dialog.h"
 #include "shell/address_probe.h"
+#include "shell/app_globals.h"
 #include "shell/widgets/about_dialog.h"
 #include "session/widgets/talk_window.h"
 
@@ -315,7 +316,12 @@ void TalkIcon::run_command(unsigned command) {
         editor.exec();
         break;
     }
-    case ID_TALK:
+    case ID_TALK: {
+        OpenTalkDialog dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            open_talk_window(dialog.call());
+        break;
+    }
     case ID_CONFIG_WINDOW_STYLE:
         message_box(not_yet_available(), app_title, MB_OK | MB_ICONINFORMATION);
         break;
