@@ -3,6 +3,7 @@
 // a second writer out; readers may follow the file while the program runs.
 #include "log.h"
 
+#include "platform/log_escape.h"
 #include "platform/timer_service.h"
 
 #include <QDir>
@@ -30,28 +31,6 @@ int open_locked(const QString& path, int flags) {
         return -1;
     }
     return fd;
-}
-
-// Control characters become \n, \r, \t or \xHH.
-std::string escape_controls(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != 0x7F) {
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 void write_all(const char* data, size_t length) {
@@ -89,7 +68,7 @@ void log_message(int level, const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     const QByteArray stamp = format_log_time(calendar_time()).toLatin1() + ": ";
-    const std::string text = escape_controls(message);
+    const std::string text = escape_log_text(message);
     write_all(stamp.constData(), static_cast<size_t>(stamp.size()));
     write_all(text.data(), text.size());
     write_all("\n", 1);

@@ -25,8 +25,9 @@ inline ProcessValue<QString> log_file_state;
 inline QString& log_file = log_file_state.value;
 
 // Writes one line. Text from outside the program goes in as a "%s"
-// argument, never as the format; control characters in the message are
-// written escaped so no text can forge a line.
+// argument, never as the format; every byte of the message that is not
+// printable UTF-8 is written escaped (log_escape.h), so no text can forge a
+// line or reach a terminal as a control.
 void log_message(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Opens the log for appending (or empties it when clear is set), locked so
