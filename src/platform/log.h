@@ -6,6 +6,7 @@
 #include "platform/process_value.h"
 
 #include <QString>
+#include <cstdint>
 #include <ctime>
 
 namespace zk {
@@ -19,10 +20,24 @@ constexpr int LOG_PACKETS = 5;  // every control datagram sent
 constexpr int LOG_TABLE = 6;    // invitations added to the table
 constexpr int LOG_TRACE = 7;    // object lifetimes, buffer trimming
 
+// The default size limit of the log: enough for a long session at the
+// highest level, and with its one old file still a small part of any disk.
+constexpr std::int64_t LOG_SIZE_DEFAULT = 4 * 1024 * 1024;
+// The smallest limit taken: room for a few hundred lines, so a rotation
+// never comes after every few lines.
+constexpr std::int64_t LOG_SIZE_MINIMUM = 64 * 1024;
+// How long repeats of one message are held at most before their count is
+// written: short enough that a reader sees the count soon, long enough
+// that a flood costs one line per interval.
+constexpr unsigned REPEAT_SUMMARY_MS = 5000;
+
 inline ProcessValue<int> log_level_state;
 inline int& log_level = log_level_state.value;
 inline ProcessValue<QString> log_file_state;
 inline QString& log_file = log_file_state.value;
+// The log's size limit in bytes (the key "logfile_limit_kb").
+inline ProcessValue<std::int64_t> log_size_limit_state([] { return LOG_SIZE_DEFAULT; });
+inline std::int64_t& log_size_limit = log_size_limit_state.value;
 
 // Writes one line. Text from outside the program goes in as a "%s"
 // argument, never as the format; every byte of the message that is not
@@ -32,7 +47,9 @@ void log_message(int level, const char* format, ...) __attribute__((format(print
 
 // Opens the log for appending (or empties it when clear is set), locked so
 // that no second writer can open it. False when it could not be opened.
-bool open_log(const QString& path, bool clear);
+// Repeats of one message are collapsed and a regular file is kept under
+// size_limit bytes with one old file beside it (log_writer.h).
+bool open_log(const QString& path, bool clear, std::int64_t size_limit = LOG_SIZE_DEFAULT);
 void close_log();
 bool log_is_open();
 // True when a line of this level would be written: a hot path builds its

@@ -11,6 +11,7 @@
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -461,6 +462,75 @@ private Q_SLOTS:
             }
             verify_still_serving(variant);
             QVERIFY(daemon->live_entries() <= MAX_LIVE_ENTRIES);
+        }
+    }
+
+    // Every datagram of 85 bytes or more writes "TALKD receive error : Error
+    // #10040" whatever the level; a flood of them once added tens of MB.
+    // Repeats collapse now, and a flood that does not repeat (each one
+    // between two answered requests) is held under the size limit by
+    // rotation: the log and its one old file never pass twice the limit.
+    void a_flood_of_malformed_datagrams_leaves_the_log_under_its_bound_data() {
+        QTest::addColumn<bool>("with_requests");
+        QTest::newRow("oversized datagrams only") << false;
+        QTest::newRow("oversized datagrams between requests") << true;
+    }
+    void a_flood_of_malformed_datagrams_leaves_the_log_under_its_bound() {
+        QFETCH(bool, with_requests);
+        const QString flood_log = dir.filePath(QStringLiteral("flood.log"));
+        const QString old_log = flood_log + QStringLiteral(".1");
+        QFile::remove(flood_log);
+        QFile::remove(old_log);
+        close_log();
+        QVERIFY(open_log(flood_log, true, LOG_SIZE_MINIMUM));
+        const QByteArray oversized(100, 'x');
+        constexpr int batches = 60;
+        constexpr int per_batch = 60;
+        for (int batch = 0; batch < batches; ++batch) {
+            for (int i = 0; i < per_batch; ++i) {
+                caller->send(oversized, daemon_port(VARIANT_NTALK));
+                if (with_requests) {
+                    RequestFields request = caller->request_fields(VARIANT_NTALK, IDENTIFY);
+                    request.pid = static_cast<std::uint32_t>(i);
+                    caller->send(request_image(request), daemon_port(VARIANT_NTALK));
+                }
+            }
+            // A probe at the end of the batch: once every answer is in, the
+            // daemon has read every datagram before it.
+            RequestFields probe = caller->request_fields(VARIANT_NTALK, IDENTIFY);
+            probe.pid = 0x5EED;
+            caller->send(request_image(probe), daemon_port(VARIANT_NTALK));
+            const int expected = with_requests ? per_batch + 1 : 1;
+            for (int answered = 0; answered < expected; ++answered) {
+                const std::optional<Answer> got = caller->receive(VARIANT_NTALK);
+                QVERIFY(got.has_value());
+                QCOMPARE(got->type(), static_cast<std::uint8_t>(IDENTIFY));
+            }
+            while (!caller->nothing_waiting())
+                caller->receive(VARIANT_NTALK, 1);
+        }
+        clock->advance(REPEAT_SUMMARY_MS);
+        close_log();
+        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), false));
+        log->fresh();
+
+        QFile current(flood_log);
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        const QByteArray text = current.readAll();
+        QVERIFY(text.size() <= LOG_SIZE_MINIMUM);
+        QVERIFY(QFileInfo(old_log).size() <= LOG_SIZE_MINIMUM);
+        QVERIFY(!QFileInfo::exists(flood_log + QStringLiteral(".2")));
+        if (!with_requests) {
+            // Nothing moved: the collapse alone kept it small, and the first
+            // line of the kind is there, with the count of its repeats.
+            QVERIFY(!QFileInfo::exists(old_log));
+            QVERIFY(text.contains(": TALKD receive error : Error #10040\n"));
+            QVERIFY(text.contains(": last message repeated "));
+            QVERIFY(text.count("TALKD receive error") <= batches);
+        } else {
+            // Too varied to collapse: the limit held it, and the latest lines are kept.
+            QVERIFY(QFileInfo::exists(old_log));
+            QVERIFY(text.contains("TALKD receive error : Error #10040"));
         }
     }
 

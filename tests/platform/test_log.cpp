@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -106,6 +108,79 @@ private Q_SLOTS:
         log_message(LOG_ALWAYS, "three");
         close_log();
         QCOMPARE(read_all(path()).count('\n'), 1);
+    }
+
+    // Repeats of one line are held and counted: the count goes out when a
+    // different line comes, when the log closes, or REPEAT_SUMMARY_MS after
+    // the first repeat, never later, even while they go on.
+    void repeats_collapse_into_one_counted_line() {
+        VirtualClock clock(1797811200); // midnight
+        QVERIFY(open_log(path(), false));
+        for (int i = 0; i < 3; ++i)
+            log_message(LOG_ALWAYS, "TALKD receive error : Error #%d", 10040);
+        log_message(LOG_ALWAYS, "other");
+        const QByteArray stamp = "Mon, Dec 21, 12:00:00 AM: ";
+        QCOMPARE(read_all(path()), stamp + "TALKD receive error : Error #10040\n" + stamp +
+                                       "last message repeated 2 times\n" + stamp + "other\n");
+
+        const QByteArray held = read_all(path());
+        log_message(LOG_ALWAYS, "other");
+        clock.advance(REPEAT_SUMMARY_MS - 1);
+        log_message(LOG_ALWAYS, "other");
+        QCOMPARE(read_all(path()), held); // one tick before: both still held
+        clock.advance(1);
+        QVERIFY(read_all(path()).endsWith("last message repeated 2 times\n"));
+        const qsizetype lines = read_all(path()).count('\n');
+        // Further repeats are counted anew; closing writes what is held.
+        log_message(LOG_ALWAYS, "other");
+        QCOMPARE(read_all(path()).count('\n'), lines);
+        close_log();
+        QVERIFY(read_all(path()).endsWith("12:00:05 AM: last message repeated 1 times\n"));
+    }
+
+    // A flood of different lines can never fill the disk: the log moves to
+    // "<name>.1" at its limit and starts anew, so at most two limits are used.
+    void the_log_rotates_at_its_size_limit_keeping_one_old_file() {
+        VirtualClock clock(1797811200);
+        log_level = 7;
+        QVERIFY(open_log(path(), false, LOG_SIZE_MINIMUM));
+        const QString old = path() + QStringLiteral(".1");
+        const std::string padding(70, '.');
+        for (int i = 0; i < 5000; ++i)
+            log_message(LOG_TRACE, "line %05d %s", i, padding.c_str());
+        QVERIFY(QFileInfo(path()).size() <= LOG_SIZE_MINIMUM);
+        QVERIFY(QFileInfo(old).size() <= LOG_SIZE_MINIMUM);
+        QVERIFY(QFileInfo(old).size() > LOG_SIZE_MINIMUM - 200);
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".2")));
+        // Nothing lost between the two files: the new one goes on where the old ends.
+        const QList<QByteArray> kept = read_all(path()).split('\n');
+        const QList<QByteArray> older = read_all(old).split('\n');
+        QVERIFY(kept.at(kept.size() - 2).contains("line 04999"));
+        const int last_old = older.at(older.size() - 2).mid(31, 5).toInt();
+        QVERIFY(kept.first().contains(QByteArray("line ") +
+                                      QByteArray::number(last_old + 1).rightJustified(5, '0')));
+        close_log();
+        QFile::remove(old);
+    }
+
+    // A limit below the smallest is raised to it; a log that is no regular
+    // file is written without one (nothing to move).
+    void a_log_that_is_no_regular_file_is_not_rotated() {
+        log_level = 7;
+        QVERIFY(open_log(QStringLiteral("/dev/null"), false, 1));
+        const std::string padding(200, '.');
+        for (int i = 0; i < 1000; ++i)
+            log_message(LOG_TRACE, "line %d %s", i, padding.c_str());
+        QVERIFY(log_is_open());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/null.1")));
+        close_log();
+    }
+
+    // A pipe nobody reads would hold a blocking open forever.
+    void a_pipe_without_a_reader_gives_no_log_at_once() {
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        QVERIFY(!open_log(path(), false));
+        QVERIFY(!log_is_open());
     }
 
     void an_unwritable_place_gives_no_log() {

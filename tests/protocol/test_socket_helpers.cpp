@@ -77,7 +77,11 @@ private Q_SLOTS:
     void init() {
         own_address = loopback;
         recorder.clear();
-        new_log_lines();
+        // A fresh log per case: a line repeating the last case's would be
+        // counted, not written.
+        close_log();
+        QVERIFY(open_log(log_path(), true));
+        log_read = 0;
     }
 
     void killsocket_on_an_invalid_handle_only_logs() {

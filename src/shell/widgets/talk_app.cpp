@@ -97,7 +97,7 @@ bool TalkApp::init_instance(const QStringList& arguments) {
                                               QStringLiteral("no"), 30, ini_file));
     version_text = make_version_text();
     if (log_level > 0)
-        open_log(log_file, command_line.clear_log);
+        open_log(log_file, command_line.clear_log, log_size_limit);
     log_message(LOG_ALWAYS, "----STARTING UP (%s)--------", version_text.toUtf8().constData());
 
     auto* icon = new TalkIcon; // frees itself when it closes
@@ -124,6 +124,9 @@ void TalkApp::read_log_options() {
     if (log_file.isEmpty())
         log_file = get_profile_string(section, QStringLiteral("logfile"), default_log_path(), 132,
                                       ini_file);
+    // A missing, zero or negative limit gives the default; a small one is raised.
+    const int limit_kb = get_profile_int(section, QStringLiteral("logfile_limit_kb"), 0, ini_file);
+    log_size_limit = limit_kb > 0 ? std::int64_t{limit_kb} * 1024 : LOG_SIZE_DEFAULT;
     if (is_yes(get_profile_string(section, QStringLiteral("clear_logfile"), QStringLiteral("no"),
                                   30, ini_file)))
         command_line.clear_log = true;

@@ -158,6 +158,27 @@ private Q_SLOTS:
         app.exit_instance();
     }
 
+    void the_log_size_limit_comes_from_the_settings_file_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("absent") << QByteArray() << qint64(LOG_SIZE_DEFAULT);
+        QTest::newRow("set") << QByteArray("logfile_limit_kb=100\n") << qint64(100 * 1024);
+        QTest::newRow("zero") << QByteArray("logfile_limit_kb=0\n") << qint64(LOG_SIZE_DEFAULT);
+        QTest::newRow("negative") << QByteArray("logfile_limit_kb=-5\n") << qint64(LOG_SIZE_DEFAULT);
+    }
+    void the_log_size_limit_comes_from_the_settings_file() {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, limit);
+        QFile ini(path("config/zandrik/zandrik.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write(line);
+        ini.close();
+        TalkApp app;
+        QVERIFY(app.init_instance({}));
+        QCOMPARE(qint64(log_size_limit), limit);
+        app.exit_instance();
+    }
+
     void a_second_process_hands_its_target_over_and_waits() {
         TalkApp app;
         QVERIFY(app.init_instance({}));
