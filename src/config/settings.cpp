@@ -90,6 +90,8 @@ bool* yes_no_field(const QString& key) {
         return &settings.auto_hotlist;
     if (equals(key, "auto-locals"))
         return &settings.auto_locals;
+    if (equals(key, "desktop-notifications"))
+        return &settings.desktop_notifications;
     return nullptr;
 }
 
@@ -121,6 +123,8 @@ bool LoadSettings() {
     s.update_hotlist = read_yes_no(QStringLiteral("update-hotlist"), QStringLiteral("Yes"), FLAG_BUFFER);
     s.update_locals = read_yes_no(QStringLiteral("update-locals"), QStringLiteral("Yes"), FLAG_BUFFER);
     s.sysmodal_rings = read_yes_no(QStringLiteral("sysmodal-rings"), QStringLiteral("No"), FLAG_BUFFER);
+    s.desktop_notifications =
+        read_yes_no(QStringLiteral("desktop-notifications"), QStringLiteral("Yes"), FLAG_BUFFER);
     s.side_by_side = !equals(read_text(QStringLiteral("orientation"), QStringLiteral("up/down")),
                              "up/down");
 

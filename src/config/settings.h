@@ -51,6 +51,7 @@ struct Settings {
     bool auto_hotlist = true; // add every talked-to address to the hotlist
     bool auto_locals = true;  // add every used from-name to the local users
     unsigned default_answer_mode = ANSWER_MODE_ENABLED;
+    bool desktop_notifications = true; // rings also as desktop notifications, where there is a server
 };
 
 inline const QString settings_section = QStringLiteral("Zandrik");
@@ -74,7 +75,7 @@ bool is_yes(const QString& text);
 // Writes one key of the settings section; false (and a log line) on failure.
 bool write_setting(const QString& key, const QString& value);
 
-// A Yes/No key ("update-hotlist", "update-locals", "sysmodal-rings",
+// A Yes/No key ("update-hotlist", "update-locals", "sysmodal-rings", "desktop-notifications",
 // "auto-hotlist", "auto-locals") and its flag, written as "Yes" or "No".
 bool write_yes_no(const QString& key, bool value);
 // "default-answer-mode": "Enabled" for ANSWER_MODE_ENABLED, else "Disabled".

@@ -40,6 +40,8 @@ QString field_text(const QString& field) {
         return yes(s.update_locals);
     if (field == QLatin1String("sysmodal_rings"))
         return yes(s.sysmodal_rings);
+    if (field == QLatin1String("desktop_notifications"))
+        return yes(s.desktop_notifications);
     if (field == QLatin1String("side_by_side"))
         return yes(s.side_by_side);
     if (field == QLatin1String("anyone"))
@@ -146,6 +148,9 @@ private Q_SLOTS:
         row("update-locals=y", "update-locals=y\n", "update_locals", QStringLiteral("false"));
         row("sysmodal-rings default", "", "sysmodal_rings", QStringLiteral("false"));
         row("sysmodal-rings=yes", "sysmodal-rings=yes\n", "sysmodal_rings", QStringLiteral("true"));
+        row("desktop-notifications default", "", "desktop_notifications", QStringLiteral("true"));
+        row("desktop-notifications=no", "desktop-notifications=no\n", "desktop_notifications",
+            QStringLiteral("false"));
         row("orientation default", "", "side_by_side", QStringLiteral("false"));
         row("orientation=UP/DOWN", "orientation=UP/DOWN\n", "side_by_side", QStringLiteral("false"));
         row("orientation=sideways", "orientation=sideways\n", "side_by_side", QStringLiteral("true"));

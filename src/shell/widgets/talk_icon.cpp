@@ -8,8 +8,10 @@
 #include "config/widgets/general_config_dialog.h"
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
+#include "daemon/notifying_ring_presenter.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
+#include "platform/desktop_notifications.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
@@ -71,7 +73,10 @@ TalkIcon::TalkIcon() {
     // The daemon first: its lists exist before anything can reach them.
     daemon_ = std::make_unique<TalkDaemon>(*this);
     dialogs_ = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
-    daemon_->set_ring_presenter(dialogs_.get());
+    // The desktop's notification server is reached with the first ring.
+    notifications_ = std::make_unique<DesktopNotifications>();
+    notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
+    daemon_->set_ring_presenter(notifier_.get());
     // The answer mode the window starts in.
     answer_mode_ = answer_mode_from_text(get_profile_string(
         QStringLiteral("Zandrik"), QStringLiteral("default-answer-mode"),
@@ -96,6 +101,8 @@ TalkIcon::~TalkIcon() {
     // The dialogs go while the daemon still knows its rings, and both
     // while the window they call back is whole.
     daemon_->set_ring_presenter(nullptr);
+    notifier_.reset();
+    notifications_.reset();
     dialogs_.reset();
     daemon_.reset();
     if (main_icon == this)

@@ -29,6 +29,7 @@ class QSystemTrayIcon;
 
 namespace zk {
 
+class DesktopNotifications;
 class RingPresenter;
 class TalkDaemon;
 
@@ -147,6 +148,8 @@ private:
     TaskHandle lookup_task_ = 0;
     std::unique_ptr<TalkDaemon> daemon_;
     std::unique_ptr<RingPresenter> dialogs_; // the answer dialogs
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<RingPresenter> notifier_; // the dialogs, with a notification per ring
 };
 
 // The one icon window, or nullptr.
