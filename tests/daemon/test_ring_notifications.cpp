@@ -5,16 +5,16 @@
 // rings go on exactly as before.
 #include "config/local_user_list.h"
 #include "daemon/notifying_ring_presenter.h"
-#include "daemon/recording_ring_presenter.h"
-#include "daemon/talk_daemon.h"
 #include "daemon/tabent.h"
+#include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "platform/desktop_notifications.h"
-#include "platform/message_box_recorder.h"
-#include "platform/scripted_resolver.h"
 #include "shell/app_globals.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
+#include "testing/message_box_recorder.h"
+#include "testing/recording_ring_presenter.h"
+#include "testing/scripted_resolver.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,7 +201,7 @@ private Q_SLOTS:
         }
         if (mark >= 0) {
             QCOMPARE(daemon->table().size(), size_t{1});
-            QCOMPARE(entry->mark, mark);
+            QCOMPARE(static_cast<int>(entry->mark), mark);
         }
         QCOMPARE(notifications->open_count(), 0);
         QCOMPARE(server->open_count(), 0);
