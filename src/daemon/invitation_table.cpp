@@ -77,6 +77,14 @@ TabentHandle InvitationTable::make_entry(const CtlMsg& request) {
     return entry;
 }
 
+std::size_t InvitationTable::count_from(std::uint32_t source) const {
+    std::size_t count = 0;
+    for (const Tabent* entry : entries_)
+        if (entry->source == source)
+            ++count;
+    return count;
+}
+
 Tabent* InvitationTable::add(TabentHandle entry) {
     Tabent* added = entry.release();
     entries_.push_back(added);

@@ -26,6 +26,11 @@ constexpr std::time_t INVITE_LIFETIME = 60;
 // At most this many live entries (filed and pending together): a flood of
 // distinct requests must not grow memory, nor every scan, without bound.
 constexpr std::size_t MAX_LIVE_ENTRIES = 1024;
+// At most this many of them from one source address. A host's users seldom
+// have more than a few calls to this PC at once, so 32 leaves a busy
+// multi-user host plenty, and one sender can take only a 32nd of the table:
+// filling it takes 32 senders.
+constexpr std::size_t MAX_ENTRIES_PER_SOURCE = 32;
 // Ids run 1 to INVITE_ID_LIMIT - 1 and then start again at 1.
 constexpr std::uint32_t INVITE_ID_LIMIT = 16000;
 
@@ -80,6 +85,10 @@ public:
     static bool expired(const Tabent& entry, std::time_t now) {
         return now - entry.time > INVITE_LIFETIME;
     }
+
+    // The entries that came from source (expired ones included until a
+    // search drops them).
+    std::size_t count_from(std::uint32_t source) const;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

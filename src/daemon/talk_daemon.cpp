@@ -143,7 +143,8 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
     for (int taken = 0; taken < MAX_DATAGRAMS_PER_EVENT && socket != INVALID_SOCKET; ++taken) {
         const SOCKET s = socket;
         std::uint32_t arrived_at = 0;
-        const int length = ws_recvfrom_local(s, request.raw(), size, nullptr, &arrived_at);
+        sockaddr_in from{};
+        const int length = ws_recvfrom_local(s, request.raw(), size, &from, &arrived_at);
         if (length == SOCKET_ERROR) {
             error = last_socket_error();
             break;
@@ -152,7 +153,7 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
             continue; // not a request of this variant
         std::unique_ptr<CtlResponse> next = response->create();
         request.unpack_names();
-        const int result = process_request(request, response, arrived_at);
+        const int result = process_request(request, response, arrived_at, from.sin_addr.s_addr);
         if (life.expired())
             return; // a pop-up's loop saw the daemon end
         // A pop-up's loop may have closed the socket meanwhile, and its number

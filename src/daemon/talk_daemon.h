@@ -23,6 +23,7 @@
 
 #include "daemon/daemon_host.h"
 #include "daemon/invitation_table.h"
+#include "daemon/refusal_log.h"
 #include "daemon/ring.h"
 #include "daemon/ring_presenter.h"
 #include "daemon/timed_list.h"
@@ -89,9 +90,10 @@ public:
     void receive_requests(SOCKET& socket, CtlMsg& request, std::unique_ptr<CtlResponse> response);
     // Checks and performs one request: ANSWER_NOW, ANSWER_LATER (response
     // taken) or NO_ANSWER. arrived_at: the local address the request came
-    // to, network order (0 = unknown).
+    // to, source: the address it came from, both network order (0 =
+    // unknown; the request's ctl_addr then stands in for the source).
     int process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                        std::uint32_t arrived_at = 0);
+                        std::uint32_t arrived_at = 0, std::uint32_t source = 0);
     // Sends a response on s from local address from and deletes it.
     void send_response_from(SOCKET s, std::unique_ptr<CtlResponse> response, std::uint32_t from);
 
@@ -140,10 +142,14 @@ private:
     SOCKET socket_of(int variant) const;
 
     int handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                        std::uint32_t arrived_at);
+                        std::uint32_t arrived_at, std::uint32_t source);
     std::uint8_t check_local_user(const std::string& callee);
     HostRequest* find_pending(CtlMsg& request);
-    bool room_for_entry(std::uint32_t caller);
+    // Whether a new entry from source fits: the cap, then source's share;
+    // a refusal is logged once per burst.
+    bool room_for_entry(std::uint32_t source);
+    // Filed and pending entries from source.
+    std::size_t entries_from(std::uint32_t source) const;
     void lookup_done(TaskHandle handle, LPARAM status);
     void start_ringing(std::unique_ptr<HostRequest> record, const QString& host_name);
     void announce(Tabent* entry, const QString& host_name);
@@ -160,6 +166,8 @@ private:
     InvitationTable table_;
     TimedList host_req_;
     std::vector<std::unique_ptr<Ring>> rings_;
+    RefusalLog full_log_;  // the whole table full (one key, 0)
+    RefusalLog share_log_; // a source at its share
     int modal_depth_ = 0;
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };

@@ -94,7 +94,7 @@ HostRequest* TalkDaemon::find_pending(CtlMsg& request) {
 }
 
 int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                                std::uint32_t arrived_at) {
+                                std::uint32_t arrived_at, std::uint32_t source) {
     const std::uint8_t screened = check_local_user(request.r_name);
     if (screened != SUCCESS) {
         response->answer() = screened;
@@ -121,12 +121,14 @@ int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& r
             return ANSWER_LATER;
         }
         log_message(LOG_DETAILS, "...not in host_req either, resolving.");
-        if (!room_for_entry(caller)) {
+        if (!room_for_entry(source)) {
             response->answer() = FAILED;
             return ANSWER_NOW;
         }
-        auto record = std::make_unique<HostRequest>(caller, table_.make_entry(request),
-                                                    std::move(response), arrived_at);
+        TabentHandle made = table_.make_entry(request);
+        made->source = source;
+        auto record = std::make_unique<HostRequest>(caller, std::move(made), std::move(response),
+                                                    arrived_at);
         record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED,
                                                 caller, &record->host_entry);
         if (record->handle == 0) {

@@ -4,6 +4,7 @@
 #include "talk_daemon.h"
 
 #include "platform/log.h"
+#include "platform/timer_service.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
@@ -13,7 +14,7 @@
 namespace zk {
 
 int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
-                                std::uint32_t arrived_at) {
+                                std::uint32_t arrived_at, std::uint32_t source) {
     const std::uint8_t type = request.type();
     if (log_wanted(LOG_SOCKETS))
         log_message(LOG_SOCKETS, "Got request type %d from %s",
@@ -29,6 +30,8 @@ int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& r
         return NO_ANSWER; // nowhere to send an answer
     }
     response->reply_to = sockaddr_from_host_image(request.ctl_addr());
+    if (source == 0)
+        source = response->reply_to.sin_addr.s_addr;
     if (!request.version_ok()) {
         log_message(LOG_WARNINGS, "Bad protocol version in request!");
         response->answer() = BADVERSION;
@@ -47,11 +50,13 @@ int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& r
         }
         Tabent* entry = table_.find_repeat(request);
         if (!entry) {
-            if (!room_for_entry(wire_ipv4(request.ctl_addr()))) {
+            if (!room_for_entry(source)) {
                 response->answer() = FAILED;
                 break;
             }
-            entry = table_.add(table_.make_entry(request));
+            TabentHandle made = table_.make_entry(request);
+            made->source = source;
+            entry = table_.add(std::move(made));
         }
         write_be32(response->id_num(), read_host32(entry->request->id_num()));
         response->answer() = SUCCESS;
@@ -73,7 +78,7 @@ int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& r
         response->answer() = table_.delete_by_id(request);
         break;
     case ANNOUNCE:
-        return handle_announce(request, response, arrived_at);
+        return handle_announce(request, response, arrived_at, source);
     case IDENTIFY:
         response->answer() = SUCCESS;
         break;
@@ -83,11 +88,30 @@ int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& r
     }
     return ANSWER_NOW;
 }
-bool TalkDaemon::room_for_entry(std::uint32_t caller) {
-    if (live_entries() < MAX_LIVE_ENTRIES)
-        return true;
-    log_message(LOG_WARNINGS, "Invitation table full, refusing request from %s",
-                dotted(caller).c_str());
-    return false;
+bool TalkDaemon::room_for_entry(std::uint32_t source) {
+    if (live_entries() >= MAX_LIVE_ENTRIES) {
+        if (full_log_.refused(0, calendar_time()))
+            log_message(LOG_WARNINGS, "Invitation table full, refusing request from %s",
+                        dotted(source).c_str());
+        return false;
+    }
+    full_log_.let_in(0);
+    if (entries_from(source) >= MAX_ENTRIES_PER_SOURCE) {
+        if (share_log_.refused(source, calendar_time()))
+            log_message(LOG_WARNINGS,
+                        "Invitation table share of %s full (%d entries), refusing its new requests",
+                        dotted(source).c_str(), static_cast<int>(MAX_ENTRIES_PER_SOURCE));
+        return false;
+    }
+    share_log_.let_in(source);
+    return true;
+}
+
+std::size_t TalkDaemon::entries_from(std::uint32_t source) const {
+    std::size_t count = table_.count_from(source);
+    for (std::size_t i = 0; i < host_req_.size(); ++i)
+        if (host_req_.at(i)->entry->source == source)
+            ++count;
+    return count;
 }
 } // namespace zk

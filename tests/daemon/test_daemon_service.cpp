@@ -83,34 +83,56 @@ class TestDaemonService : public QObject {
         return answers;
     }
 
-    // Leaves count distinct invitations (l_name inviter, pids from first_pid).
+    // Sends a request from another caller, whose ctl_addr is its own.
+    std::optional<Answer> ask_from(Caller& other, std::uint32_t address, RequestFields fields) {
+        fields.ctl_address = address;
+        fields.ctl_port = other.port();
+        other.send(request_image(fields), daemon_port(fields.variant));
+        return other.receive(fields.variant);
+    }
+
+    // Leaves count distinct invitations (l_name inviter, pids from first_pid),
+    // from as many hosts (127.0.1.1, 127.0.1.2, ...) as their share needs.
     void leave_invitations(int count, std::uint32_t first_pid, int variant = VARIANT_NTALK) {
+        const int share = static_cast<int>(MAX_ENTRIES_PER_SOURCE);
         for (int done = 0; done < count;) {
-            const int batch = std::min(64, count - done);
+            const int batch = std::min(share, count - done);
+            const std::uint32_t host_address =
+                htonl(ntohl(inet_addr("127.0.1.1")) + static_cast<std::uint32_t>(done / share));
+            Caller host_caller(host_address);
             std::vector<QByteArray> datagrams;
             for (int i = 0; i < batch; ++i) {
-                RequestFields fields = caller->request_fields(variant, LEAVE_INVITE);
+                RequestFields fields = host_caller.request_fields(variant, LEAVE_INVITE);
+                fields.ctl_address = host_address;
                 fields.l_name = "inviter";
                 fields.r_name = "invitee";
                 fields.pid = first_pid + static_cast<std::uint32_t>(done + i);
                 datagrams.push_back(request_image(fields));
             }
-            const std::vector<Answer> answers =
-                ask_all(datagrams, variant, static_cast<std::size_t>(batch));
-            QCOMPARE(answers.size(), static_cast<std::size_t>(batch));
-            for (const Answer& answer : answers)
-                QCOMPARE(answer.answer(), SUCCESS);
+            for (const QByteArray& datagram : datagrams)
+                host_caller.send(datagram, daemon_port(variant));
+            int answered = 0;
+            for (; answered < batch; ++answered) {
+                const std::optional<Answer> got = host_caller.receive(variant);
+                if (!got)
+                    break;
+                QCOMPARE(got->answer(), SUCCESS);
+            }
+            QCOMPARE(answered, batch);
             done += batch;
         }
     }
 
-    // The daemon still answers a look-up for a fresh invitation at once.
+    // The daemon still answers a look-up for a fresh invitation at once,
+    // left by a host that has sent nothing before.
     void verify_still_serving(int variant) {
-        RequestFields invite = caller->request_fields(variant, LEAVE_INVITE);
+        const std::uint32_t newcomer_address = inet_addr("127.0.3.1");
+        Caller newcomer(newcomer_address);
+        RequestFields invite = newcomer.request_fields(variant, LEAVE_INVITE);
         invite.l_name = "late";
         invite.r_name = "comer";
         invite.pid = 0xC0FFEE;
-        const std::optional<Answer> left = ask(invite);
+        const std::optional<Answer> left = ask_from(newcomer, newcomer_address, invite);
         QVERIFY(left.has_value());
         QCOMPARE(left->answer(), SUCCESS);
         RequestFields look_up = caller->request_fields(variant == VARIANT_NTALK ? VARIANT_OTALK : VARIANT_NTALK,
@@ -565,6 +587,69 @@ private Q_SLOTS:
         clock->advance(61'000); // all expire; the next search makes room
         QCOMPARE(ask(one_more)->answer(), SUCCESS);
         QCOMPARE(daemon->table().size(), size_t{1});
+    }
+
+    void one_source_beyond_its_share_alone_is_refused_and_logged_once_per_burst() {
+        auto invitation = [&](std::uint32_t pid) {
+            RequestFields fields = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
+            fields.l_name = "flooder";
+            fields.r_name = "kim";
+            fields.pid = pid;
+            return fields;
+        };
+        const QString share_line =
+            QStringLiteral("Invitation table share of 127.0.0.1 full (%1 entries), refusing its "
+                           "new requests")
+                .arg(MAX_ENTRIES_PER_SOURCE);
+        const auto share = static_cast<std::uint32_t>(MAX_ENTRIES_PER_SOURCE);
+        for (std::uint32_t pid = 1; pid <= share; ++pid)
+            QCOMPARE(ask(invitation(pid))->answer(), SUCCESS);
+        log->fresh();
+        // A burst well past the share, refreshed as a flooder would.
+        for (int round = 0; round < 3; ++round) {
+            for (std::uint32_t pid = 1; pid <= share; ++pid)
+                QCOMPARE(ask(invitation(pid))->answer(), SUCCESS); // its own stay theirs
+            for (std::uint32_t pid = share + 1; pid <= share + 40; ++pid) {
+                const std::optional<Answer> refused = ask(invitation(pid));
+                QVERIFY(refused.has_value());
+                QCOMPARE(refused->answer(), FAILED);
+                QCOMPARE(refused->id_num(), 0u);
+            }
+            clock->advance(30'000);
+        }
+        QCOMPARE(log->fresh().count(share_line), 1);
+        QCOMPARE(daemon->table().size(), MAX_ENTRIES_PER_SOURCE);
+        // Its new calls too, before any look-up starts.
+        const int look_ups = dns->requests();
+        RequestFields announcement = caller->request_fields(VARIANT_NTALK, ANNOUNCE);
+        announcement.l_name = "flooder";
+        announcement.r_name = "kim";
+        QCOMPARE(ask(announcement)->answer(), FAILED);
+        QCOMPARE(dns->requests(), look_ups);
+
+        // Another host is served as ever, and finds what it looks up.
+        Caller other(second_loopback);
+        RequestFields invite = other.request_fields(VARIANT_NTALK, LEAVE_INVITE);
+        invite.l_name = "genuine";
+        invite.r_name = "kim";
+        const std::optional<Answer> left = ask_from(other, second_loopback, invite);
+        QVERIFY(left.has_value());
+        QCOMPARE(left->answer(), SUCCESS);
+        RequestFields look_up = caller->request_fields(VARIANT_NTALK, LOOK_UP);
+        look_up.l_name = "kim";
+        look_up.r_name = "genuine";
+        QCOMPARE(ask(look_up)->answer(), SUCCESS);
+
+        // Once its entries expire the flooder is let in again; its next
+        // burst is a new one and logged again.
+        clock->advance(61'000);
+        QCOMPARE(ask(invitation(1000))->answer(), SUCCESS);
+        for (std::uint32_t pid = 1001; pid < 1000 + share; ++pid)
+            QCOMPARE(ask(invitation(pid))->answer(), SUCCESS);
+        log->fresh();
+        QCOMPARE(ask(invitation(2000))->answer(), FAILED);
+        QCOMPARE(ask(invitation(2001))->answer(), FAILED);
+        QCOMPARE(log->fresh().count(share_line), 1);
     }
 
     void a_thousand_invitations_leave_the_daemon_responsive() {
