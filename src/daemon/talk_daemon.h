@@ -128,6 +128,8 @@ public:
     Ring* ring_at(std::size_t index) const { return rings_[index].get(); }
     // Filed and pending entries together, which MAX_LIVE_ENTRIES bounds.
     std::size_t live_entries() const { return table_.size() + host_req_.size(); }
+    // A ring pop-up runs modally (the tray menu stays shut meanwhile).
+    bool modal_ring_running() const { return modal_depth_ > 0; }
 
     SOCKET ntalkd_sock = INVALID_SOCKET;
     SOCKET otalkd_sock = INVALID_SOCKET;

@@ -14,7 +14,6 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "shell/app_globals.h"
 
 #include <algorithm>
 
@@ -259,11 +258,8 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
         presenter_->bring_to_front();
         if (settings.sysmodal_rings && modal_depth_ < MAX_NESTED_MODAL_RINGS) {
             const LifeWatch life = watch_life();
-            const bool was_running = modal_ring_running;
-            modal_ring_running = true;
             ++modal_depth_;
             const int code = presenter_->run_modal_popup(*ring);
-            modal_ring_running = was_running;
             if (life.expired())
                 return;
             --modal_depth_;

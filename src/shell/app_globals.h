@@ -23,9 +23,6 @@ inline bool& tray_only = tray_only_state.value;
 // What the command line (or the last hand-over) said.
 inline ProcessValue<CommandLine> command_line_state;
 inline CommandLine& command_line = command_line_state.value;
-// A ring pop-up runs modally; the tray menu stays shut meanwhile.
-inline ProcessValue<bool> modal_ring_running_state;
-inline bool& modal_ring_running = modal_ring_running_state.value;
 
 // Ends the message loop; set by the program's main. Tests leave it empty,
 // since ending the loop of a test run would end every later nested loop.

@@ -7,7 +7,6 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "platform/window_messages.h"
-#include "shell/app_globals.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"
@@ -116,7 +115,6 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        modal_ring_running = false;
         clock = std::make_unique<VirtualClock>();
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();
@@ -456,7 +454,7 @@ private Q_SLOTS:
         std::optional<Answer> delete_answer;
         bool was_modal = false;
         presenter->while_modal = [&](Ring&) {
-            was_modal = modal_ring_running;
+            was_modal = daemon->modal_ring_running();
             // The caller already has its SUCCESS and id; it gives up.
             const std::optional<Answer> announced = answer();
             QVERIFY(announced.has_value());
@@ -472,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(pump_until([&] { return presenter->modal_depth() == 0; }));
         QCOMPARE(daemon->ring_count(), size_t{0});
         QVERIFY(daemon->table().empty());
-        QVERIFY(!modal_ring_running);
+        QVERIFY(!daemon->modal_ring_running());
         QCOMPARE(presenter->calls, (std::vector<QString>{QStringLiteral("front"),
                                                          QStringLiteral("modal alice@orbit.example"),
                                                          QStringLiteral("close alice@orbit.example")}));
@@ -509,7 +507,7 @@ private Q_SLOTS:
         const QStringList lines = log->fresh();
         QVERIFY(lines.contains(QStringLiteral("Talk from bob@orbit.example refused.")));
         QVERIFY(lines.contains(QStringLiteral("Talk from alice@orbit.example accepted.")));
-        QVERIFY(!modal_ring_running);
+        QVERIFY(!daemon->modal_ring_running());
     }
 
     void modal_pop_ups_stop_nesting_at_their_bound() {
@@ -536,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(next, MAX_NESTED_MODAL_RINGS);
         QCOMPARE(daemon->ring_count(), size_t{1}); // the modeless one rings on
         QCOMPARE(presenter->calls.back(), QStringLiteral("show c16@orbit.example"));
-        QVERIFY(!modal_ring_running);
+        QVERIFY(!daemon->modal_ring_running());
     }
 
     void names_from_the_network_are_logged_as_data() {

@@ -40,7 +40,6 @@ class TestProgramState : public QObject {
         shell_95 = true;
         tray_only = true;
         command_line.log_level = 3;
-        modal_ring_running = true;
     }
 
     // Checks that every layer is where a fresh process starts.
@@ -63,7 +62,6 @@ class TestProgramState : public QObject {
         QVERIFY(!tray_only);
         QCOMPARE(command_line.log_level, 0);
         QCOMPARE(command_line.ini_file, QStringLiteral("zandrik.ini"));
-        QVERIFY(!modal_ring_running);
     }
 
 private Q_SLOTS:

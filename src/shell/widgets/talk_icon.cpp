@@ -250,7 +250,7 @@ LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_TRAY_NOTIFY:
         if (wparam == TRAY_ICON_ID && lparam == WM_LBUTTONDOWN && shell_95 && tray_only &&
-            !modal_ring_running)
+            !(daemon_ && daemon_->modal_ring_running()))
             show_tray_menu();
         return 0;
     case WM_COMMAND:

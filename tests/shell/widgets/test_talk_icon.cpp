@@ -346,7 +346,7 @@ private Q_SLOTS:
     void tray_only_mode_lives_in_the_tray_and_opens_on_a_left_click() {
         shell_95 = true;
         tray_only = true;
-        start_icon();
+        start_icon_with_recorded_rings();
         QVERIFY(!icon->isVisible());
         QVERIFY(icon->tray_icon_installed());
         QStringList texts;
@@ -357,10 +357,18 @@ private Q_SLOTS:
 
         send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_RBUTTONDOWN);
         QVERIFY(!icon->tray_menu()->isVisible());
-        modal_ring_running = true;
-        send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
-        QVERIFY(!icon->tray_menu()->isVisible());
-        modal_ring_running = false;
+        // While a ring's pop-up runs modally, the menu stays shut.
+        settings.sysmodal_rings = true;
+        bool shut_while_modal = false;
+        rings->while_modal = [&](Ring&) {
+            send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
+            shut_while_modal = icon->daemon().modal_ring_running() && !icon->tray_menu()->isVisible();
+            rings->answer_modal(2);
+        };
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_NTALK, ANNOUNCE)), ntalk_port());
+        QVERIFY(zk::test::pump_until([&] { return rings->modal_depth() == 0 && shut_while_modal; }));
+        QVERIFY(!icon->daemon().modal_ring_running());
         send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
         QVERIFY(icon->tray_menu()->isVisible());
         icon->tray_menu()->hide();
