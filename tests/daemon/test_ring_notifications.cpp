@@ -9,7 +9,6 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "platform/desktop_notifications.h"
-#include "shell/app_globals.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
 #include "testing/message_box_recorder.h"
@@ -101,7 +100,6 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        modal_ring_running = false;
         clock = std::make_unique<VirtualClock>();
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();
