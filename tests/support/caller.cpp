@@ -1,0 +1,88 @@
+// The caller's socket: plain system calls, non-blocking, bounded waits.
+#include "caller.h"
+
+#include "platform/winsock.h"
+#include "support/test_support.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zk::test {
+
+std::uint16_t port_of(int socket) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    return ntohs(bound.sin_port);
+}
+
+std::uint8_t Answer::type() const {
+    return static_cast<std::uint8_t>(image[variant == VARIANT_NTALK ? 1 : 0]);
+}
+
+std::uint8_t Answer::answer() const {
+    return static_cast<std::uint8_t>(image[variant == VARIANT_NTALK ? 2 : 1]);
+}
+
+std::uint32_t Answer::id_num() const {
+    return read_be32(ConstBytes4(reinterpret_cast<const std::uint8_t*>(image.constData()) + 4, 4));
+}
+
+ConstBytes16 Answer::addr() const {
+    return ConstBytes16(reinterpret_cast<const std::uint8_t*>(image.constData()) + 8, 16);
+}
+
+Caller::Caller(std::uint32_t bind_address) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in self = make_address(bind_address, 0);
+    ::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self);
+    port_ = port_of(fd_);
+}
+
+Caller::~Caller() { ::close(fd_); }
+
+RequestFields Caller::request_fields(int variant, std::uint8_t type) const {
+    RequestFields fields;
+    fields.variant = variant;
+    fields.type = type;
+    fields.ctl_port = port_;
+    return fields;
+}
+
+void Caller::send(const QByteArray& datagram, std::uint16_t port, std::uint32_t to) const {
+    const sockaddr_in address = make_address(to, htons(port));
+    ::sendto(fd_, datagram.constData(), static_cast<size_t>(datagram.size()), 0,
+             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+std::optional<Answer> Caller::receive(int variant, int max_rounds) {
+    Answer got;
+    got.variant = variant;
+    const bool arrived = pump_until(
+        [&] {
+            char buffer[256];
+            socklen_t length = sizeof got.from;
+            const ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0,
+                                         reinterpret_cast<sockaddr*>(&got.from), &length);
+            if (n < 0)
+                return false;
+            got.image = QByteArray(buffer, static_cast<qsizetype>(n));
+            return true;
+        },
+        max_rounds);
+    if (!arrived)
+        return std::nullopt;
+    return got;
+}
+
+bool Caller::connect_to(std::uint32_t address, std::uint16_t port) const {
+    const sockaddr_in peer = make_address(address, htons(port));
+    return ::connect(fd_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+}
+
+bool Caller::nothing_waiting() const {
+    char buffer[256];
+    return ::recv(fd_, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT) < 0;
+}
+
+} // namespace zk::test

@@ -1,0 +1,36 @@
+// FakeHost: the window a talk daemon lives in, for tests: it hands messages
+// and timers to the daemon and records what the daemon asks of it.
+#pragma once
+
+#include "config/settings.h"
+#include "daemon/daemon_host.h"
+#include "daemon/talk_daemon.h"
+#include "platform/message_target.h"
+
+#include <vector>
+
+namespace zk::test {
+
+class FakeHost : public DaemonHost, public MessageTarget {
+public:
+    TalkDaemon* daemon = nullptr;
+    unsigned mode = ANSWER_MODE_ENABLED;
+    bool answer_enabled = false;
+    std::vector<bool> answer_changes;
+    std::vector<TalkCall> talk_windows;
+    int close_requests = 0;
+
+    MessageTarget* event_target() override { return this; }
+    unsigned answer_mode() const override { return mode; }
+    void start_timer(unsigned timer_id, unsigned interval_ms) override;
+    void stop_timer(unsigned timer_id) override;
+    void enable_answer_command(bool enabled) override;
+    void open_talk_window(const TalkCall& call) override { talk_windows.push_back(call); }
+    void post_close() override { ++close_requests; }
+
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+    void handle_timer(unsigned timer_id) override;
+    bool timer_running(unsigned timer_id) const;
+};
+
+} // namespace zk::test
