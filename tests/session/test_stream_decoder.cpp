@@ -38,7 +38,9 @@ private Q_SLOTS:
     void edits_before_the_run_go_to_the_pane() {
         StreamDecoder decoder;
         decoder.set_edit_chars(0x7F, 0x15, 0x17);
-        const auto edits = decode(decoder, "\x7F\x7F" "ab\x15" "cd\x17");
+        const auto edits = decode(decoder, "\x7F\x7F"
+                                           "ab\x15"
+                                           "cd\x17");
         QCOMPARE(edits.size(), std::size_t(4));
         QCOMPARE(edits[0].kind, PaneEdit::Kind::Erase);
         QCOMPARE(edits[0].count, 2);
@@ -54,9 +56,11 @@ private Q_SLOTS:
         auto first = decode(decoder, "a\xE2\x82");
         QCOMPARE(first.size(), std::size_t(1));
         QCOMPARE(first[0].text, QStringLiteral("a"));
-        auto second = decode(decoder, "\xAC" "b");
+        auto second = decode(decoder, "\xAC"
+                                      "b");
         QCOMPARE(second.size(), std::size_t(1));
-        QCOMPARE(second[0].text, QString::fromUtf8("\xE2\x82\xAC" "b"));
+        QCOMPARE(second[0].text, QString::fromUtf8("\xE2\x82\xAC"
+                                                   "b"));
     }
 
     // A held sequence that the stream never completes shows as Latin-1 at its end.

@@ -42,7 +42,8 @@ struct Screen {
             put(c);
     }
     void put_bytes(const std::string& bytes) {
-        for (uint c : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
+        for (uint c :
+             QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
             put(static_cast<char32_t>(c));
     }
     // Every word on the screen, in order.
@@ -95,7 +96,9 @@ std::u32string random_text(std::mt19937& rng, int words, int max_len) {
             out.append(static_cast<std::size_t>(gap(rng)), U' ');
         for (int i = len(rng); i > 0; --i) {
             const int l = letter(rng);
-            out.push_back(l == 26 ? U'é' : l == 27 ? U'\U0001F600' : static_cast<char32_t>(U'a' + static_cast<char32_t>(l)));
+            out.push_back(l == 26   ? U'é'
+                          : l == 27 ? U'\U0001F600'
+                                    : static_cast<char32_t>(U'a' + static_cast<char32_t>(l)));
         }
     }
     return out;
@@ -111,7 +114,8 @@ void check_lines_fit(const Screen& screen, int w) {
                      qPrintable(QStringLiteral("line %1 is %2 long: [%3]")
                                     .arg(i)
                                     .arg(line.size())
-                                    .arg(QString::fromUcs4(line.data(), static_cast<qsizetype>(line.size())))));
+                                    .arg(QString::fromUcs4(line.data(),
+                                                           static_cast<qsizetype>(line.size())))));
     }
 }
 
@@ -310,7 +314,9 @@ private Q_SLOTS:
             if (round % 3 == 0)
                 pasted.insert(pasted.size() / 2, U"\r\n");
             const long long estimate = tracker.paste_estimate(
-                QString::fromUcs4(pasted.data(), static_cast<qsizetype>(pasted.size())).toUtf8().size());
+                QString::fromUcs4(pasted.data(), static_cast<qsizetype>(pasted.size()))
+                    .toUtf8()
+                    .size());
             const std::string out = tracker.transform_paste(
                 QString::fromUcs4(pasted.data(), static_cast<qsizetype>(pasted.size())));
             QVERIFY(estimate > 0);
@@ -333,7 +339,8 @@ private Q_SLOTS:
         WrapTracker tracker;
         tracker.set_wrap_col(10);
         Screen screen;
-        for (char32_t c : U"a \U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"s)
+        for (char32_t c :
+             U"a \U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"s)
             type(tracker, screen, c);
         const long long estimate = tracker.paste_estimate(1);
         const std::string out = tracker.transform_paste(QStringLiteral("x"));
@@ -341,7 +348,8 @@ private Q_SLOTS:
         QVERIFY2(static_cast<long long>(out.size()) > estimate,
                  qPrintable(QStringLiteral("%1 <= %2").arg(out.size()).arg(estimate)));
         QCOMPARE(screen.lines.size(), std::size_t(2));
-        QCOMPARE(screen.lines[1], U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x"s);
+        QCOMPARE(screen.lines[1],
+                 U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x"s);
     }
 
     // The longest line the buffer can hold, pasted as one word, and past it.
@@ -349,10 +357,12 @@ private Q_SLOTS:
         WrapTracker tracker;
         tracker.set_wrap_col(10);
         const QString word(500, QChar(u'q'));
-        const std::string out = tracker.transform_paste(QStringLiteral("ab ") + word + QStringLiteral(" cd"));
+        const std::string out =
+            tracker.transform_paste(QStringLiteral("ab ") + word + QStringLiteral(" cd"));
         Screen screen;
         screen.put_bytes(out);
-        QCOMPARE(screen.words(), (std::vector<std::u32string>{u32("ab"), std::u32string(500, U'q'), u32("cd")}));
+        QCOMPARE(screen.words(),
+                 (std::vector<std::u32string>{u32("ab"), std::u32string(500, U'q'), u32("cd")}));
         QCOMPARE(tracker.line_len(), 503); // "ab" wrapped away first
     }
 };

@@ -1,0 +1,140 @@
+// Zandrik calls Zandrik on loopback, through our own daemon running in
+// the test: the calling window scans, identifies the daemon, invites and
+// rings; the ring is answered with Talk, and the answering window the
+// daemon asks for finds the invitation, connects, and both talk and close.
+#include "session/talk_session.h"
+
+#include "config/settings.h"
+#include "daemon/daemon_host.h"
+#include "daemon/talk_daemon.h"
+#include "session_test_support.h"
+
+#include <QTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// The icon window's part: carries the daemon's events and timers and
+// records the talk windows it is asked to open.
+class Host : public DaemonHost, public MessageTarget {
+public:
+    MessageTarget* event_target() override { return this; }
+    unsigned answer_mode() const override { return ANSWER_MODE_ENABLED; }
+    void start_timer(unsigned id, unsigned ms) override { set_timer(this, id, ms); }
+    void stop_timer(unsigned id) override { kill_timer(this, id); }
+    void enable_answer_command(bool) override {}
+    void open_talk_window(const TalkCall& call) override { calls.push_back(call); }
+    void post_close() override {}
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
+        if (daemon)
+            daemon->handle_message(message, wparam, lparam);
+        return 0;
+    }
+    void handle_timer(unsigned id) override {
+        if (daemon)
+            daemon->handle_timer(id);
+    }
+    TalkDaemon* daemon = nullptr;
+    std::vector<TalkCall> calls;
+};
+
+std::uint16_t bound_port(SOCKET s) {
+    sockaddr_in a{};
+    ws_getsockname(s, &a);
+    return ntohs(a.sin_port);
+}
+
+} // namespace
+
+class TestTalkWithDaemon : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void zandrik_calls_zandrik();
+};
+
+void TestTalkWithDaemon::zandrik_calls_zandrik() {
+    LogLines log;
+    VirtualClock clock;
+    MessageBoxRecorder boxes;
+    ScriptedResolver resolver;
+    own_address = local_ip;
+    HostEntry localhost;
+    localhost.name = "localhost";
+    localhost.addresses = {local_ip};
+    resolver.answer_address(local_ip, localhost);
+    const unsigned saved_flags = settings.answer_flags;
+    settings.answer_flags |= AF_ANYONE;
+    const std::uint16_t saved_ports[2] = {daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK)};
+
+    Host host;
+    TalkDaemon daemon(host);
+    host.daemon = &daemon;
+    QVERIFY(daemon.open_daemon_sockets(0, 0));
+    set_daemon_port(VARIANT_NTALK, bound_port(daemon.ntalkd_sock));
+    set_daemon_port(VARIANT_OTALK, bound_port(daemon.otalkd_sock));
+
+    // The calling side.
+    TalkCall call;
+    call.remote_user = QStringLiteral("kim");
+    call.local_user = QStringLiteral("alice");
+    call.host = QStringLiteral("127.0.0.1");
+    call.remote_address = local_ip;
+    RecordingTalkView caller_view;
+    TalkSession caller(caller_view, call);
+    caller.Start_Talk();
+    QVERIFY(pump_until([&] {
+        return daemon.ring_count() == 1 &&
+               caller_view.status == QStringLiteral("Waiting for your party to respond...");
+    }));
+    QCOMPARE(caller_view.wrap_pane, QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+    QCOMPARE(caller_view.remote_wrap_col, 0);
+    QVERIFY(caller.inviting());
+
+    // Talk on the ring opens the answering side.
+    daemon.finish_ring(daemon.ring_at(0), RingOutcome::Accepted);
+    QCOMPARE(host.calls.size(), std::size_t{1});
+    const TalkCall answer = host.calls.front();
+    QCOMPARE(answer.remote_user, QStringLiteral("alice"));
+    QCOMPARE(answer.local_user, QStringLiteral("kim"));
+    QVERIFY(!answer.initiator);
+    RecordingTalkView callee_view;
+    TalkSession callee(callee_view, answer);
+    callee.Start_Talk();
+    QVERIFY(pump_until([&] { return caller.connected() && callee.connected(); }));
+    QCOMPARE(callee_view.wrap_pane, QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+    QVERIFY(callee_view.statuses.contains(QStringLiteral("Waiting to connect with caller")));
+    QCOMPARE(callee_view.status, QStringLiteral("Connected!!"));
+    QCOMPARE(caller_view.status, QStringLiteral("Connected!!"));
+    QCOMPARE(callee_view.erase, 0x08);
+    QCOMPARE(caller_view.kill, 0x15);
+    // Both invitations are gone from the daemon once the caller is through.
+    QVERIFY(pump_until([&] { return !caller.inviting(); }));
+    QVERIFY(pump_until([&] { return daemon.table().size() == 0; }));
+
+    // Keys on each side reach the other as bytes.
+    for (char32_t key : {U'h', U'\u00e9', U'\r'})
+        QVERIFY(callee.send_char(key));
+    QVERIFY(pump_until([&] { return caller_view.received.size() == 4; }));
+    QCOMPARE(caller_view.received, std::string("h\xc3\xa9\n"));
+    QVERIFY(caller.send_char(U'o'));
+    caller.send_block("k\nbye");
+    QVERIFY(pump_until([&] { return callee_view.received == "ok\nbye"; }));
+
+    // Closing one side ends the other.
+    callee.close_connection();
+    QVERIFY(pump_until([&] { return !caller.connected(); }));
+    QCOMPARE(caller_view.status, QStringLiteral("Connection closed..."));
+    QVERIFY(caller.can_retry());
+    QVERIFY(callee.can_retry());
+    QVERIFY(boxes.boxes.empty());
+
+    settings.answer_flags = saved_flags;
+    set_daemon_port(VARIANT_NTALK, saved_ports[0]);
+    set_daemon_port(VARIANT_OTALK, saved_ports[1]);
+}
+
+QTEST_GUILESS_MAIN(TestTalkWithDaemon)
+#include "test_talk_with_daemon.moc"
