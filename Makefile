@@ -1,7 +1,8 @@
 # Front door: `make run` installs what is needed, builds and starts the
 # program; `make test` installs (the real talk peers too), builds and runs
 # every test; `make bench` measures Zandrik's daemon against netkit talkd
-# (needs root: it uses sudo otherwise).
+# (needs root: it uses sudo otherwise) and a talk window's conversation on
+# loopback.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -33,6 +34,7 @@ test: deps peers
 
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
+	for mode in burst keys long; do $(BUILD)/tests/session/widgets/bench_talk_window $$mode || exit 1; done
 
 # A Debian package of the installed program (in $(BUILD)); installing it
 # grants the talk ports.

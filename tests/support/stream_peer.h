@@ -36,6 +36,8 @@ public:
     bool wait_closed(int max_rounds = 300);
     void close();
     bool is_open() const { return fd_ >= 0; }
+    // The connected socket (non-blocking), for benchmarks that drive it themselves.
+    int fd() const { return fd_; }
 
 private:
     int listen_fd_ = -1;

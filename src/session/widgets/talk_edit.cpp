@@ -85,6 +85,8 @@ TalkEdit::TalkEdit(bool is_local, QWidget* parent) : QPlainTextEdit(parent), is_
         setReadOnly(true);
     setTextInteractionFlags(is_local_ ? Qt::TextEditorInteraction
                                       : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    frame_timer_.setSingleShot(true);
+    connect(&frame_timer_, &QTimer::timeout, this, &TalkEdit::flush_received);
 }
 
 void TalkEdit::set_conversation(std::function<bool(char32_t)> send_char,
@@ -135,15 +137,38 @@ void TalkEdit::type_char(char32_t c) {
 }
 
 void TalkEdit::show_received(const char* bytes, int length) {
-    edits_.clear();
-    decoder_.decode(bytes, length, edits_);
-    apply_edits(edits_);
+    const std::size_t first = pending_.size();
+    decoder_.decode(bytes, length, pending_);
+    // Runs that meet make one insertion.
+    if (first > 0 && first < pending_.size() && pending_[first - 1].kind == PaneEdit::Kind::Insert &&
+        pending_[first].kind == PaneEdit::Kind::Insert) {
+        pending_[first - 1].text += pending_[first].text;
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    if (pending_.empty() || frame_timer_.isActive())
+        return;
+    // Each edit of the document costs about the same however long it is,
+    // so the reads of a burst are gathered and applied once per frame.
+    const qint64 quiet = since_apply_.isValid() ? since_apply_.elapsed() : FRAME_MS;
+    if (quiet >= FRAME_MS)
+        flush_received();
+    else
+        frame_timer_.start(static_cast<int>(FRAME_MS - quiet));
+}
+
+void TalkEdit::flush_received() {
+    frame_timer_.stop();
+    since_apply_.start();
+    if (pending_.empty())
+        return;
+    std::vector<PaneEdit> edits;
+    edits.swap(pending_);
+    apply_edits(edits);
 }
 
 void TalkEdit::finish_received() {
-    edits_.clear();
-    decoder_.finish(edits_);
-    apply_edits(edits_);
+    decoder_.finish(pending_);
+    flush_received();
 }
 
 void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {

@@ -12,7 +12,9 @@
 #include "session/stream_decoder.h"
 #include "session/wrap_tracker.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ public:
     static constexpr qsizetype TRIM_LIMIT = 1 << 20;
     // What one trim drops at least, so the trim does not run on every key.
     static constexpr qsizetype TRIM_STEP = 1024;
+    // How long received text may wait to be applied with the reads after it.
+    static constexpr int FRAME_MS = 16;
 
     TalkEdit(bool is_local, QWidget* parent = nullptr);
 
@@ -47,8 +51,12 @@ public:
     // One character typed in myedit: sent, then shown and tracked when the
     // session takes it; dropped otherwise.
     void type_char(char32_t c);
-    // Received bytes, decoded and applied to this pane.
+    // Received bytes, decoded and applied to this pane: at once when the
+    // pane has been quiet for a frame, else with the other reads of that
+    // frame (a burst then costs one edit per frame, not one per read).
     void show_received(const char* bytes, int length);
+    // Applies received text still waiting for its frame.
+    void flush_received();
     // The stream ended: shows what the decoder still held back.
     void finish_received();
     // Applies edits at the end of the text, all in one edit block.
@@ -82,7 +90,9 @@ private:
     std::function<bool()> connected_;
     WrapTracker tracker_;
     StreamDecoder decoder_;
-    std::vector<PaneEdit> edits_; // reused for every read
+    std::vector<PaneEdit> pending_; // received, waiting for its frame
+    QTimer frame_timer_;
+    QElapsedTimer since_apply_; // since received text was last applied
 };
 
 } // namespace zk

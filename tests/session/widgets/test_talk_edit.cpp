@@ -2,6 +2,7 @@
 // the characters handed to the session out, the paste, and the trim rule.
 #include "session/widgets/talk_edit.h"
 
+#include "support/test_support.h"
 #include "testing/message_box_recorder.h"
 
 #include <QApplication>
@@ -100,7 +101,22 @@ private Q_SLOTS:
                                       static_cast<std::uint8_t>(edit_chars[2]));
         for (const QByteArray& read : reads)
             pane.show_received(read.constData(), static_cast<int>(read.size()));
+        pane.flush_received(); // reads close together wait for their frame
         QCOMPARE(pane.toPlainText(), shown);
+    }
+
+    // Reads close together are applied together, within a frame, in order;
+    // a read after a quiet frame shows at once.
+    void reads_of_a_burst_wait_for_their_frame() {
+        TalkEdit pane(false);
+        pane.show_received("one ", 4);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("one "));
+        pane.show_received("two ", 4);
+        pane.show_received("thr\x08ree", 7);
+        QVERIFY(test::pump_until([&] { return pane.toPlainText() == QStringLiteral("one two three"); }, 50));
+        QTest::qWait(2 * TalkEdit::FRAME_MS);
+        pane.show_received("!", 1);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("one two three!"));
     }
 
     // Keys typed in myedit go to the session one by one and show once taken.
@@ -233,6 +249,8 @@ private Q_SLOTS:
             total += numbered.size();
             QVERIFY(pane.text_length() <= TalkEdit::TRIM_LIMIT);
         }
+        pane.flush_received();
+        QVERIFY(pane.text_length() <= TalkEdit::TRIM_LIMIT);
         QVERIFY(pane.text_length() > TalkEdit::TRIM_LIMIT - 4096);
         QVERIFY(pane.toPlainText().endsWith(QStringLiteral("\n%1\n").arg(n - 1)));
     }

@@ -208,6 +208,7 @@ private Q_SLOTS:
         window->set_peer_edit_chars(0x7F, 0x15, 0x17);
         window->show_received("ab\x7F" "c\xC3", 5);
         window->show_received("\xA9", 1);
+        window->hisedit()->flush_received();
         QCOMPARE(window->hisedit()->toPlainText(), QString::fromUtf8("acé"));
         QCOMPARE(window->myedit()->toPlainText(), QString());
     }
