@@ -3,6 +3,7 @@
 // TCP: read, accept, connect, write and close events and when they come back.
 #include "platform/message_target.h"
 #include "platform/winsock.h"
+#include "support/socket_event_recorder.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -22,34 +23,7 @@ namespace {
 constexpr unsigned event_message = 0x405;
 const std::uint32_t loopback = htonl(INADDR_LOOPBACK);
 
-// Records the socket events it is sent.
-struct Recorder : MessageTarget {
-    struct Event {
-        SOCKET socket;
-        unsigned event;
-        int error;
-    };
-    std::vector<Event> events;
-
-    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
-        if (message == event_message)
-            events.push_back(
-                {static_cast<SOCKET>(wparam), select_event(lparam), select_error(lparam)});
-        return 0;
-    }
-    int count(SOCKET s, long event) const {
-        int n = 0;
-        for (const Event& e : events)
-            n += e.socket == s && e.event == static_cast<unsigned>(event) ? 1 : 0;
-        return n;
-    }
-    const Event* first(SOCKET s, long event) const {
-        for (const Event& e : events)
-            if (e.socket == s && e.event == static_cast<unsigned>(event))
-                return &e;
-        return nullptr;
-    }
-};
+using zk::test::SocketEventRecorder;
 
 // pump_until with a short real pause between rounds, since sockets and the
 // kernel's loopback take their own time.
@@ -175,7 +149,7 @@ private Q_SLOTS:
         const SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
         QVERIFY(s != INVALID_SOCKET);
         QCOMPARE(ws_closesocket(s), 0);
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(s, &r, event_message, FD_READ), SOCKET_ERROR);
         QCOMPARE(last_socket_error(), WSAENOTSOCK);
         QCOMPARE(ws_send(s, "x", 1), SOCKET_ERROR);
@@ -244,7 +218,7 @@ private Q_SLOTS:
         const SOCKET a = bound_socket(SOCK_DGRAM, a_addr);
         const SOCKET b = bound_socket(SOCK_DGRAM, b_addr);
         QVERIFY(a != INVALID_SOCKET && b != INVALID_SOCKET);
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(b, &r, event_message, FD_READ), 0);
         QCOMPARE(ws_sendto(a, "one", 3, b_addr), 3);
         QCOMPARE(ws_sendto(a, "two", 3, b_addr), 3);
@@ -286,7 +260,7 @@ private Q_SLOTS:
         const SOCKET a = bound_socket(SOCK_DGRAM, a_addr);
         const SOCKET b = bound_socket(SOCK_DGRAM, b_addr);
         QVERIFY(a != INVALID_SOCKET && b != INVALID_SOCKET);
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(b, &r, event_message, FD_READ | FD_WRITE), 0);
         QCOMPARE(ws_sendto(a, "late", 4, b_addr), 4);
         // One round lets the notifiers fire, so events may already be queued.
@@ -300,7 +274,7 @@ private Q_SLOTS:
         if (close) {
             QVERIFY(r.events.empty());
         } else {
-            for (const Recorder::Event& e : r.events) // only what was queued before
+            for (const SocketEventRecorder::Event& e : r.events) // only what was queued before
                 QVERIFY(e.event == FD_READ || e.event == FD_WRITE);
             const size_t seen = r.events.size();
             QCOMPARE(ws_sendto(a, "more", 4, b_addr), 4);
@@ -316,13 +290,13 @@ private Q_SLOTS:
         const SOCKET a = bound_socket(SOCK_DGRAM, a_addr);
         const SOCKET b = bound_socket(SOCK_DGRAM, b_addr);
         QVERIFY(a != INVALID_SOCKET && b != INVALID_SOCKET);
-        auto r = std::make_unique<Recorder>();
+        auto r = std::make_unique<SocketEventRecorder>();
         QCOMPARE(async_select(b, r.get(), event_message, FD_READ | FD_WRITE), 0);
         QCOMPARE(ws_sendto(a, "x", 1, b_addr), 1);
         QCoreApplication::processEvents();
         r.reset(); // events may be queued for it: they must go nowhere
         settle();
-        Recorder other;
+        SocketEventRecorder other;
         QCOMPARE(async_select(b, &other, event_message, FD_READ), 0);
         QVERIFY(wait_until([&] { return other.count(b, FD_READ) == 1; }));
         ws_closesocket(a);
@@ -334,7 +308,7 @@ private Q_SLOTS:
         const SOCKET listener = bound_socket(SOCK_STREAM, listen_addr);
         QVERIFY(listener != INVALID_SOCKET);
         QCOMPARE(ws_listen(listener, 5), 0);
-        Recorder server_side, client_side;
+        SocketEventRecorder server_side, client_side;
         QCOMPARE(
             async_select(listener, &server_side, event_message, FD_ACCEPT | FD_READ | FD_CLOSE), 0);
 
@@ -388,7 +362,7 @@ private Q_SLOTS:
         sockaddr_in closed_addr{};
         const SOCKET placeholder = bound_socket(SOCK_STREAM, closed_addr);
         QVERIFY(placeholder != INVALID_SOCKET);
-        Recorder r;
+        SocketEventRecorder r;
         const SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
         QCOMPARE(async_select(s, &r, event_message, FD_CONNECT | FD_WRITE | FD_READ | FD_CLOSE), 0);
         const int result = ws_connect(s, closed_addr);
@@ -407,7 +381,7 @@ private Q_SLOTS:
     void the_peer_closing_comes_after_its_data() {
         TcpPair pair;
         QVERIFY(pair.open());
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(pair.server, &r, event_message, FD_READ | FD_CLOSE), 0);
         QCOMPARE(ws_send(pair.client, "bye", 3), 3);
         QCOMPARE(ws_closesocket(pair.client), 0);
@@ -429,7 +403,7 @@ private Q_SLOTS:
     void a_reset_connection_closes_with_wsaeconnreset() {
         TcpPair pair;
         QVERIFY(pair.open());
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(pair.server, &r, event_message, FD_READ | FD_CLOSE), 0);
         const linger abort_on_close{1, 0};
         QCOMPARE(::setsockopt(pair.client, SOL_SOCKET, SO_LINGER, &abort_on_close,
@@ -444,7 +418,7 @@ private Q_SLOTS:
     void write_events_come_again_only_after_a_send_would_block() {
         TcpPair pair;
         QVERIFY(pair.open());
-        Recorder r;
+        SocketEventRecorder r;
         QCOMPARE(async_select(pair.client, &r, event_message, FD_WRITE), 0);
         QVERIFY(wait_until([&] { return r.count(pair.client, FD_WRITE) == 1; }));
         QCOMPARE(ws_send(pair.client, "x", 1), 1);

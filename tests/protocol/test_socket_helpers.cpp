@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
+#include "support/socket_event_recorder.h"
 #include "support/test_support.h"
 #include "testing/message_box_recorder.h"
 
@@ -17,20 +18,7 @@ using namespace zk;
 
 namespace {
 
-// Keeps the messages a socket posts.
-class MessageLog : public MessageTarget {
-public:
-    struct Entry {
-        unsigned message;
-        WPARAM wparam;
-        LPARAM lparam;
-    };
-    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
-        entries.push_back({message, wparam, lparam});
-        return 0;
-    }
-    std::vector<Entry> entries;
-};
+using zk::test::SocketEventRecorder;
 
 const std::uint32_t loopback = inet_addr("127.0.0.1");
 // A documentation address no interface has: binding to it must fail.
@@ -119,7 +107,7 @@ private Q_SLOTS:
     }
 
     void init_dgram_binds_to_own_address_and_posts_reads() {
-        MessageLog window;
+        SocketEventRecorder window;
         sockaddr_in address{};
         SOCKET s = init_dgram(address, &window, WM_NTALK_EVENT);
         QVERIFY(s != INVALID_SOCKET);
@@ -134,10 +122,10 @@ private Q_SLOTS:
         SOCKET sender = ws_socket(AF_INET, SOCK_DGRAM, 0);
         QVERIFY(sender != INVALID_SOCKET);
         QCOMPARE(ws_sendto(sender, "ping", 4, address), 4);
-        QVERIFY(test::pump_until([&] { return !window.entries.empty(); }));
-        QCOMPARE(window.entries.front().message, unsigned{WM_NTALK_EVENT});
-        QCOMPARE(window.entries.front().wparam, static_cast<WPARAM>(s));
-        QCOMPARE(select_event(window.entries.front().lparam), static_cast<unsigned>(FD_READ));
+        QVERIFY(test::pump_until([&] { return !window.events.empty(); }));
+        QCOMPARE(window.events.front().message, unsigned{WM_NTALK_EVENT});
+        QCOMPARE(window.events.front().socket, s);
+        QCOMPARE(window.events.front().event, static_cast<unsigned>(FD_READ));
         Killsocket(sender);
         Killsocket(s);
     }
@@ -172,7 +160,7 @@ private Q_SLOTS:
         own_address = foreign;
         SOCKET s = INVALID_SOCKET;
         sockaddr_in address{};
-        MessageLog window;
+        SocketEventRecorder window;
         if (control) {
             s = init_dgram(address, &window, WM_OTALK_EVENT);
             QCOMPARE(s, INVALID_SOCKET);
