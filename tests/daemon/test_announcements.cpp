@@ -81,6 +81,11 @@ class TestAnnouncements : public QObject {
 
     // The answer that comes at once (bounded wait).
     std::optional<Answer> answer(int variant = VARIANT_NTALK) { return caller->receive(variant); }
+    // The code of the answer that comes at once, or -1 when none came.
+    int answer_code(int variant = VARIANT_NTALK) {
+        const std::optional<Answer> got = answer(variant);
+        return got ? int(got->answer()) : -1;
+    }
 
     // True when no answer came while the event loop ran a few rounds.
     bool no_answer() {
@@ -92,8 +97,10 @@ class TestAnnouncements : public QObject {
     Answer ring(const std::string& from = "alice", std::uint32_t id = 0) {
         send(announcement(from, id));
         std::optional<Answer> got = answer();
-        if (!got)
-            qFatal("no answer to an announcement");
+        if (!got) {
+            QTest::qFail("no answer to an announcement", __FILE__, __LINE__);
+            return Answer{};
+        }
         return *got;
     }
 
@@ -366,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(presenter->calls.back(), QStringLiteral("close alice@orbit.example"));
         // The caller hears of it at the next re-announcement.
         send(announcement("alice", 50));
-        QCOMPARE(int(answer()->answer()), mark == 0 ? int(PERMISSION_DENIED) : int(NOT_HERE));
+        QCOMPARE(answer_code(), mark == 0 ? int(PERMISSION_DENIED) : int(NOT_HERE));
     }
 
     void a_ring_without_a_time_out_rings_on() {
@@ -428,10 +435,13 @@ private Q_SLOTS:
         const Answer first = ring("alice", 0);
         const int beeps = sounds->beeps;
         send(announcement("alice", first.id_num())); // a repeat: no sound, no pop-up
-        QCOMPARE(answer()->id_num(), first.id_num());
+        const std::optional<Answer> repeat = answer();
+        QVERIFY(repeat.has_value());
+        QCOMPARE(repeat->id_num(), first.id_num());
         QCOMPARE(sounds->beeps, beeps);
         send(announcement("alice", first.id_num() + 1));
         const std::optional<Answer> again = answer();
+        QVERIFY(again.has_value());
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 2u);
         QCOMPARE(sounds->beeps, beeps + 1);
@@ -571,6 +581,7 @@ private Q_SLOTS:
         log->fresh();
         send(announcement("bob"));
         const std::optional<Answer> refused = answer();
+        QVERIFY(refused.has_value());
         QCOMPARE(refused->answer(), FAILED);
         QCOMPARE(refused->id_num(), 0u);
         QVERIFY(log->fresh().contains(
@@ -579,6 +590,7 @@ private Q_SLOTS:
         QVERIFY(no_answer());
         QVERIFY(dns->complete(dns->pending().front(), named("orbit.example")));
         const std::optional<Answer> later = answer();
+        QVERIFY(later.has_value());
         QCOMPARE(later->answer(), SUCCESS);
         QCOMPARE(later->id_num(), 5000u);
     }
@@ -590,7 +602,7 @@ private Q_SLOTS:
         // Meanwhile the service answers everything else at once.
         RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         send(look_up);
-        QCOMPARE(answer(VARIANT_OTALK)->answer(), NOT_HERE);
+        QCOMPARE(answer_code(VARIANT_OTALK), int(NOT_HERE));
         // The same call re-announced with rising ids, many times.
         const HostRequest* pending = daemon->host_requests().at(0);
         for (std::uint32_t id = 1; id <= 400; id += 50) {
@@ -602,6 +614,7 @@ private Q_SLOTS:
         QCOMPARE(daemon->host_requests().size(), size_t{1});
         clock->advance(60'000); // the look-up gives up; the last response goes
         const std::optional<Answer> last = answer();
+        QVERIFY(last.has_value());
         QCOMPARE(last->answer(), SUCCESS);
         QCOMPARE(last->id_num(), 400u);
         QVERIFY(no_answer());

@@ -68,6 +68,12 @@ class TestDaemonService : public QObject {
         return caller->receive(fields.variant);
     }
 
+    // The answer code of the request made of fields, or -1 when no answer came.
+    int answer_code(const RequestFields& fields, std::uint32_t to = loopback) {
+        const std::optional<Answer> got = ask(fields, to);
+        return got ? int(got->answer()) : -1;
+    }
+
     // Sends every datagram, then collects the answers that come.
     std::vector<Answer> ask_all(const std::vector<QByteArray>& datagrams, int variant,
                                 std::size_t expected) {
@@ -383,11 +389,11 @@ private Q_SLOTS:
 
         RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
         remove.id_num = 1;
-        QCOMPARE(ask(remove)->answer(), NOT_HERE); // left over old talk
+        QCOMPARE(answer_code(remove), int(NOT_HERE)); // left over old talk
         QCOMPARE(daemon->table().size(), size_t{1});
         remove.variant = VARIANT_OTALK;
-        QCOMPARE(ask(remove)->answer(), SUCCESS);
-        QCOMPARE(ask(look_up)->answer(), NOT_HERE);
+        QCOMPARE(answer_code(remove), int(SUCCESS));
+        QCOMPARE(answer_code(look_up), int(NOT_HERE));
     }
 
     void answers_leave_from_the_address_the_request_came_to() {
@@ -576,16 +582,17 @@ private Q_SLOTS:
         RequestFields repeat = one_more;
         repeat.pid = 1; // the first one, repeated: still its own id
         const std::optional<Answer> again = ask(repeat);
+        QVERIFY(again.has_value());
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 1u);
 
         RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         look_up.l_name = "invitee";
         look_up.r_name = "inviter";
-        QCOMPARE(ask(look_up)->answer(), SUCCESS);
+        QCOMPARE(answer_code(look_up), int(SUCCESS));
 
         clock->advance(61'000); // all expire; the next search makes room
-        QCOMPARE(ask(one_more)->answer(), SUCCESS);
+        QCOMPARE(answer_code(one_more), int(SUCCESS));
         QCOMPARE(daemon->table().size(), size_t{1});
     }
 
@@ -603,12 +610,12 @@ private Q_SLOTS:
                 .arg(MAX_ENTRIES_PER_SOURCE);
         const auto share = static_cast<std::uint32_t>(MAX_ENTRIES_PER_SOURCE);
         for (std::uint32_t pid = 1; pid <= share; ++pid)
-            QCOMPARE(ask(invitation(pid))->answer(), SUCCESS);
+            QCOMPARE(answer_code(invitation(pid)), int(SUCCESS));
         log->fresh();
         // A burst well past the share, refreshed as a flooder would.
         for (int round = 0; round < 3; ++round) {
             for (std::uint32_t pid = 1; pid <= share; ++pid)
-                QCOMPARE(ask(invitation(pid))->answer(), SUCCESS); // its own stay theirs
+                QCOMPARE(answer_code(invitation(pid)), int(SUCCESS)); // its own stay theirs
             for (std::uint32_t pid = share + 1; pid <= share + 40; ++pid) {
                 const std::optional<Answer> refused = ask(invitation(pid));
                 QVERIFY(refused.has_value());
@@ -624,7 +631,7 @@ private Q_SLOTS:
         RequestFields announcement = caller->request_fields(VARIANT_NTALK, ANNOUNCE);
         announcement.l_name = "flooder";
         announcement.r_name = "kim";
-        QCOMPARE(ask(announcement)->answer(), FAILED);
+        QCOMPARE(answer_code(announcement), int(FAILED));
         QCOMPARE(dns->requests(), look_ups);
 
         // Another host is served as ever, and finds what it looks up.
@@ -638,17 +645,17 @@ private Q_SLOTS:
         RequestFields look_up = caller->request_fields(VARIANT_NTALK, LOOK_UP);
         look_up.l_name = "kim";
         look_up.r_name = "genuine";
-        QCOMPARE(ask(look_up)->answer(), SUCCESS);
+        QCOMPARE(answer_code(look_up), int(SUCCESS));
 
         // Once its entries expire the flooder is let in again; its next
         // burst is a new one and logged again.
         clock->advance(61'000);
-        QCOMPARE(ask(invitation(1000))->answer(), SUCCESS);
+        QCOMPARE(answer_code(invitation(1000)), int(SUCCESS));
         for (std::uint32_t pid = 1001; pid < 1000 + share; ++pid)
-            QCOMPARE(ask(invitation(pid))->answer(), SUCCESS);
+            QCOMPARE(answer_code(invitation(pid)), int(SUCCESS));
         log->fresh();
-        QCOMPARE(ask(invitation(2000))->answer(), FAILED);
-        QCOMPARE(ask(invitation(2001))->answer(), FAILED);
+        QCOMPARE(answer_code(invitation(2000)), int(FAILED));
+        QCOMPARE(answer_code(invitation(2001)), int(FAILED));
         QCOMPARE(log->fresh().count(share_line), 1);
     }
 

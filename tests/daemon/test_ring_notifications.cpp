@@ -76,8 +76,10 @@ class TestRingNotifications : public QObject {
     Answer ring(const std::string& from = "alice") {
         caller->send(request_image(announcement(from)), port());
         std::optional<Answer> got = caller->receive(VARIANT_NTALK);
-        if (!got)
-            qFatal("no answer to an announcement");
+        if (!got) {
+            QTest::qFail("no answer to an announcement", __FILE__, __LINE__);
+            return Answer{};
+        }
         return *got;
     }
 

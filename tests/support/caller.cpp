@@ -16,19 +16,31 @@ std::uint16_t port_of(int socket) {
     return ntohs(bound.sin_port);
 }
 
-std::uint8_t Answer::type() const {
-    return static_cast<std::uint8_t>(image[variant == VARIANT_NTALK ? 1 : 0]);
+namespace {
+
+// The image's byte at index, or 255 past its end.
+std::uint8_t byte_at(const QByteArray& image, qsizetype index) {
+    return index < image.size() ? static_cast<std::uint8_t>(image[index]) : 255;
 }
 
-std::uint8_t Answer::answer() const {
-    return static_cast<std::uint8_t>(image[variant == VARIANT_NTALK ? 2 : 1]);
-}
+// Where a field of a short image reads from.
+const std::uint8_t zero_bytes[16] = {};
+
+} // namespace
+
+std::uint8_t Answer::type() const { return byte_at(image, variant == VARIANT_NTALK ? 1 : 0); }
+
+std::uint8_t Answer::answer() const { return byte_at(image, variant == VARIANT_NTALK ? 2 : 1); }
 
 std::uint32_t Answer::id_num() const {
+    if (image.size() < 8)
+        return 0;
     return read_be32(ConstBytes4(reinterpret_cast<const std::uint8_t*>(image.constData()) + 4, 4));
 }
 
 ConstBytes16 Answer::addr() const {
+    if (image.size() < 24)
+        return ConstBytes16(zero_bytes, 16);
     return ConstBytes16(reinterpret_cast<const std::uint8_t*>(image.constData()) + 8, 16);
 }
 

@@ -15,7 +15,9 @@ namespace zk::test {
 // The port a socket is bound to, host order.
 std::uint16_t port_of(int socket);
 
-// A response as it came off the wire.
+// A response as it came off the wire. An image too short for a field
+// reads as 255 (type, answer) or 0 (id, address), so a test that got a
+// stray datagram fails on its comparisons instead of reading past the end.
 struct Answer {
     QByteArray image;
     sockaddr_in from{};
