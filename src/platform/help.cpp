@@ -64,7 +64,8 @@ constexpr ContextPage context_pages[] = {
     {HELP_GENERAL_CONFIG, "general.html"},
     {0x1000, "local_users.html"},
     {0x1001, "hotlist.html"},
-    {0x20000 + 1000, "talking.html"},  // "Open Talk Connection"
+    {0x20000 + 1000, "open_talk.html"}, // "Open Talk Connection"
+    {0x20000 + 3669, "window_style.html"}, // "Window Style"
     {0x20000 + 2000, "answering.html"}, // the ring pop-up
     {0x20000 + 4000, "answering.html"}, // the answer list
     {0x20000 + 4001, "general.html"},

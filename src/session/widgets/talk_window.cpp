@@ -8,7 +8,9 @@
 #include "platform/log.h"
 #include "platform/user_interface.h"
 #include "platform/winsock.h"
+#include "session/widgets/pane_style.h"
 #include "session/widgets/talk_edit.h"
+#include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
 
 #include <QApplication>
@@ -28,31 +30,16 @@ const QString connected_text = QStringLiteral("CONNECTED");
 // The auto-wrap pane is as wide as its longest text.
 const QString wrap_indicator_text = QStringLiteral("Remote Auto-Wrap : OFF (Zandrik detected)");
 
-QColor to_qcolor(COLORREF color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
-
-// A real font from a logical font description.
-QFont to_qfont(const LogFont& logical) {
-    QFont font = QApplication::font();
-    if (!logical.face.isEmpty())
-        font.setFamily(logical.face);
-    if (logical.height != 0)
-        font.setPixelSize(std::abs(logical.height));
-    if (logical.weight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(logical.weight, 100, 900)));
-    font.setItalic(logical.italic);
-    font.setUnderline(logical.underline);
-    font.setStrikeOut(logical.strike_out);
-    return font;
-}
-
 } // namespace
 
 TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     talk_windows.push_back(this);
     side_by_side_ = settings.side_by_side;
+    their_text_color_ = settings.their_text_color;
+    their_back_color_ = settings.their_back_color;
+    my_text_color_ = settings.my_text_color;
+    my_back_color_ = settings.my_back_color;
+    window_font_ = settings.talk_font;
     remote_wrap_col_ = std::max(settings.auto_wrap_col, 0);
     remote_tty_ = call.tty.isEmpty() ? QStringLiteral("Any") : call.tty;
     session_ = std::make_unique<TalkSession>(*this, call);
@@ -184,15 +171,13 @@ void TalkWindow::build_status_bar() {
 }
 
 void TalkWindow::apply_colours_and_font() {
-    const QFont font = to_qfont(settings.talk_font);
+    const QFont font = to_qfont(window_font_);
     struct PaneColours {
         TalkEdit* pane;
         COLORREF text, back;
     };
-    for (const PaneColours& p : {PaneColours{hisedit_, settings.their_text_color,
-                                             settings.their_back_color},
-                                 PaneColours{myedit_, settings.my_text_color,
-                                             settings.my_back_color}}) {
+    for (const PaneColours& p : {PaneColours{myedit_, my_text_color_, my_back_color_},
+                                 PaneColours{hisedit_, their_text_color_, their_back_color_}}) {
         QPalette palette = p.pane->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             palette.setColor(group, QPalette::Base, to_qcolor(p.back));
@@ -201,6 +186,22 @@ void TalkWindow::apply_colours_and_font() {
         p.pane->setPalette(palette);
         p.pane->setFont(font);
     }
+}
+
+// The window style dialog on this window's style; on OK the window takes
+// the colours, the font and the orientation (and lays its panes out again).
+void TalkWindow::choose_window_style() {
+    WindowStyleDialog dialog(their_text_color_, their_back_color_, my_text_color_,
+                             my_back_color_, window_font_, side_by_side_, this, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    their_text_color_ = dialog.their_text_color();
+    their_back_color_ = dialog.their_back_color();
+    my_text_color_ = dialog.my_text_color();
+    my_back_color_ = dialog.my_back_color();
+    window_font_ = dialog.font();
+    apply_colours_and_font();
+    set_side_by_side(dialog.side_by_side());
 }
 
 void TalkWindow::lay_out_panes() {
@@ -291,10 +292,7 @@ void TalkWindow::run_command(unsigned command) {
     case ID_EXIT: close_window(); return;
     case ID_COPY: copy_selection(); break;
     case ID_PASTE: myedit_->paste_clipboard(); break;
-    case ID_WINDOW_STYLE:
-        message_box(QStringLiteral("The window style dialog is not available yet."), app_title,
-                    MB_OK | MB_ICONINFORMATION);
-        break;
+    case ID_WINDOW_STYLE: choose_window_style(); break;
     case ID_AUTOWRAP: set_wrap_size(); break;
     case ID_HELP_INDEX:
     case ID_HELP_USING: help().show_help(command); break;

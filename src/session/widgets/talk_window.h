@@ -11,6 +11,8 @@
 // close the first one until none is left.
 #pragma once
 
+#include "config/log_font.h"
+#include "platform/desktop.h"
 #include "platform/process_value.h"
 #include "protocol/talk_call.h"
 #include "session/talk_session.h"
@@ -75,6 +77,12 @@ public:
     void set_side_by_side(bool side_by_side);
     bool side_by_side() const { return side_by_side_; }
     int remote_wrap_col() const { return remote_wrap_col_; }
+    // This window's own style: the pane colours and the font of both panes.
+    COLORREF their_text_color() const { return their_text_color_; }
+    COLORREF their_back_color() const { return their_back_color_; }
+    COLORREF my_text_color() const { return my_text_color_; }
+    COLORREF my_back_color() const { return my_back_color_; }
+    const LogFont& window_font() const { return window_font_; }
 
     // The call the window was opened with.
     const TalkCall& call() const { return call_; }
@@ -117,6 +125,7 @@ private:
     // Stores the window's rectangle as where the next talk window opens.
     void remember_rectangle();
     void apply_colours_and_font();
+    void choose_window_style();
     void show_wrap_col();
     void copy_selection();
     void set_wrap_size();
@@ -130,6 +139,11 @@ private:
     QString status_text_;
     int remote_wrap_col_ = 0;
     bool side_by_side_ = false;
+    COLORREF their_text_color_ = 0;
+    COLORREF their_back_color_ = 0;
+    COLORREF my_text_color_ = 0;
+    COLORREF my_back_color_ = 0;
+    LogFont window_font_;
     bool layout_ready_ = false;
     bool closing_ = false;
     QWidget* panes_ = nullptr; // the central area the panes share

@@ -22,6 +22,7 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "session/widgets/open_talk_dialog.h"
+#include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/about_dialog.h"
@@ -47,10 +48,6 @@ constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
 QIcon icon_resource(unsigned id) {
     return QIcon(id == IDI_DISABLED ? QStringLiteral(":/icons/disabled.svg")
                                     : QStringLiteral(":/icons/enabled.svg"));
-}
-
-QString not_yet_available() {
-    return QStringLiteral("This part of Zandrik is not available in this version yet.");
 }
 
 } // namespace
@@ -329,9 +326,14 @@ void TalkIcon::run_command(unsigned command) {
             open_talk_window(dialog.call());
         break;
     }
-    case ID_CONFIG_WINDOW_STYLE:
-        message_box(not_yet_available(), app_title, MB_OK | MB_ICONINFORMATION);
+    case ID_CONFIG_WINDOW_STYLE: {
+        // The defaults: only "Set &Defaults" has a lasting effect here.
+        WindowStyleDialog dialog(settings.their_text_color, settings.their_back_color,
+                                 settings.my_text_color, settings.my_back_color,
+                                 settings.talk_font, settings.side_by_side, this, false);
+        dialog.exec();
         break;
+    }
     default:
         break;
     }

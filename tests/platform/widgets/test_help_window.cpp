@@ -35,7 +35,8 @@ private Q_SLOTS:
                                                << QStringLiteral("general.html");
         QTest::newRow("local users") << 0x1000u << QStringLiteral("local_users.html");
         QTest::newRow("hotlist") << 0x1001u << QStringLiteral("hotlist.html");
-        QTest::newRow("open talk dialog") << 0x20000u + 1000 << QStringLiteral("talking.html");
+        QTest::newRow("open talk dialog") << 0x20000u + 1000 << QStringLiteral("open_talk.html");
+        QTest::newRow("window style dialog") << 0x20000u + 3669 << QStringLiteral("window_style.html");
         QTest::newRow("answer list") << 0x20000u + 4000 << QStringLiteral("answering.html");
         QTest::newRow("unknown number") << 0x12345u << QStringLiteral("index.html");
     }

@@ -8,8 +8,11 @@
 #include "testing/message_box_recorder.h"
 #include "platform/profile_file.h"
 #include "testing/scripted_resolver.h"
+#include "config/system_palette.h"
 #include "session/widgets/talk_edit.h"
+#include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
+#include "support/modal_dialogs.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -346,12 +349,57 @@ private Q_SLOTS:
         QCOMPARE(talk_windows.front(), third);
     }
 
-    // The window style dialog is not there yet: a plain box says so.
-    void window_style_not_yet() {
+    // "&Window Style" edits this window's style: "&Apply" gives it the
+    // dialog's choices and leaves the defaults alone; "Set &Defaults" makes
+    // them the defaults as well; "&Cancel" changes nothing.
+    void window_style_applies_to_this_window() {
         auto* window = new TalkWindow(bob_call());
+        window->resize(640, 480);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const Settings defaults = settings;
+        auto restyle = [](int closing_button) {
+            test::when_modal([closing_button](QWidget* modal) {
+                auto* dialog = qobject_cast<WindowStyleDialog*>(modal);
+                QVERIFY(dialog);
+                QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("102"))->isEnabled());
+                dialog->findChild<QPushButton*>(QStringLiteral("115"))->click();
+                dialog->findChild<QPushButton*>(QStringLiteral("114"))->click();
+                // Local text green (entry 2), local background cream (entry 10).
+                test::press(dialog, dialog->palette_cell(2).center());
+                test::send_mouse(dialog, QEvent::MouseButtonPress, dialog->palette_cell(10).center(),
+                                 Qt::RightButton, Qt::RightButton);
+                dialog->findChild<QPushButton*>(QString::number(closing_button))->click();
+            });
+        };
+        restyle(WindowStyleDialog::cancel_id);
         window->run_command(TalkWindow::ID_WINDOW_STYLE);
-        QCOMPARE(boxes->boxes.size(), std::size_t(1));
-        QVERIFY(boxes->boxes[0].text.contains(QStringLiteral("not available yet")));
+        QVERIFY(!window->side_by_side());
+        QCOMPARE(window->my_text_color(), defaults.my_text_color);
+
+        restyle(WindowStyleDialog::apply_id);
+        window->run_command(TalkWindow::ID_WINDOW_STYLE);
+        QVERIFY(window->side_by_side());
+        QCOMPARE(window->my_text_color(), palette_index(2));
+        QCOMPARE(window->my_back_color(), palette_index(10));
+        QCOMPARE(window->their_back_color(), defaults.their_back_color);
+        QCOMPARE(window->myedit()->palette().color(QPalette::Text), QColor(0, 128, 0));
+        QCOMPARE(window->myedit()->palette().color(QPalette::Base), QColor(255, 251, 240));
+        const QRect area = window->centralWidget()->rect();
+        QCOMPARE(window->myedit()->geometry(), QRect(0, 0, area.width() / 2 - 1, area.height()));
+        QCOMPARE(settings.my_text_color, defaults.my_text_color);
+        QVERIFY(!settings.side_by_side);
+        QCOMPARE(stored(QStringLiteral("my_text_color")), QStringLiteral("<absent>"));
+        QCOMPARE(stored(QStringLiteral("orientation")), QStringLiteral("<absent>"));
+
+        // Set Defaults: back to one above the other, now the default as well.
+        restyle(WindowStyleDialog::defaults_id);
+        window->run_command(TalkWindow::ID_WINDOW_STYLE);
+        QVERIFY(!window->side_by_side());
+        QCOMPARE(settings.my_text_color, palette_index(2));
+        QCOMPARE(stored(QStringLiteral("my_text_color")), QStringLiteral("16777218"));
+        QCOMPARE(stored(QStringLiteral("orientation")), QStringLiteral("up/down"));
+        QVERIFY(boxes->boxes.empty());
     }
 
     // Status texts show in the message pane as plain text.
