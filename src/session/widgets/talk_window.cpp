@@ -253,6 +253,9 @@ void TalkWindow::moveEvent(QMoveEvent* event) {
 
 void TalkWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // Coming to the front puts the keyboard in myedit, unless minimised.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() && myedit_)
+        myedit_->setFocus(Qt::ActiveWindowFocusReason);
     if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
         // Restored: catch up on what was skipped while minimised.
         lay_out_panes();

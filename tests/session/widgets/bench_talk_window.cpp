@@ -9,6 +9,8 @@
 //                             the peer: median and 99th percentile
 //   bench_talk_window long    10 MiB received over a long conversation: the
 //                             RSS after every MiB (the trim limit bounds it)
+//   bench_talk_window demo [side]  a short conversation left on screen for
+//                             20 s, to look at (on the display when one is set)
 //
 // One mode per run, so each peak RSS is the process's own. Prints plain
 // lines "name: value". Never sends beyond loopback.
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,7 +126,6 @@ struct Setup {
         call.remote_address = remote_host_ip;
         call.initiator = false;
         window = new TalkWindow(call);
-        window->resize(800, 600);
         window->myedit()->setFocus();
         return peer.accept_one() && peer.read(3).size() == 3 && peer.write("\x7f\x15\x17") &&
                lab.settle_until([&] { return window->connected_indicator(); });
@@ -235,13 +237,27 @@ int run_pane() {
     return 0;
 }
 
+// A few lines each way, then the window stays up for a while.
+int run_demo(Setup& s) {
+    TalkEdit* my = s.window->myedit();
+    QTest::keyClicks(my, QStringLiteral("Hi Bob, are you there?"));
+    QTest::keyClick(my, Qt::Key_Return);
+    QTest::keyClicks(my, QStringLiteral("The build is green again. Lunch at noon?"));
+    s.peer.write("hi alice!\nyes, here. it is raining in Z\xc3\xbcrich...\nnoon is fine, see yoo\x7fu there");
+    QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool demo = argc > 1 && std::string(argv[1]) == "demo";
+    if (!demo)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("burst");
     settings.auto_hotlist = false;
     settings.auto_wrap_col = 0;
-    settings.talk_window_rect = {0, 0, 800, 600};
+    settings.talk_window_rect = {40, 40, 680, 520};
+    settings.side_by_side = argc > 2 && std::string(argv[2]) == "side";
     if (mode == QStringLiteral("pane"))
         return run_pane();
     Setup s;
@@ -256,6 +272,8 @@ int main(int argc, char** argv) {
         code = run_keys(s);
     else if (mode == QStringLiteral("long"))
         code = run_long(s);
+    else if (mode == QStringLiteral("demo"))
+        code = run_demo(s);
     else
         std::puts("usage: bench_talk_window burst|keys|long");
     s.window->close_window();
