@@ -12,7 +12,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QTimer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -322,7 +321,15 @@ QString InstanceServer::path() const { return path_; }
 
 LRESULT InstanceServer::handle_message(unsigned, WPARAM, LPARAM) { return 0; }
 
-void InstanceServer::handle_timer(unsigned timer_id) { drop_connection(timer_id); }
+void InstanceServer::handle_timer(unsigned timer_id) {
+    if (timer_id == LISTEN_PAUSE_TIMER) {
+        kill_timer(this, LISTEN_PAUSE_TIMER);
+        if (notifier_)
+            notifier_->setEnabled(true);
+        return;
+    }
+    drop_connection(timer_id);
+}
 
 void InstanceServer::accept_connections() {
     for (;;) {
@@ -334,7 +341,7 @@ void InstanceServer::accept_connections() {
                 // Out of descriptors: the waiting connection would wake us at
                 // once again, so listen again only after a pause.
                 notifier_->setEnabled(false);
-                QTimer::singleShot(1000, this, [this] { notifier_->setEnabled(true); });
+                set_timer(this, LISTEN_PAUSE_TIMER, LISTEN_PAUSE_MS);
             }
             return;
         }

@@ -42,6 +42,10 @@ namespace zk {
 constexpr int HANDOVER_TEXT_ROOM = 4096;
 // How long a connection may take to deliver its request.
 constexpr unsigned REQUEST_TIME_LIMIT_MS = 3000;
+// Out of descriptors, the listener stops taking connections this long (the
+// waiting one would wake it at once again). Its timer id is no connection's.
+constexpr unsigned LISTEN_PAUSE_TIMER = 0;
+constexpr unsigned LISTEN_PAUSE_MS = 1000;
 
 // The socket path for a window class.
 QString instance_socket_path(const QString& class_name);
@@ -69,7 +73,8 @@ public:
     QString path() const;
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
-    // A connection's time limit ran out (timer id = connection number).
+    // A connection's time limit ran out (timer id = connection number), or
+    // the pause after running out of descriptors ended (LISTEN_PAUSE_TIMER).
     void handle_timer(unsigned timer_id) override;
 
 private:

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -333,6 +334,41 @@ private Q_SLOTS:
         ::close(fd);
         QVERIFY(outcome.received.isEmpty());
         QCOMPARE(calls, 0);
+    }
+
+    void out_of_descriptors_the_listener_pauses_for_a_second() {
+        VirtualClock clock;
+        QStringList received;
+        InstanceServer server([&](const QString& text) { received.append(text); });
+        QVERIFY(server.listen(class_name));
+        const int fd = connect_raw(server.path());
+        QVERIFY(fd >= 0);
+        const QByteArray request("3\nkim");
+        QCOMPARE(::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL),
+                 static_cast<ssize_t>(request.size()));
+        {
+            // No descriptor left for the server's accept while the limit is tight.
+            rlimit saved{};
+            QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+            const int lowest_free = ::dup(0);
+            QVERIFY(lowest_free >= 0);
+            ::close(lowest_free);
+            rlimit tight = saved;
+            tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+            pump_until([] { return false; }, 10);
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        }
+        pump_until([] { return false; }, 10);
+        QVERIFY(received.isEmpty()); // paused, although descriptors are free again
+        clock.advance(LISTEN_PAUSE_MS - 1);
+        pump_until([] { return false; }, 10);
+        QVERIFY(received.isEmpty());
+        clock.advance(1);
+        // At once: well before a second of real time has gone.
+        QVERIFY(pump_until([&] { return received.size() == 1; }, 20));
+        QCOMPARE(received.front(), QStringLiteral("kim"));
+        ::close(fd);
     }
 
     void silent_connection_does_not_hold_up_others() {
