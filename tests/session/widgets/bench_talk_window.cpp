@@ -9,6 +9,10 @@
 //                             the peer: median and 99th percentile
 //   bench_talk_window long    10 MiB received over a long conversation: the
 //                             RSS after every MiB (the trim limit bounds it)
+//   bench_talk_window pane    the remote pane alone, no sockets: 1 MiB in
+//                             reads of 1536 bytes (STEP=n another size,
+//                             LOOP=1 events between reads, ONE_LINE=1 all
+//                             of it on one line)
 //   bench_talk_window demo [side]  a short conversation left on screen for
 //                             20 s, to look at (on the display when one is set)
 //
@@ -219,7 +223,9 @@ int run_long(Setup& s) {
 
 // The pane alone: 1 MiB applied in reads of 1536 bytes, no sockets.
 int run_pane() {
-    const std::string text = conversation_text(1 << 20);
+    std::string text = conversation_text(1 << 20);
+    if (qEnvironmentVariableIsSet("ONE_LINE"))
+        std::replace(text.begin(), text.end(), '\n', ' ');
     TalkEdit pane(false);
     pane.resize(800, 300);
     pane.show();
