@@ -22,9 +22,13 @@ bool is_shown(char32_t c) {
 }
 
 // Whether a byte is a plain printable ASCII character (the fast path).
-bool is_plain_ascii(unsigned char b) { return (b >= 0x20 && b < 0x7F) || b == 0x0A || b == 0x09; }
+bool is_plain_ascii(unsigned char b) {
+    return (b >= 0x20 && b < 0x7F) || b == 0x0A || b == 0x09;
+}
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // The length of the UTF-8 sequence a lead byte starts, 0 when it starts none.
 int sequence_length(unsigned char lead) {
@@ -41,16 +45,23 @@ int sequence_length(unsigned char lead) {
 // (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool second_byte_fits(unsigned char lead, unsigned char second) {
     switch (lead) {
-    case 0xE0: return second >= 0xA0 && second <= 0xBF;
-    case 0xED: return second >= 0x80 && second <= 0x9F;
-    case 0xF0: return second >= 0x90 && second <= 0xBF;
-    case 0xF4: return second >= 0x80 && second <= 0x8F;
-    default: return is_continuation(second);
+    case 0xE0:
+        return second >= 0xA0 && second <= 0xBF;
+    case 0xED:
+        return second >= 0x80 && second <= 0x9F;
+    case 0xF0:
+        return second >= 0x90 && second <= 0xBF;
+    case 0xF4:
+        return second >= 0x80 && second <= 0x8F;
+    default:
+        return is_continuation(second);
     }
 }
 
 // Word-erase stops at spaces and tabs.
-bool is_word_gap(QChar c) { return c == u' ' || c == u'\t'; }
+bool is_word_gap(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 } // namespace
 
@@ -179,7 +190,8 @@ void StreamDecoder::erase(std::vector<PaneEdit>& out) {
     if (run_.back() == LINE_FEED)
         return; // at the start of a line an erase does nothing
     qsizetype cut = 1;
-    if (run_.size() >= 2 && run_.back().isLowSurrogate() && run_.at(run_.size() - 2).isHighSurrogate())
+    if (run_.size() >= 2 && run_.back().isLowSurrogate() &&
+        run_.at(run_.size() - 2).isHighSurrogate())
         cut = 2;
     run_.chop(cut);
 }

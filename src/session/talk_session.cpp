@@ -589,12 +589,15 @@ void TalkSession::close_window() {
         resolve_task_ = 0;
     }
     kill_timer(this, RESOLVE_TIMER);
-    Killsocket(otalk_socket_);
-    Killsocket(ntalk_socket_);
-    Killsocket(ctl_socket_);
     // Nothing of the set-up may fire between now and the window's end.
     timer_service().kill_timers_of(this);
+    // The invitations are withdrawn first, while the control socket that
+    // sends the DELETEs is still open; then every socket goes.
     close_connection();
+    Killsocket(otalk_socket_);
+    Killsocket(ntalk_socket_);
+    if (ctl_socket_ != INVALID_SOCKET)
+        Killsocket(ctl_socket_);
 }
 
 // --- Events ----------------------------------------------------------------

@@ -40,7 +40,9 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 // Word-erase stops at spaces and tabs.
-bool is_word_gap(char32_t c) { return c == BLANK || c == 0x09; }
+bool is_word_gap(char32_t c) {
+    return c == BLANK || c == 0x09;
+}
 
 } // namespace
 
@@ -66,7 +68,9 @@ int WrapTracker::find_last_space() const {
     return 0;
 }
 
-bool WrapTracker::tracking() const { return !lost_ && line_len_ <= LINE_BUF_SIZE; }
+bool WrapTracker::tracking() const {
+    return !lost_ && line_len_ <= LINE_BUF_SIZE;
+}
 
 std::u32string WrapTracker::add_char(char32_t c) {
     if (c == LINE_FEED || c == CARRIAGE_RETURN) {

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void send_queue_keeps_order_behind_a_full_socket();
     void peer_close_ends_the_conversation();
     void close_connection_closes_the_stream();
+    void try_again_reaches_a_new_conversation();
 };
 
 void TestTalkConnection::edit_characters_open_the_conversation() {
@@ -217,6 +218,28 @@ void TestTalkConnection::close_connection_closes_the_stream() {
     QCOMPARE(c.view.status, QStringLiteral("Connection closed..."));
     QVERIFY(c.session->can_retry());
     QCOMPARE(c.session->talk_socket(), INVALID_SOCKET);
+}
+
+void TestTalkConnection::try_again_reaches_a_new_conversation() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    c.peer.close();
+    QVERIFY(lab.settle_until([&] { return c.session->can_retry(); }));
+    // The same window tries again: the address and the protocol are known,
+    // the party is already user@host.
+    c.session->Start_Talk();
+    QVERIFY(!c.session->can_retry());
+    QVERIFY(c.peer.accept_one());
+    QCOMPARE(c.peer.read(3), std::string("\x08\x15\x17"));
+    QVERIFY(c.peer.write("\x7f\x15\x17"));
+    QVERIFY(lab.settle_until([&] { return c.session->connected(); }));
+    QCOMPARE(c.session->remote_party(), QStringLiteral("alice@127.0.0.2"));
+    QCOMPARE(lab.resolver.requests(), 0);
+    QVERIFY(c.session->send_char(U'y'));
+    QCOMPARE(c.peer.read(1), std::string("y"));
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTalkConnection)

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void failed_attempts_show_their_text();
     void stale_invitation_is_deleted_and_we_invite();
     void inviting_side_accepts_only_the_party_called();
+    void close_window_cancels_the_look_up_and_every_timer();
+    void close_window_while_ringing_withdraws_both_invitations();
 };
 
 void TestTalkSetup::scan_probes_every_eight_seconds_and_gives_up_at_128_s() {
@@ -401,6 +403,43 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
     QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
             lab.ntalk.remote->of_type(DELETE).front().at_ms);
+}
+
+void TestTalkSetup::close_window_cancels_the_look_up_and_every_timer() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.resolver.stay_silent("slowhost");
+    RecordingTalkView view;
+    TalkSession session(view, calling(QStringLiteral("slowhost"), 0));
+    session.Start_Talk();
+    lab.settle();
+    QCOMPARE(lab.resolver.pending().size(), std::size_t{1});
+    session.close_window();
+    QCOMPARE(lab.resolver.cancels(), 1);
+    QVERIFY(lab.resolver.pending().empty());
+    lab.advance(60'000);
+    QVERIFY(!view.statuses.contains(QStringLiteral("DNS timed out resolving hostname...")));
+    QVERIFY(lab.boxes.boxes.empty());
+}
+
+void TestTalkSetup::close_window_while_ringing_withdraws_both_invitations() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 100, 7);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
+    session.close_window();
+    QVERIFY(lab.settle_until([&] {
+        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
+    }));
+    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
+    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    QVERIFY(!session.inviting());
+    lab.advance(200'000);
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 1);
+    QVERIFY(lab.boxes.boxes.empty());
 }
 
 QTEST_GUILESS_MAIN(TestTalkSetup)
