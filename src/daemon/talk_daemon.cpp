@@ -37,7 +37,6 @@ QString port_permission_advice() {
 TalkDaemon::TalkDaemon(DaemonHost& host)
     : host_(host), host_req_(*this, LOOKUP_TIMER, LOOKUP_TIMER_MS) {
     table_.set_ring_answerer(this);
-    daemon_endpoint = this;
 }
 
 TalkDaemon::~TalkDaemon() {
@@ -46,8 +45,6 @@ TalkDaemon::~TalkDaemon() {
     close_daemon_sockets();
     destroy_answer_list();
     destroy_rings();
-    if (daemon_endpoint == this)
-        daemon_endpoint = nullptr;
 }
 
 // ---- Sockets ----
@@ -188,10 +185,6 @@ void TalkDaemon::send_response_from(SOCKET s, std::unique_ptr<CtlResponse> respo
         response.reset();
         message_box(QStringLiteral("Error sending response!"), QStringLiteral("Ctl Socket Error"));
     }
-}
-
-void TalkDaemon::send_response(SOCKET s, CtlResponse* response) {
-    send_response_from(s, std::unique_ptr<CtlResponse>(response), 0);
 }
 
 void TalkDaemon::send_held_answer(HostRequest& record, std::uint8_t code) {

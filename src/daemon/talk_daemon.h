@@ -29,9 +29,9 @@
 #include "daemon/timed_list.h"
 #include "daemon/timer_host.h"
 #include "platform/message_target.h"
+#include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
 #include "protocol/ctl_response.h"
-#include "protocol/daemon_endpoint.h"
 
 #include <QString>
 #include <cstdint>
@@ -57,9 +57,8 @@ constexpr int MAX_DATAGRAMS_PER_EVENT = 128;
 // a flood of calls cannot stack up event loops without bound.
 constexpr int MAX_NESTED_MODAL_RINGS = 16;
 
-class TalkDaemon final : public DaemonEndpoint, public RingAnswerer, public TimerHost {
+class TalkDaemon final : public RingAnswerer, public TimerHost {
 public:
-    // Sets daemon_endpoint to itself while it lives.
     explicit TalkDaemon(DaemonHost& host);
     // Runs whatever of the shutdown steps has not run yet.
     ~TalkDaemon() override;
@@ -107,11 +106,6 @@ public:
     void close_daemon_sockets();
     void destroy_answer_list();
     void destroy_rings();
-
-    // DaemonEndpoint
-    SOCKET ntalkd_socket() const override { return ntalkd_sock; }
-    SOCKET otalkd_socket() const override { return otalkd_sock; }
-    void send_response(SOCKET s, CtlResponse* response) override;
 
     // RingAnswerer
     void finish_ring(Ring* ring, RingOutcome outcome) override;

@@ -6,7 +6,6 @@
 // accessors return views into the image and callers convert byte order.
 #pragma once
 
-#include "platform/winsock.h"
 #include "wire_format.h"
 
 #include <netinet/in.h>
@@ -22,8 +21,6 @@ public:
 
     // Returns a new, empty response of the same variant.
     virtual std::unique_ptr<CtlResponse> create() const = 0;
-    // The daemon socket of the same variant, or INVALID_SOCKET without a daemon.
-    virtual SOCKET daemon_socket() const = 0;
     // The type of the request answered.
     virtual std::uint8_t& type() = 0;
     // The answer code.
@@ -37,12 +34,6 @@ public:
     // The start of the image.
     virtual std::uint8_t* raw() = 0;
     virtual const std::uint8_t* raw() const = 0;
-
-    // Sets the answer and sends the response from its daemon socket.
-    // Consumes the response: it must be on the heap and owned by no one
-    // any more (e.g. `kept.release()->send_answer(SUCCESS)`); it is deleted
-    // whether or not it could be sent.
-    void send_answer(std::uint8_t code);
 
     // Where the daemon sends this response; family in host order.
     sockaddr_in reply_to{};

@@ -1,7 +1,6 @@
-// The new-talk response: its field table, and it goes out from port 518.
+// The new-talk response: its field table.
 #include "ntalk_ctl_response.h"
 
-#include "daemon_endpoint.h"
 #include "talk_codes.h"
 
 namespace zk {
@@ -17,10 +16,6 @@ NtalkCtlResponse::NtalkCtlResponse() : CtlResponseImage(ntalk_response_layout) {
 
 std::unique_ptr<CtlResponse> NtalkCtlResponse::create() const {
     return std::make_unique<NtalkCtlResponse>();
-}
-
-SOCKET NtalkCtlResponse::daemon_socket() const {
-    return daemon_endpoint ? daemon_endpoint->ntalkd_socket() : INVALID_SOCKET;
 }
 
 } // namespace zk

@@ -12,7 +12,6 @@ public:
     NtalkCtlResponse();
 
     std::unique_ptr<CtlResponse> create() const override;
-    SOCKET daemon_socket() const override;
 
     // The protocol version byte.
     std::uint8_t& vers() { return raw()[0]; }

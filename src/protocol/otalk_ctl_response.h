@@ -12,7 +12,6 @@ public:
     OtalkCtlResponse();
 
     std::unique_ptr<CtlResponse> create() const override;
-    SOCKET daemon_socket() const override;
 };
 
 } // namespace zk

@@ -175,13 +175,11 @@ private Q_SLOTS:
         host->daemon = daemon.get();
         reset_invite_ids();
         QVERIFY(daemon->open_daemon_sockets(0, 0));
-        QVERIFY(daemon_endpoint == daemon.get());
         log->fresh();
     }
     void cleanup() {
         host->daemon = nullptr;
         daemon.reset();
-        QVERIFY(daemon_endpoint == nullptr);
         host.reset();
         sounds.reset();
         dns.reset();
@@ -203,7 +201,6 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
         QVERIFY(boxes->boxes[0].text.startsWith(
             QStringLiteral("Some other process seems to have already bound the NTALK socket")));
-        daemon_endpoint = daemon.get(); // the second daemon took the slot for its life
     }
 
     void every_request_gets_its_answer_or_its_silence_data() {

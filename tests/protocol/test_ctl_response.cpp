@@ -1,6 +1,4 @@
-// The response images of both talk variants, and how a held-back answer
-// reaches the daemon socket of its own variant.
-#include "protocol/daemon_endpoint.h"
+// The response images of both talk variants.
 #include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_response.h"
 #include "protocol/talk_codes.h"
@@ -22,28 +20,6 @@ std::unique_ptr<CtlResponse> make_response(int variant) {
 QByteArray image_of(const CtlResponse& response) {
     return QByteArray(reinterpret_cast<const char*>(response.raw()), response.size());
 }
-
-// A daemon that keeps what it is asked to send.
-class RecordingEndpoint : public DaemonEndpoint {
-public:
-    SOCKET ntalkd_socket() const override { return 51; }
-    SOCKET otalkd_socket() const override { return 52; }
-    void send_response(SOCKET s, CtlResponse* response) override {
-        sockets.push_back(s);
-        sent.emplace_back(response);
-    }
-    std::vector<SOCKET> sockets;
-    std::vector<std::unique_ptr<CtlResponse>> sent;
-};
-
-// Sets the process-wide daemon for one test and clears it after.
-class EndpointScope {
-public:
-    explicit EndpointScope(DaemonEndpoint* endpoint) { daemon_endpoint = endpoint; }
-    ~EndpointScope() { daemon_endpoint = nullptr; }
-    EndpointScope(const EndpointScope&) = delete;
-    EndpointScope& operator=(const EndpointScope&) = delete;
-};
 
 } // namespace
 
@@ -112,47 +88,6 @@ private Q_SLOTS:
         QCOMPARE(fresh->reply_to.sin_port, in_port_t{0});
         QCOMPARE(dynamic_cast<NtalkCtlResponse*>(fresh.get()) != nullptr,
                  variant == VARIANT_NTALK);
-    }
-
-    void daemon_socket_follows_the_variant() {
-        QCOMPARE(NtalkCtlResponse().daemon_socket(), INVALID_SOCKET);
-        QCOMPARE(OtalkCtlResponse().daemon_socket(), INVALID_SOCKET);
-        RecordingEndpoint endpoint;
-        EndpointScope scope(&endpoint);
-        QCOMPARE(NtalkCtlResponse().daemon_socket(), SOCKET{51});
-        QCOMPARE(OtalkCtlResponse().daemon_socket(), SOCKET{52});
-    }
-
-    void send_answer_hands_over_to_the_daemon_data() {
-        QTest::addColumn<int>("variant");
-        QTest::addColumn<int>("socket");
-        QTest::addColumn<int>("answer_at");
-        QTest::newRow("ntalk") << VARIANT_NTALK << 51 << 2;
-        QTest::newRow("otalk") << VARIANT_OTALK << 52 << 1;
-    }
-    void send_answer_hands_over_to_the_daemon() {
-        QFETCH(int, variant);
-        QFETCH(int, socket);
-        QFETCH(int, answer_at);
-        RecordingEndpoint endpoint;
-        EndpointScope scope(&endpoint);
-        auto kept = make_response(variant);
-        kept->type() = ANNOUNCE;
-        CtlResponse* const handed = kept.get();
-        kept.release()->send_answer(PERMISSION_DENIED);
-        QCOMPARE(endpoint.sockets, std::vector<SOCKET>{socket});
-        QCOMPARE(endpoint.sent.size(), std::size_t{1});
-        QCOMPARE(endpoint.sent.front().get(), handed);
-        QCOMPARE(endpoint.sent.front()->raw()[answer_at], PERMISSION_DENIED);
-        QCOMPARE(endpoint.sent.front()->type(), ANNOUNCE);
-    }
-
-    // Without a daemon the response is still freed (the sanitizer build sees a leak).
-    void send_answer_without_a_daemon_frees_it_data() { add_variants(); }
-    void send_answer_without_a_daemon_frees_it() {
-        QFETCH(int, variant);
-        QVERIFY(daemon_endpoint == nullptr);
-        make_response(variant).release()->send_answer(SUCCESS);
     }
 };
 
