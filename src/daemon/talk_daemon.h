@@ -53,9 +53,18 @@ constexpr unsigned RING_TIMER = 8;
 constexpr unsigned RING_TIMER_MS = 1000;
 // One read event takes at most this many datagrams off a socket.
 constexpr int MAX_DATAGRAMS_PER_EVENT = 128;
-// Modal pop-ups nest at most this deep; later rings get a modeless one, so
-// a flood of calls cannot stack up event loops without bound.
-constexpr int MAX_NESTED_MODAL_RINGS = 16;
+// Pop-ups open at once, modal ones included (so modal pop-ups nest no
+// deeper, and a flood cannot stack up event loops). Each stands centred on the screen and on top, so
+// beyond a few they only hide each other and the desktop; four leave room
+// for everyday cases (two or three callers at once) and, with the per-source
+// limit below, one for a caller from another host. Further calls ring in
+// the answer list only, which then opens by itself.
+constexpr std::size_t MAX_RING_POPUPS = 4;
+// New calls from one source address that may ring (or wait for their host
+// name) at once; its further new calls are answered FAILED. Three: more
+// than one host's users ever call one person at once, and fewer than the
+// pop-ups, so one host cannot take them all or bury a genuine caller.
+constexpr std::size_t MAX_RINGS_PER_SOURCE = 3;
 
 class TalkDaemon final : public RingAnswerer, public TimerHost {
 public:
@@ -146,6 +155,11 @@ private:
     bool room_for_entry(std::uint32_t source);
     // Filed and pending entries from source.
     std::size_t entries_from(std::uint32_t source) const;
+    // Whether source may ring one more new call; a refusal is logged once
+    // per burst.
+    bool room_for_ring(std::uint32_t source);
+    // Rings with a pop-up.
+    std::size_t popups_open() const;
     void lookup_done(TaskHandle handle, LPARAM status);
     void start_ringing(std::unique_ptr<HostRequest> record, const QString& host_name);
     void announce(Tabent* entry, const QString& host_name);
@@ -164,6 +178,7 @@ private:
     std::vector<std::unique_ptr<Ring>> rings_;
     RefusalLog full_log_;  // the whole table full (one key, 0)
     RefusalLog share_log_; // a source at its share
+    RefusalLog ring_log_;  // a source at its ringing calls
     int modal_depth_ = 0;
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };

@@ -120,7 +120,7 @@ int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& r
             return ANSWER_LATER;
         }
         log_message(LOG_DETAILS, "...not in host_req either, resolving.");
-        if (!room_for_entry(source)) {
+        if (!room_for_entry(source) || !room_for_ring(source)) {
             response->answer() = FAILED;
             return ANSWER_NOW;
         }
@@ -254,9 +254,19 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     if (rings_.size() == 1)
         host_.start_timer(RING_TIMER, RING_TIMER_MS);
 
+    if ((settings.answer_flags & AF_DIALOG) != 0 && presenter_ &&
+        popups_open() >= MAX_RING_POPUPS) {
+        log_message(LOG_DETAILS, "%d pop-ups open, ringing in the answer list only.",
+                    static_cast<int>(MAX_RING_POPUPS));
+        if (presenter_->answer_list_open())
+            presenter_->answer_list_add(*ring);
+        else
+            presenter_->show_answer_list(); // with every ringing call, this one too
+        return;
+    }
     if ((settings.answer_flags & AF_DIALOG) != 0 && presenter_) {
         presenter_->bring_to_front();
-        if (settings.sysmodal_rings && modal_depth_ < MAX_NESTED_MODAL_RINGS) {
+        if (settings.sysmodal_rings) {
             const LifeWatch life = watch_life();
             ++modal_depth_;
             const int code = presenter_->run_modal_popup(*ring);
@@ -274,6 +284,29 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     }
     if (presenter_ && presenter_->answer_list_open())
         presenter_->answer_list_add(*ring);
+}
+
+bool TalkDaemon::room_for_ring(std::uint32_t source) {
+    std::size_t calls = 0;
+    for (const std::unique_ptr<Ring>& ring : rings_)
+        if (ring->entry && ring->entry->source == source)
+            ++calls;
+    for (std::size_t i = 0; i < host_req_.size(); ++i)
+        if (host_req_.at(i)->entry->source == source)
+            ++calls;
+    if (calls < MAX_RINGS_PER_SOURCE) {
+        ring_log_.let_in(source);
+        return true;
+    }
+    if (ring_log_.refused(source, calendar_time()))
+        log_message(LOG_WARNINGS, "%s has %d calls ringing, refusing its new calls",
+                    dotted(source).c_str(), static_cast<int>(calls));
+    return false;
+}
+
+std::size_t TalkDaemon::popups_open() const {
+    return static_cast<std::size_t>(std::count_if(
+        rings_.begin(), rings_.end(), [](const std::unique_ptr<Ring>& r) { return r->dialog; }));
 }
 
 bool TalkDaemon::is_ringing(const Ring* ring) const {

@@ -431,6 +431,64 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Talk from carol@orbit.example ignored.")));
     }
 
+    void a_flood_of_calls_keeps_a_few_pop_ups_and_a_pop_up_for_another_host() {
+        auto count_calls = [&](const QString& prefix) {
+            return std::count_if(presenter->calls.begin(), presenter->calls.end(),
+                                 [&](const QString& c) { return c.startsWith(prefix); });
+        };
+        // One host floods with distinct calls: only a few of them ring.
+        for (int n = 0; n < 60; ++n)
+            send(announcement("flood" + std::to_string(n)));
+        int failed = 0, succeeded = 0;
+        for (int n = 0; n < 60; ++n) {
+            const std::optional<Answer> got = answer();
+            QVERIFY(got.has_value());
+            (got->answer() == FAILED ? failed : succeeded) += 1;
+        }
+        QCOMPARE(succeeded, static_cast<int>(MAX_RINGS_PER_SOURCE));
+        QCOMPARE(failed, 60 - static_cast<int>(MAX_RINGS_PER_SOURCE));
+        QCOMPARE(log->fresh().count(
+                     QStringLiteral("127.0.0.1 has %1 calls ringing, refusing its new calls")
+                         .arg(MAX_RINGS_PER_SOURCE)),
+                 1);
+        QCOMPARE(daemon->ring_count(), MAX_RINGS_PER_SOURCE);
+
+        // Callers from other hosts: the first still gets a pop-up, the rest
+        // ring in the answer list, which opens by itself.
+        std::vector<std::unique_ptr<Caller>> hosts;
+        for (std::uint32_t n = 0; n < 20; ++n) {
+            const std::uint32_t address = htonl(ntohl(inet_addr("127.0.5.1")) + n);
+            hosts.push_back(std::make_unique<Caller>(address));
+            RequestFields fields = announcement("genuine" + std::to_string(n));
+            fields.ctl_address = address;
+            fields.ctl_port = hosts.back()->port();
+            hosts.back()->send(request_image(fields), port());
+            const std::optional<Answer> got = hosts.back()->receive(VARIANT_NTALK);
+            QVERIFY(got.has_value());
+            QCOMPARE(got->answer(), SUCCESS);
+        }
+        QCOMPARE(daemon->ring_count(), MAX_RINGS_PER_SOURCE + 20);
+        QCOMPARE(count_calls(QStringLiteral("show ")), static_cast<long>(MAX_RING_POPUPS));
+        QCOMPARE(count_calls(QStringLiteral("show genuine0@127.0.5.1")), 1L);
+        QCOMPARE(count_calls(QStringLiteral("list-show")), 1L);
+        QVERIFY(presenter->answer_list_open());
+        QCOMPARE(presenter->list_lines().size(), MAX_RINGS_PER_SOURCE + 20);
+        QCOMPARE(presenter->list_lines().back()->caller_text(),
+                 QStringLiteral("genuine19@127.0.5.20"));
+        QCOMPARE(sounds->beeps, static_cast<int>(MAX_RINGS_PER_SOURCE) + 20); // each rang
+
+        // A pop-up that closes makes room for the next new call's pop-up.
+        presenter->press(*daemon->ring_at(0), RingOutcome::Refused);
+        hosts.push_back(std::make_unique<Caller>(inet_addr("127.0.6.1")));
+        RequestFields late = announcement("late");
+        late.ctl_address = inet_addr("127.0.6.1");
+        late.ctl_port = hosts.back()->port();
+        hosts.back()->send(request_image(late), port());
+        QVERIFY(hosts.back()->receive(VARIANT_NTALK).has_value());
+        QCOMPARE(presenter->calls.back(), QStringLiteral("list-add late@127.0.6.1"));
+        QCOMPARE(count_calls(QStringLiteral("show late@127.0.6.1")), 1L);
+    }
+
     void a_re_announcement_while_ringing_sounds_and_focuses_again() {
         const Answer first = ring("alice", 0);
         const int beeps = sounds->beeps;
@@ -521,29 +579,37 @@ private Q_SLOTS:
     }
 
     void modal_pop_ups_stop_nesting_at_their_bound() {
+        // Callers from as many hosts, so no host reaches its own limit.
         settings.sysmodal_rings = true;
+        std::vector<std::unique_ptr<Caller>> hosts;
         int next = 0;
         presenter->while_modal = [&](Ring&) {
-            answer();
             const QString name = QStringLiteral("c%1").arg(++next);
-            send(announcement(name.toStdString()));
-            const QString modal = QStringLiteral("modal ") + name + QStringLiteral("@orbit.example");
-            const QString modeless = QStringLiteral("show ") + name + QStringLiteral("@orbit.example");
+            const std::uint32_t address = htonl(ntohl(loopback) + static_cast<std::uint32_t>(next));
+            hosts.push_back(std::make_unique<Caller>(address));
+            RequestFields fields = announcement(name.toStdString());
+            fields.ctl_address = address;
+            fields.ctl_port = hosts.back()->port();
+            hosts.back()->send(request_image(fields), port());
+            const QString text = name + QStringLiteral("@") + QString::fromStdString(dotted(address));
+            const QString modal = QStringLiteral("modal ") + text;
+            const QString listed = QStringLiteral("list-show");
             QVERIFY(pump_until([&] {
                 return std::count(presenter->calls.begin(), presenter->calls.end(), modal) +
-                           std::count(presenter->calls.begin(), presenter->calls.end(), modeless) >
+                           std::count(presenter->calls.begin(), presenter->calls.end(), listed) >
                        0;
             }));
-            if (std::count(presenter->calls.begin(), presenter->calls.end(), modeless) > 0) {
-                for (int run = 0; run < MAX_NESTED_MODAL_RINGS; ++run)
+            if (std::count(presenter->calls.begin(), presenter->calls.end(), listed) > 0) {
+                for (std::size_t run = 0; run < MAX_RING_POPUPS; ++run)
                     presenter->answer_modal(2); // every run ends: Ignore
             }
         };
         send(announcement("c0"));
         QVERIFY(pump_until([&] { return next > 0 && presenter->modal_depth() == 0; }));
-        QCOMPARE(next, MAX_NESTED_MODAL_RINGS);
-        QCOMPARE(daemon->ring_count(), size_t{1}); // the modeless one rings on
-        QCOMPARE(presenter->calls.back(), QStringLiteral("show c16@orbit.example"));
+        QCOMPARE(next, static_cast<int>(MAX_RING_POPUPS));
+        QCOMPARE(daemon->ring_count(), size_t{1}); // the one in the answer list rings on
+        QCOMPARE(presenter->list_lines().size(), size_t{1});
+        QCOMPARE(presenter->list_lines().front()->caller_text(), QStringLiteral("c4@127.0.0.5"));
         QVERIFY(!daemon->modal_ring_running());
     }
 

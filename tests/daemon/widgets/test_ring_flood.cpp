@@ -1,0 +1,166 @@
+// A flood of calls through the real daemon and the real answer dialogs on
+// loopback: a few pop-ups at most, the rest in the answer list, which opens
+// by itself and can still be worked with hundreds of lines.
+//
+// With ZK_RING_FLOOD_SHOT=file.png (and a real display) the test saves a
+// picture of the screen once the flood is in, for a look by eye.
+#include "config/local_user_list.h"
+#include "config/settings.h"
+#include "daemon/daemon_test_support.h"
+#include "daemon/talk_daemon.h"
+#include "daemon/widgets/answer_dialog.h"
+#include "daemon/widgets/ring_dialog.h"
+#include "daemon/widgets/widgets_ring_presenter.h"
+#include "shell/app_globals.h"
+#include "testing/message_box_recorder.h"
+#include "testing/scripted_resolver.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// The ring pop-ups that are on the screen.
+int visible_popups() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<RingDialog*>(w) && w->isVisible())
+            ++count;
+    return count;
+}
+
+} // namespace
+
+class TestRingFlood : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<LogReader> log;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+    std::unique_ptr<RecordingSound> sounds;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TalkDaemon> daemon;
+    std::unique_ptr<WidgetsRingPresenter> presenter;
+
+    std::uint16_t port() const { return port_of(daemon->ntalkd_sock); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
+        log_level = LOG_DETAILS;
+        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+    }
+    void cleanupTestCase() {
+        close_log();
+        log_level = 0;
+    }
+    void init() {
+        reset_config_state();
+        local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
+        clock = std::make_unique<VirtualClock>();
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>(); // every host unknown: the dotted address
+        sounds = std::make_unique<RecordingSound>();
+        host = std::make_unique<FakeHost>();
+        daemon = std::make_unique<TalkDaemon>(*host);
+        host->daemon = daemon.get();
+        presenter = std::make_unique<WidgetsRingPresenter>(*daemon, nullptr);
+        daemon->set_ring_presenter(presenter.get());
+        QVERIFY(daemon->open_daemon_sockets(0, 0));
+        log->fresh();
+    }
+    void cleanup() {
+        host->daemon = nullptr;
+        daemon.reset();
+        presenter.reset();
+        host.reset();
+        sounds.reset();
+        dns.reset();
+        boxes.reset();
+        clock.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        reset_config_state();
+    }
+
+    void hundreds_of_calls_ring_in_a_few_pop_ups_and_a_usable_answer_list() {
+        // 100 hosts, each with as many calls as it may ring.
+        constexpr int hosts = 100;
+        const int per_host = static_cast<int>(MAX_RINGS_PER_SOURCE);
+        std::vector<std::unique_ptr<Caller>> callers;
+        for (int h = 0; h < hosts; ++h) {
+            const std::uint32_t address =
+                htonl(ntohl(inet_addr("127.0.8.1")) + static_cast<std::uint32_t>(h));
+            callers.push_back(std::make_unique<Caller>(address));
+            for (int c = 0; c < per_host; ++c) {
+                RequestFields fields = callers.back()->request_fields(VARIANT_NTALK, ANNOUNCE);
+                fields.ctl_address = address;
+                fields.l_name = "c" + std::to_string(h * per_host + c);
+                fields.r_name = "kim";
+                callers.back()->send(request_image(fields), port());
+            }
+            // Host by host, so the socket's buffer never overflows.
+            for (int c = 0; c < per_host; ++c) {
+                const std::optional<Answer> got = callers.back()->receive(VARIANT_NTALK);
+                QVERIFY(got.has_value());
+                QCOMPARE(got->answer(), SUCCESS);
+            }
+        }
+        const int calls = hosts * per_host;
+        QCOMPARE(daemon->ring_count(), static_cast<std::size_t>(calls));
+
+        QCOMPARE(visible_popups(), static_cast<int>(MAX_RING_POPUPS));
+        AnswerDialog* list = presenter->answer_list();
+        QVERIFY(list != nullptr);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->list()->count(), calls);
+        QCOMPARE(list->list()->currentRow(), 0);
+        QCOMPARE(list->list()->item(calls - 1)->text(), QStringLiteral("c299@127.0.8.100"));
+
+        if (const QString shot = qEnvironmentVariable("ZK_RING_FLOOD_SHOT"); !shot.isEmpty()) {
+            QTest::qWait(200); // let the window manager place them
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shot));
+        }
+
+        // The keyboard reaches the last line, and Refuse answers exactly it.
+        list->list()->setFocus();
+        QTest::keyClick(list->list(), Qt::Key_End);
+        QCOMPARE(list->list()->currentRow(), calls - 1);
+        QVERIFY(list->list()->viewport()->rect().intersects(
+            list->list()->visualItemRect(list->list()->item(calls - 1))));
+        auto* refuse = list->findChild<QPushButton*>(QString::number(AnswerDialog::refuse_id));
+        QVERIFY(refuse != nullptr);
+        QTest::mouseClick(refuse, Qt::LeftButton);
+        QCOMPARE(daemon->ring_count(), static_cast<std::size_t>(calls - 1));
+        QCOMPARE(list->list()->count(), calls - 1);
+        QVERIFY(log->fresh().contains(QStringLiteral("Talk from c299@127.0.8.100 refused.")));
+
+        // A line in the middle, by mouse.
+        const int middle = calls / 2;
+        const QString middle_text = list->list()->item(middle)->text();
+        list->list()->scrollToItem(list->list()->item(middle));
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->list()->visualItemRect(list->list()->item(middle)).center());
+        QCOMPARE(list->list()->currentRow(), middle);
+        auto* ignore = list->findChild<QPushButton*>(QString::number(AnswerDialog::ignore_id));
+        QTest::mouseClick(ignore, Qt::LeftButton);
+        QCOMPARE(list->list()->count(), calls - 2);
+        QVERIFY(log->fresh().contains(QStringLiteral("Talk from ") + middle_text +
+                                      QStringLiteral(" ignored.")));
+        QCOMPARE(visible_popups(), static_cast<int>(MAX_RING_POPUPS)); // theirs were in the list only
+    }
+};
+
+QTEST_MAIN(TestRingFlood)
+#include "test_ring_flood.moc"
