@@ -84,6 +84,13 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
 }
 
 TalkWindow::~TalkWindow() {
+    // The panes go after this body, and their going moves the focus and
+    // the selection: no signal may reach this half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    for (TalkEdit* pane : {myedit_, hisedit_})
+        if (pane)
+            disconnect(pane, nullptr, this, nullptr);
     std::erase(talk_windows, this);
     log_message(LOG_TRACE, "TalkWindow destroyed");
 }
