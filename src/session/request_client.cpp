@@ -123,7 +123,11 @@ void RequestClient::read_reply() {
     // The type byte sits where the response's own accessor finds it.
     std::memcpy(response_->raw(), image, sizeof image);
     const std::uint8_t reply_type = response_->type();
-    if (pending_done_ && reply_type != pending_type_) {
+    // IDENTIFY is ours: other daemons answer it as they like (netkit's
+    // old-talk daemon with another type byte), and any answer means "not
+    // Zandrik", so any answer from the daemon ends it; the caller looks at
+    // the type before believing a SUCCESS.
+    if (pending_done_ && reply_type != pending_type_ && pending_type_ != IDENTIFY) {
         log_message(LOG_DETAILS, "Dropped a reply of type %d from %s (waiting for type %d)",
                     static_cast<int>(static_cast<std::int8_t>(reply_type)),
                     dotted(from.sin_addr.s_addr).c_str(), type);

@@ -5,7 +5,9 @@
 // the first transmission) by calling the completion with -1. A reply is
 // accepted only from the daemon the request went to and only when it
 // answers the request's own type, so a late answer to an earlier request
-// (a retransmission answered twice) is never taken for this one's. The
+// (a retransmission answered twice) is never taken for this one's. Only
+// IDENTIFY takes an answer of any type: daemons other than ours answer it
+// in their own ways, and the caller checks the type itself. The
 // set-up is a chain of such requests, each completion sending the next.
 #pragma once
 

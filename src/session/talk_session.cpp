@@ -302,7 +302,9 @@ void TalkSession::check_invitation() {
 }
 
 void TalkSession::identify_done(int result) {
-    if (result == 0 && requests_.response().answer() == SUCCESS) {
+    // Only our daemon answers IDENTIFY with its own type and SUCCESS.
+    if (result == 0 && requests_.response().type() == IDENTIFY &&
+        requests_.response().answer() == SUCCESS) {
         view_.set_remote_wrap_col(0);
         view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void late_reply_after_give_up_calls_nothing();
     void stranger_datagram_is_dropped();
     void reply_of_another_type_is_dropped();
+    void any_answer_ends_identify();
     void duplicate_reply_is_not_taken_for_the_next_request();
     void port_follows_the_variant();
     void second_request_while_one_is_outstanding_is_dropped();
@@ -153,24 +154,42 @@ void TestRequestClient::stranger_datagram_is_dropped() {
 void TestRequestClient::reply_of_another_type_is_dropped() {
     SessionLab lab;
     QVERIFY(lab.ok());
-    lab.ntalk.remote->on(IDENTIFY, [](const DatagramTap::Received&) {
+    lab.ntalk.remote->on(LOOK_UP, [](const DatagramTap::Received&) {
         DatagramTap::Reply r;
-        r.type = LOOK_UP;
+        r.type = ANNOUNCE;
         return std::vector<DatagramTap::Reply>{r};
     });
     EngineWindow window(VARIANT_NTALK);
     lab.log.fresh();
-    window.send(remote_host_ip, IDENTIFY);
+    window.send(remote_host_ip, LOOK_UP);
     QVERIFY(lab.settle_until([&] {
         return lab.log.fresh().contains(
-            QStringLiteral("Dropped a reply of type 1 from 127.0.0.2 (waiting for type 69)"));
+            QStringLiteral("Dropped a reply of type 3 from 127.0.0.2 (waiting for type 1)"));
     }));
     QVERIFY(window.results.empty());
     QVERIFY(window.client.outstanding());
-    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    lab.ntalk.remote->answer(LOOK_UP, NOT_HERE);
     lab.clock.advance(5000);
     QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
-    QCOMPARE(window.answers, std::vector<int>{UNKNOWN_REQUEST});
+    QCOMPARE(window.answers, std::vector<int>{NOT_HERE});
+}
+
+void TestRequestClient::any_answer_ends_identify() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    // As netkit's old-talk daemon does: an answer with another type byte.
+    lab.otalk.remote->on(IDENTIFY, [](const DatagramTap::Received&) {
+        DatagramTap::Reply r;
+        r.type = LOOK_UP;
+        r.answer = 0x6b;
+        return std::vector<DatagramTap::Reply>{r};
+    });
+    EngineWindow window(VARIANT_OTALK);
+    window.send(remote_host_ip, IDENTIFY);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.results, std::vector<int>{0});
+    QCOMPARE(window.client.response().type(), LOOK_UP);
+    QCOMPARE(lab.otalk.remote->count(IDENTIFY), 1);
 }
 
 void TestRequestClient::duplicate_reply_is_not_taken_for_the_next_request() {

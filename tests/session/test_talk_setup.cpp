@@ -170,6 +170,23 @@ void TestTalkSetup::zandrik_daemon_turns_remote_wrap_off() {
     QVERIFY(lab2.settle_until([&] { return lab2.ntalk.remote->count(ANNOUNCE) == 1; }));
     QCOMPARE(view2.remote_wrap_col, 75);
     QVERIFY(view2.wrap_pane.isEmpty());
+
+    // A SUCCESS of another type (a late answer to the scan's probe taken
+    // for IDENTIFY's) is not our daemon either.
+    SessionLab lab3;
+    QVERIFY(lab3.ok());
+    script_ringing(lab3);
+    lab3.ntalk.remote->on(IDENTIFY, [](const Tap::Received&) {
+        Tap::Reply r;
+        r.type = LOOK_UP;
+        return std::vector<Tap::Reply>{r};
+    });
+    RecordingTalkView view3;
+    TalkSession session3(view3, calling());
+    session3.Start_Talk();
+    QVERIFY(lab3.settle_until([&] { return lab3.ntalk.remote->count(ANNOUNCE) == 1; }));
+    QCOMPARE(view3.remote_wrap_col, 75);
+    QCOMPARE(lab3.ntalk.remote->count(IDENTIFY), 1);
 }
 
 void TestTalkSetup::calling_side_texts_in_order() {
