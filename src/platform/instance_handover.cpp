@@ -26,8 +26,8 @@
 namespace zk {
 namespace {
 
-// The request's byte count has at most this many digits (4096).
-constexpr qsizetype COUNT_DIGITS = 4;
+// The request's byte count has at most this many digits (12288).
+constexpr qsizetype COUNT_DIGITS = 5;
 constexpr int LISTEN_BACKLOG = 16;
 const QByteArray reply_ok = QByteArrayLiteral("OK\n");
 
@@ -204,7 +204,7 @@ bool remove_stale_socket(const QString& path, const sockaddr_un& addr) {
     return true;
 }
 
-// The byte count of a request header; -1 unless it is 1 to 4 digits up to the room.
+// The byte count of a request header; -1 unless it is 1 to 5 digits up to the room.
 int parse_count(const QByteArray& header) {
     if (header.isEmpty() || header.size() > COUNT_DIGITS)
         return -1;
@@ -214,7 +214,7 @@ int parse_count(const QByteArray& header) {
             return -1;
         count = count * 10 + (c - '0');
     }
-    return count <= HANDOVER_TEXT_ROOM ? count : -1;
+    return count <= HANDOVER_BYTE_ROOM ? count : -1;
 }
 
 } // namespace
@@ -363,7 +363,7 @@ void InstanceServer::adopt_connection(int fd) {
         return;
     }
     // Never buffer more than a whole request could need.
-    socket->setReadBufferSize(HANDOVER_TEXT_ROOM + COUNT_DIGITS + 2);
+    socket->setReadBufferSize(HANDOVER_BYTE_ROOM + COUNT_DIGITS + 2);
     const unsigned number = next_number_++;
     if (next_number_ == 0)
         next_number_ = 1;
@@ -380,7 +380,7 @@ void InstanceServer::read_request(unsigned number) {
     if (it == connections_.end() || !it->second.socket)
         return;
     Connection& connection = it->second;
-    connection.request += connection.socket->read(HANDOVER_TEXT_ROOM + COUNT_DIGITS + 2);
+    connection.request += connection.socket->read(HANDOVER_BYTE_ROOM + COUNT_DIGITS + 2);
     const QByteArray& request = connection.request;
     const qsizetype newline = request.indexOf('\n');
     if (newline < 0) {
@@ -469,12 +469,12 @@ HandOver hand_over_to_running_instance(const QString& class_name, const QString&
             !ensure_private_directory(dir, false))
             return HandOver::NoInstance;
     }
-    const QByteArray text = target.toUtf8();
-    if (text.size() > HANDOVER_TEXT_ROOM) {
-        qWarning("Zandrik: the target is longer than %d bytes; not handing it over.",
+    if (target.size() > HANDOVER_TEXT_ROOM) {
+        qWarning("Zandrik: the target is longer than %d characters; not handing it over.",
                  HANDOVER_TEXT_ROOM);
         return HandOver::Failed;
     }
+    const QByteArray text = target.toUtf8();
     sockaddr_un addr;
     if (!make_address(instance_socket_path(class_name), addr))
         return HandOver::NoInstance; // no instance can listen there either

@@ -15,7 +15,8 @@
 //
 // Wire format, one exchange per connection:
 //   request = byte count (decimal) LF, then that many bytes of UTF-8 text
-//             (may be empty, at most 4096 bytes; line ends in it are kept)
+//             (may be empty, at most HANDOVER_TEXT_ROOM characters and so
+//             at most HANDOVER_BYTE_ROOM bytes; line ends in it are kept)
 //   reply   = "OK" LF, sent after the handler has returned
 // The first instance checks the caller's credentials (SO_PEERCRED) as it
 // accepts: connections from another user are closed unanswered. A request
@@ -38,8 +39,11 @@ class QSocketNotifier;
 
 namespace zk {
 
-// The largest target text a hand-over carries, in bytes.
+// The largest target text a hand-over carries, in characters: far more
+// than any valid target needs (a host name alone may have 253).
 constexpr int HANDOVER_TEXT_ROOM = 4096;
+// The same in bytes of UTF-8: a character (one UTF-16 unit) takes at most 3.
+constexpr int HANDOVER_BYTE_ROOM = 3 * HANDOVER_TEXT_ROOM;
 // How long a connection may take to deliver its request.
 constexpr unsigned REQUEST_TIME_LIMIT_MS = 3000;
 // Out of descriptors, the listener stops taking connections this long (the

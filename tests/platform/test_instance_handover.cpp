@@ -169,6 +169,9 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII") << QStringLiteral("j\u00fcrgen@h\u00f6st ttyp1");
         QTest::newRow("line ends kept") << QStringLiteral("kim@orbit\nttyp1\n");
         QTest::newRow("full room") << QString(HANDOVER_TEXT_ROOM, QLatin1Char('x'));
+        // A room counted in bytes refused such a target though it has only 4096 characters.
+        QTest::newRow("full room of three-byte characters")
+            << QString(HANDOVER_TEXT_ROOM, QChar(0x65E5));
     }
 
     void delivers_the_target_and_waits_for_the_handler() {
@@ -301,9 +304,9 @@ private Q_SLOTS:
         QTest::newRow("count only") << QByteArray("5\n") << true;
         QTest::newRow("partial text") << QByteArray("5\nab") << true;
         QTest::newRow("partial count") << QByteArray("12") << true;
-        QTest::newRow("count too long") << QByteArray("12345") << false;
+        QTest::newRow("count too long") << QByteArray("123456") << false;
         QTest::newRow("count not a number") << QByteArray("abc\nx") << false;
-        QTest::newRow("count beyond the room") << QByteArray("4097\n") << false;
+        QTest::newRow("count beyond the room") << QByteArray("12289\n") << false;
         QTest::newRow("more than announced") << QByteArray("1\nab") << false;
     }
 
