@@ -24,8 +24,9 @@ namespace {
 constexpr unsigned REPEAT_TIMER = 1;
 
 // Opens path for appending without blocking (a FIFO with no reader fails
-// at once instead of holding start-up) and takes the writer's lock; -1 on
-// failure.
+// at once instead of holding start-up) and takes the writer's lock on a
+// regular file (a terminal or /dev/null is shared by every program, so a
+// lock there would only keep other logs out); -1 on failure.
 int open_locked(const QString& path, int flags) {
     const QByteArray name = QFile::encodeName(path);
     const int fd =
@@ -33,7 +34,12 @@ int open_locked(const QString& path, int flags) {
                0644);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
     }

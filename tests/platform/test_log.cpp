@@ -167,7 +167,13 @@ private Q_SLOTS:
     // file is written without one (nothing to move).
     void a_log_that_is_no_regular_file_is_not_rotated() {
         log_level = 7;
+        // Another program's lock on /dev/null must not keep this log out.
+        const int other = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        // Taken here, or already held by some other program: taken either way.
+        [[maybe_unused]] const int locked = ::flock(other, LOCK_EX | LOCK_NB);
         QVERIFY(open_log(QStringLiteral("/dev/null"), false, 1));
+        ::close(other);
         const std::string padding(200, '.');
         for (int i = 0; i < 1000; ++i)
             log_message(LOG_TRACE, "line %d %s", i, padding.c_str());
