@@ -15,6 +15,22 @@
 //   rings            "rings <number of calls ringing>"
 //   press BUTTON     clicks Talk, Refuse or Ignore on the newest pop-up
 //   mode MODE        sets the answer mode: Enabled or Disabled
+//   call USER@HOST [FROM]  opens a calling window through the icon window;
+//                    answers "window <N>"
+//   windows          "window <N> <remote party>" for every open talk window;
+//                    N counts the windows in the order they opened, from 1
+//                    (a window answering a ring gets its number too)
+//   status N         "status <text>": the window's status text
+//   wrap N           "wrap <text>": the auto-wrap pane
+//   connected N      "connected yes|no" (the session), "indicator yes|no"
+//                    (the status line's CONNECTED pane)
+//   mine N, his N    "text <text>": the text of myedit or hisedit
+//   type N TEXT      types TEXT (escaped as below) into myedit, one real key
+//                    event per character
+//   key N KEY        presses Backspace, Ctrl+W, Ctrl+U or Enter in myedit
+//   close N          the window's "Close connection"
+//   retry N          the window's "Try again"
+//   exit N           the window's "Exit" (the window closes)
 //   boxes            "box <caption>: <text>" for every message box so far
 //                    (escaped as below)
 //   advance SECONDS  with --virtual-clock: moves the program's clock on
@@ -39,6 +55,8 @@
 #include "platform/widgets/qt_desktop.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
+#include "session/widgets/talk_edit.h"
+#include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
@@ -49,8 +67,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -85,6 +105,11 @@ int signal_pipe[2] = {-1, -1};
 // Set with --virtual-clock; "advance" moves it.
 VirtualClock* virtual_clock = nullptr;
 MessageBoxRecorder* recorded_boxes = nullptr;
+// The local user name the driver runs as (calls go out from it).
+QString driver_user;
+// Every talk window seen, in the order they opened; the number of a window
+// is its place here plus one, and stays its number after others close.
+std::vector<QPointer<TalkWindow>> known_windows;
 
 // Writes one line of the answer to standard output at once.
 void write_line(const QString& text) {
@@ -229,6 +254,162 @@ QString escape_text(const QString& text) {
     return out;
 }
 
+// Reads a text written on one line by the tests (the reverse of escape_text).
+QString unescape_text(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\') || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == QLatin1Char('n')) {
+            out += QLatin1Char('\n');
+        } else if (next == QLatin1Char('x') && i + 2 < text.size()) {
+            bool number = false;
+            const ushort code = text.mid(i + 1, 2).toUShort(&number, 16);
+            out += number ? QChar(code) : QChar(QChar::ReplacementCharacter);
+            i += 2;
+        } else {
+            out += next;
+        }
+    }
+    return out;
+}
+
+// Adds the talk windows opened since the last look to the known ones.
+void note_new_windows() {
+    for (TalkWindow* window : talk_windows) {
+        const bool known = std::any_of(known_windows.begin(), known_windows.end(),
+                                       [window](const QPointer<TalkWindow>& seen) {
+                                           return seen.data() == window;
+                                       });
+        if (!known)
+            known_windows.emplace_back(window);
+    }
+}
+
+// Finds an open talk window by its number; nullptr with the reason in why.
+TalkWindow* find_window(const QString& number_text, QString& why) {
+    note_new_windows();
+    bool number = false;
+    const int number_value = number_text.toInt(&number);
+    if (!number || number_value < 1 || number_value > static_cast<int>(known_windows.size())) {
+        why = QStringLiteral("error: no talk window %1").arg(number_text);
+        return nullptr;
+    }
+    TalkWindow* window = known_windows[static_cast<std::size_t>(number_value - 1)].data();
+    if (!window ||
+        std::find(talk_windows.begin(), talk_windows.end(), window) == talk_windows.end()) {
+        why = QStringLiteral("error: talk window %1 has closed").arg(number_value);
+        return nullptr;
+    }
+    return window;
+}
+
+// Opens a calling window for USER@HOST [FROM] through the icon window.
+QString open_call(const QString& argument) {
+    if (!main_icon || !main_icon->ready())
+        return QStringLiteral("error: the program is not ready");
+    const QString target = argument.section(QLatin1Char(' '), 0, 0);
+    const QString from = argument.section(QLatin1Char(' '), 1, 1);
+    const qsizetype at = target.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at + 1 >= target.size())
+        return QStringLiteral("error: call needs USER@HOST");
+    TalkCall call;
+    call.remote_user = target.left(at);
+    call.host = target.mid(at + 1);
+    call.local_user = from.isEmpty() ? driver_user : from;
+    call.initiator = true;
+    note_new_windows();
+    const std::size_t before = known_windows.size();
+    main_icon->open_talk_window(call);
+    note_new_windows();
+    if (known_windows.size() == before)
+        return QStringLiteral("error: no talk window opened");
+    write_line(QStringLiteral("window %1").arg(known_windows.size()));
+    return QStringLiteral("ok");
+}
+
+// Types text into myedit as key events: one press and release per character.
+void type_text(QWidget* pane, const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\n') {
+            QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_Return, QStringLiteral("\r"),
+                                Qt::NoModifier);
+        } else if (c < 0x80 && c >= 0x20) {
+            QTest::keyClick(pane, static_cast<char>(c));
+        } else {
+            const QString character = QString::fromUcs4(&c, 1);
+            QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_unknown, character, Qt::NoModifier);
+        }
+    }
+}
+
+// Presses one named key in myedit, with the text an X keyboard gives it.
+QString press_key(QWidget* pane, const QString& name) {
+    struct NamedKey {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        char16_t text;
+    };
+    static const NamedKey keys[] = {
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, u'\b'},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, u'\r'},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, u'\x17'},
+        {"Ctrl+U", Qt::Key_U, Qt::ControlModifier, u'\x15'},
+    };
+    for (const NamedKey& key : keys)
+        if (name.compare(QLatin1String(key.name), Qt::CaseInsensitive) == 0) {
+            QTest::sendKeyEvent(QTest::Click, pane, key.key, QString(QChar(key.text)),
+                                key.modifiers);
+            return QStringLiteral("ok");
+        }
+    return QStringLiteral("error: no key %1 (Backspace, Ctrl+W, Ctrl+U or Enter)").arg(name);
+}
+
+// Runs one command that names a talk window: "COMMAND N [ARGUMENT]".
+void run_window_command(const QString& command, const QString& rest) {
+    QString why;
+    TalkWindow* window = find_window(rest.section(QLatin1Char(' '), 0, 0), why);
+    if (!window) {
+        write_line(why);
+        return;
+    }
+    const QString argument = rest.section(QLatin1Char(' '), 1);
+    const auto yes_no = [](bool value) {
+        return value ? QStringLiteral("yes") : QStringLiteral("no");
+    };
+    if (command == QLatin1String("status")) {
+        write_line(QStringLiteral("status ") + escape_text(window->status_text()));
+    } else if (command == QLatin1String("wrap")) {
+        write_line(QStringLiteral("wrap ") + escape_text(window->wrap_pane_text()));
+    } else if (command == QLatin1String("connected")) {
+        write_line(QStringLiteral("connected ") + yes_no(window->session().connected()));
+        write_line(QStringLiteral("indicator ") + yes_no(window->connected_indicator()));
+    } else if (command == QLatin1String("mine")) {
+        write_line(QStringLiteral("text ") + escape_text(window->myedit()->toPlainText()));
+    } else if (command == QLatin1String("his")) {
+        write_line(QStringLiteral("text ") + escape_text(window->hisedit()->toPlainText()));
+    } else if (command == QLatin1String("type")) {
+        type_text(window->myedit(), unescape_text(argument));
+    } else if (command == QLatin1String("key")) {
+        const QString answer = press_key(window->myedit(), argument);
+        if (answer != QLatin1String("ok")) {
+            write_line(answer);
+            return;
+        }
+    } else if (command == QLatin1String("close")) {
+        window->run_command(TalkWindow::ID_CLOSE_CONNECTION);
+    } else if (command == QLatin1String("retry")) {
+        window->run_command(TalkWindow::ID_TRY_AGAIN);
+    } else if (command == QLatin1String("exit")) {
+        window->run_command(TalkWindow::ID_EXIT);
+    }
+    write_line(QStringLiteral("ok"));
+}
+
 // Moves the virtual clock on by a number of seconds (fractions allowed).
 QString advance_clock(const QString& argument) {
     if (!virtual_clock)
@@ -248,6 +429,14 @@ void close_program() {
     else
         QCoreApplication::exit(0);
 }
+
+// The commands that name a talk window by its number.
+const QStringList window_commands = {
+    QStringLiteral("status"), QStringLiteral("wrap"),  QStringLiteral("connected"),
+    QStringLiteral("mine"),   QStringLiteral("his"),   QStringLiteral("type"),
+    QStringLiteral("key"),    QStringLiteral("close"), QStringLiteral("retry"),
+    QStringLiteral("exit"),
+};
 
 // Runs one command line and writes its answer.
 void run_command(const QString& line) {
@@ -271,6 +460,20 @@ void run_command(const QString& line) {
         write_line(press_button(argument));
     } else if (command == QLatin1String("mode")) {
         write_line(set_mode(argument));
+    } else if (command == QLatin1String("call")) {
+        write_line(open_call(argument));
+    } else if (command == QLatin1String("windows")) {
+        note_new_windows();
+        for (std::size_t i = 0; i < known_windows.size(); ++i)
+            if (TalkWindow* window = known_windows[i].data();
+                window && std::find(talk_windows.begin(), talk_windows.end(), window) !=
+                              talk_windows.end())
+                write_line(QStringLiteral("window %1 %2")
+                               .arg(i + 1)
+                               .arg(escape_text(window->session().remote_party())));
+        write_line(QStringLiteral("ok"));
+    } else if (window_commands.contains(command)) {
+        run_window_command(command, line.section(QLatin1Char(' '), 1));
     } else if (command == QLatin1String("boxes")) {
         if (recorded_boxes)
             for (const RecordedBox& box : recorded_boxes->boxes)
@@ -362,6 +565,7 @@ int main(int argc, char** argv) {
     }
     if (options.user.isEmpty())
         options.user = find_user_name();
+    driver_user = options.user;
     if (options.log_level < 0)
         options.log_level = options.bench ? 0 : 7;
     // A private hand-over socket, so no other instance of this user is found.
