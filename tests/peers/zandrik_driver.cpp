@@ -23,7 +23,8 @@
 //   status N         "status <text>": the window's status text
 //   wrap N           "wrap <text>": the auto-wrap pane
 //   connected N      "connected yes|no" (the session), "indicator yes|no"
-//                    (the status line's CONNECTED pane)
+//                    (the status line's CONNECTED pane), "inviting yes|no",
+//                    "retry yes|no" (whether "Try again" is available)
 //   mine N, his N    "text <text>": the text of myedit or hisedit
 //   type N TEXT      types TEXT (escaped as below) into myedit, one real key
 //                    event per character
@@ -388,6 +389,8 @@ void run_window_command(const QString& command, const QString& rest) {
     } else if (command == QLatin1String("connected")) {
         write_line(QStringLiteral("connected ") + yes_no(window->session().connected()));
         write_line(QStringLiteral("indicator ") + yes_no(window->connected_indicator()));
+        write_line(QStringLiteral("inviting ") + yes_no(window->session().inviting()));
+        write_line(QStringLiteral("retry ") + yes_no(window->session().can_retry()));
     } else if (command == QLatin1String("mine")) {
         write_line(QStringLiteral("text ") + escape_text(window->myedit()->toPlainText()));
     } else if (command == QLatin1String("his")) {

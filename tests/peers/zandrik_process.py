@@ -198,7 +198,15 @@ class Driver:
 
     def connected(self, window):
         """Whether the window's conversation runs."""
-        return self.value(f"connected {window}", "connected") == "yes"
+        return self.flags(window)["connected"]
+
+    def flags(self, window):
+        """The window's connected, indicator, inviting and retry flags."""
+        found = {}
+        for line in self.ask(f"connected {window}"):
+            name, _, value = line.partition(" ")
+            found[name] = value == "yes"
+        return found
 
     def mine(self, window):
         """The text of myedit."""

@@ -1,0 +1,559 @@
+#!/usr/bin/env python3
+"""Zandrik's talk sessions end to end against the real Unix talk peers and
+against a second Zandrik.
+
+Each case makes its own two-host peer lab (peerlab.py) and runs a whole
+Zandrik (zandrik_driver) as kim on the PC (zpc); keys go into myedit as real
+key events and the panes are read back through the driver. The cases:
+
+  pc_calls_netkit     a calling window for lee@zunix rings lee's terminal
+                      through netkit's talkd; lee answers with netkit's talk;
+                      text, erase, kill, word-erase and UTF-8 both ways;
+                      Zandrik's "Close connection" ends lee's side too
+  pc_calls_inetutils  the same with inetutils' talkd and talk; lee's ^C ends
+                      the conversation on Zandrik's side
+  unix_calls_netkit   lee calls kim with netkit's talk: the pop-up, Talk, the
+                      same conversation; lee's ^C ends it on Zandrik's side
+  unix_calls_inetutils  the same with inetutils' talk and talkd; Zandrik's
+                      "Close connection" ends lee's side
+  refused             lee has done `mesg n`: netkit's talkd answers the
+                      ANNOUNCE PERMISSION_DENIED, the status line reads "Your
+                      party is refusing messages", both invitations are
+                      deleted and "Try again" is available
+  unanswered          on Zandrik's virtual clock: the ring is repeated 30, 60,
+                      90, 120 and 150 s after the first LEAVE_INVITE answer
+                      (not a second earlier), each ANNOUNCE with the id of
+                      the last answer + 1, and at 180 s (not at 179) the box
+                      "Timeout calling 'lee'.  No answer."
+  zandrik_ntalk       a second Zandrik (ann on zpc2) rings; ann answers with
+                      Talk on the pop-up; both auto-wrap panes read "Remote
+                      Auto-Wrap: OFF (Zandrik detected)"; the conversation
+  zandrik_otalk       the same with ann's new-talk daemon moved off 518, so
+                      only 517 answers the scan: every request goes as old
+                      talk (76 bytes) to 517
+
+    test_session.py --driver PATH [--case NAME]...
+
+Exit 0 when every case passed, 77 (skip) with the reason when network
+namespaces cannot be made here or the peers are not installed (a failure
+instead with ZK_REQUIRE_PEERS=1), 1 on failure (with logs, screens and the
+recorded traffic on standard output). Every wait is bounded.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peerlab  # noqa: E402
+from zandrik_process import Driver, Failure  # noqa: E402
+
+PC_USER = "kim"
+UNIX_USER = "lee"
+SECOND_USER = "ann"
+SECOND_HOST = "zpc2"
+ZANDRIK_DETECTED = "Remote Auto-Wrap: OFF (Zandrik detected)"
+REFUSED = "Your party is refusing messages"
+WAITING = "Waiting for your party to respond..."
+RINGING_AGAIN = "Ringing your party again..."
+CONNECTED = "Connected!!"
+CLOSED = "Connection closed..."
+NETKIT_PEER_CLOSED = "[Connection closed. ^C to exit]"
+ANNOUNCE, LEAVE_INVITE, DELETE, IDENTIFY = 3, 0, 2, 69
+
+# What the conversation check types on one side, as steps (text or key), and
+# what the other side must then show. Erase, kill and word-erase each take
+# back something the other side must never keep.
+CONVERSATION = [
+    (["erase: abx", "Backspace", "c", "Enter"], "erase: abc", "abx"),
+    (["killed-xyz", "Ctrl+U", "kill: ok", "Enter"], "kill: ok", "killed-xyz"),
+    (["word: one twoq", "Ctrl+W", "three", "Enter"], "word: one three", "twoq"),
+    (["utf-8: café über"], "utf-8: café über", None),
+]
+CONVERSATION_TEXT = "erase: abc\nkill: ok\nword: one three\nutf-8: café über"
+KEYS = {"Backspace", "Ctrl+U", "Ctrl+W", "Enter"}
+
+
+def step(text):
+    """Tells what the test does next."""
+    print(f"test_session: {text}", flush=True)
+
+
+# ------------------------------------------------------------ the two ends
+
+class TerminalEnd:
+    """A Unix user at a real talk client in a tmux pane."""
+
+    TMUX_KEYS = {"Backspace": "BSpace", "Ctrl+U": "C-u", "Ctrl+W": "C-w", "Enter": "Enter"}
+
+    def __init__(self, terminal, tap=None, host_addr=None, displays_utf8=True):
+        self.terminal = terminal
+        self.name = f"{terminal.user}'s terminal"
+        # inetutils' client shows each byte above 0x7F as a control
+        # sequence: what it got is then read off the wire (the tap) instead.
+        self.displays_utf8 = displays_utf8
+        self.tap = tap
+        self.host_addr = host_addr
+
+    def send(self, item):
+        """Types a text or presses a named key."""
+        if item in KEYS:
+            self.terminal.keys(self.TMUX_KEYS[item])
+        else:
+            self.terminal.type(item)
+
+    def shows(self, text, gone=None, whole=None):
+        """Waits until the screen shows text (and no longer shows gone)."""
+        if not self.displays_utf8 and not text.isascii():
+            wanted = text.encode()
+            deadline = time.monotonic() + 10
+            while wanted not in self.received():
+                if time.monotonic() > deadline:
+                    raise Failure(f"{wanted!r} never went over the wire to {self.name}")
+                time.sleep(0.1)
+            return
+        screen = self.terminal.wait_for(text, timeout=10)
+        if gone and gone in screen:
+            self.terminal.wait_for(gone, timeout=5, absent=True)
+
+    def received(self):
+        """The conversation bytes that went to this terminal's host so far."""
+        return b"".join(bytes.fromhex(r["data"]) for r in self.tap.records()
+                        if r["proto"] == "tcp" and r["dst"] == self.host_addr)
+
+
+class WindowEnd:
+    """Zandrik's talk window N in a driver."""
+
+    def __init__(self, driver, window):
+        self.driver = driver
+        self.window = window
+        self.name = f"{driver.user}'s talk window {window}"
+
+    def send(self, item):
+        """Types a text or presses a named key, as key events into myedit."""
+        if item in KEYS:
+            self.driver.key(self.window, item)
+        else:
+            self.driver.type(self.window, item)
+
+    def shows(self, text, gone=None, whole=None):
+        """Waits until hisedit holds text (and not gone); with whole, until
+        hisedit is exactly whole."""
+        if whole is not None:
+            self.driver.wait_his(self.window, whole)
+            return
+        seen = []
+
+        def test():
+            seen[:] = [self.driver.his(self.window)]
+            return text in seen[0] and not (gone and gone in seen[0])
+        try:
+            self.driver.wait_until(f"hisedit with {text!r}", test, timeout=10)
+        except Failure as error:
+            raise Failure(f"{error}: hisedit is {seen[0] if seen else None!r}") from error
+
+
+def converse(first, second, first_hello, second_hello):
+    """Text both ways, then erase, kill, word-erase and UTF-8 typed on each
+    side and seen on the other."""
+    step(f"{first.name} says hello")
+    first.send(first_hello)
+    first.send("Enter")
+    second.shows(first_hello, whole=f"{first_hello}\n" if isinstance(second, WindowEnd) else None)
+    step(f"{second.name} says hello")
+    second.send(second_hello)
+    second.send("Enter")
+    first.shows(second_hello, whole=f"{second_hello}\n" if isinstance(first, WindowEnd) else None)
+    for typist, reader, hello in ((first, second, first_hello), (second, first, second_hello)):
+        step(f"erase, kill, word-erase and UTF-8 from {typist.name}")
+        done = f"{hello}\n"
+        for items, expected, gone in CONVERSATION:
+            for item in items:
+                typist.send(item)
+            done += expected + ("\n" if "Enter" in items else "")
+            reader.shows(expected, gone=gone,
+                         whole=done if isinstance(reader, WindowEnd) else None)
+        if isinstance(typist, WindowEnd):
+            mine = typist.driver.mine(typist.window)
+            if mine != done:
+                raise Failure(f"myedit of {typist.name} reads {mine!r}, not {done!r}")
+        # A line of its own for what comes next.
+        typist.send("Enter")
+        if isinstance(reader, WindowEnd):
+            reader.shows("", whole=done + "\n")
+
+
+# ------------------------------------------------------------------ helpers
+
+def copy_driver(lab, binary):
+    """Copies the driver into the lab, where its users can run it."""
+    copy = os.path.join(lab.run_dir, "zandrik_driver")
+    if not os.path.exists(copy):
+        shutil.copy2(binary, copy)
+        os.chmod(copy, 0o755)
+    return copy
+
+
+def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518):
+    """Starts a whole Zandrik in a host of the lab and waits until it serves."""
+    folder = os.path.join(lab.run_dir, f"zandrik-{user}")
+    driver = Driver(lab, copy_driver(lab, binary), folder, user=user, host=host, options=options)
+    lab_drivers.append(driver)
+    driver.wait_ready(lab, port=port)
+    return driver
+
+
+def client_of(lab, kind):
+    """The lab's copy of the real talk client of kind (netkit or inetutils)."""
+    return lab.peers()["ZK_NETKIT_TALK" if kind == "netkit" else "ZK_INETUTILS_TALK"]
+
+
+def terminal_end(lab, terminal, kind, tap):
+    """The Unix user's end of a conversation, at the real client of kind."""
+    return TerminalEnd(terminal, tap=tap, host_addr=lab.unix.addr,
+                       displays_utf8=kind == "netkit")
+
+
+def wait_connected(driver, window, timeout=20.0):
+    """Waits until the window shows "Connected!!" and its conversation runs."""
+    driver.wait_status(window, CONNECTED, timeout=timeout)
+    flags = driver.flags(window)
+    if not flags["connected"] or not flags["indicator"]:
+        raise Failure(f"window {window} shows {CONNECTED!r} but its flags are {flags}")
+
+
+def wait_closed(driver, window, timeout=10.0):
+    """Waits until the window's conversation has ended and "Try again" is there."""
+    driver.wait_status(window, CLOSED, timeout=timeout)
+    flags = driver.flags(window)
+    if flags["connected"] or flags["indicator"] or not flags["retry"]:
+        raise Failure(f"window {window} is closed but its flags are {flags}")
+
+
+# -------------------------------------------------------------------- cases
+
+def pc_calls_unix(lab, binary, kind, we_close):
+    """kim's calling window rings lee, who answers with the real client."""
+    lab.start_daemon("unix", kind)
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    step(f"window {window} calls {UNIX_USER}@{lab.unix.hostname}")
+    kim.wait_status(window, WAITING, timeout=20)
+    lee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=10)
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=5)
+    step(f"lee sees the ring; answers with {kind}'s talk")
+    lee.type(f"{client_of(lab, kind)} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    lee.wait_for("[Connection established]", timeout=15)
+    wait_connected(kim, window)
+    converse(WindowEnd(kim, window), terminal_end(lab, lee, kind, tap), "hello from kim",
+             "hello from lee")
+    end_conversation(lab, kim, window, lee, kind, we_close)
+
+
+def end_conversation(lab, kim, window, lee, kind, we_close):
+    """Closes from one side and checks that both sides have ended."""
+    if we_close:
+        step("Close connection on Zandrik's side")
+        kim.ask(f"close {window}")
+        wait_closed(kim, window)
+        if kind == "netkit":
+            lee.wait_for(NETKIT_PEER_CLOSED, timeout=10)
+            lee.keys("C-c")
+            lee.wait_idle(timeout=10)
+        else:
+            # inetutils' client ends by itself when the peer closes.
+            lee.wait_idle(timeout=10)
+    else:
+        step("^C on the Unix side")
+        lee.keys("C-c")
+        lee.wait_idle(timeout=10)
+        wait_closed(kim, window)
+    step("both sides have ended")
+
+
+def case_pc_calls_netkit(lab, binary):
+    pc_calls_unix(lab, binary, "netkit", we_close=True)
+
+
+def case_pc_calls_inetutils(lab, binary):
+    pc_calls_unix(lab, binary, "inetutils", we_close=False)
+
+
+def unix_calls_pc(lab, binary, kind, we_close):
+    """lee calls kim with the real client; kim answers with Talk on the pop-up."""
+    lab.start_daemon("unix", kind)
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    lee.type(f"{client_of(lab, kind)} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    kim.wait_popups([f"{UNIX_USER}@{lab.unix.hostname}"], timeout=20)
+    step(f"the pop-up shows {UNIX_USER}@{lab.unix.hostname}; pressing Talk")
+    kim.ask("press Talk")
+    window = kim.wait_window()
+    wait_connected(kim, window)
+    lee.wait_for("[Connection established]", timeout=15)
+    converse(terminal_end(lab, lee, kind, tap), WindowEnd(kim, window), "hello from lee",
+             "hello from kim")
+    end_conversation(lab, kim, window, lee, kind, we_close)
+
+
+def case_unix_calls_netkit(lab, binary):
+    unix_calls_pc(lab, binary, "netkit", we_close=False)
+
+
+def case_unix_calls_inetutils(lab, binary):
+    unix_calls_pc(lab, binary, "inetutils", we_close=True)
+
+
+def requests(controls, type_, dst=None, port=None):
+    """The requests of a type among the decoded controls (to dst:port)."""
+    return [c for c in controls if c["kind"] == "request" and c["type"] == type_
+            and (dst is None or c["dst"] == dst) and (port is None or c["dport"] == port)]
+
+
+def answers_to(controls, request):
+    """The answers that came back to a request's sender from its daemon."""
+    return [c for c in controls if c["kind"] == "answer" and c["src"] == request["dst"]
+            and c["sport"] == request["dport"] and c["dst"] == request["src"]
+            and c["dport"] == request["sport"] and c["t"] >= request["t"]]
+
+
+def case_refused(lab, binary):
+    """lee refuses messages: the real talkd's PERMISSION_DENIED reaches the status line."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    lee.set_mesg(False)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    kim.wait_status(window, REFUSED, timeout=20)
+    step(f"status line: {REFUSED!r}")
+    unix = lab.unix.addr
+
+    def refused_and_deleted(controls):
+        announces = requests(controls, ANNOUNCE, unix, 518)
+        return (announces and any(a["answer"] == 4 for a in answers_to(controls, announces[0]))
+                and requests(controls, DELETE, unix) and requests(controls, DELETE, lab.pc.addr))
+    tap.wait_for("the ANNOUNCE refused and both DELETEs", refused_and_deleted)
+    flags = kim.flags(window)
+    if not flags["retry"] or flags["inviting"] or flags["connected"]:
+        raise Failure(f"after the refusal the window's flags are {flags}")
+    if f"Message from Talk_Daemon" in lee.screen():
+        raise Failure("lee's terminal rang although lee refuses messages")
+    step("both invitations deleted; Try again is available; nothing rang")
+
+
+def case_unanswered(lab, binary):
+    """Nobody answers: re-rings every 30 s with ids + 1, the box at 180 s."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary, options=["--virtual-clock"])
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    kim.wait_status(window, WAITING, timeout=20)
+    unix, own = lab.unix.addr, lab.pc.addr
+
+    def settled(count):
+        """count ANNOUNCEs and LEAVE_INVITEs sent, and each answered."""
+        def test(controls):
+            announces = requests(controls, ANNOUNCE, unix)
+            invites = requests(controls, LEAVE_INVITE, own)
+            return (len(announces) == count and len(invites) == count
+                    and all(answers_to(controls, r) for r in announces + invites))
+        return test
+
+    controls = tap.wait_for("the first ANNOUNCE and LEAVE_INVITE answered", settled(1))
+    lee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=10)
+    announces = requests(controls, ANNOUNCE, unix)
+    if announces[0]["id_num"] != 0xFFFFFFFF:
+        raise Failure(f"the first ANNOUNCE has id {announces[0]['id_num']}, not 0xFFFFFFFF")
+    for ring in range(1, 6):
+        kim.advance(29)
+        time.sleep(0.3)
+        if len(requests(tap.controls(), ANNOUNCE, unix)) != ring:
+            raise Failure(f"an ANNOUNCE went before {30 * ring} s")
+        kim.advance(1)
+        controls = tap.wait_for(f"re-ring {ring} answered", settled(ring + 1))
+        announces = requests(controls, ANNOUNCE, unix)
+        last_answer = answers_to(controls, announces[-2])[0]
+        if announces[-1]["id_num"] != last_answer["id_num"] + 1:
+            raise Failure(f"re-ring {ring} has id {announces[-1]['id_num']}, "
+                          f"not {last_answer['id_num']} + 1")
+        status = kim.status(window)
+        if status != RINGING_AGAIN:
+            raise Failure(f"status {status!r} after re-ring {ring}")
+        step(f"re-ring {ring} at {30 * ring} s: ANNOUNCE id {announces[-1]['id_num']} "
+             f"= {last_answer['id_num']} + 1")
+    kim.advance(29)
+    if kim.boxes():
+        raise Failure(f"a box before 180 s: {kim.boxes()}")
+    kim.advance(1)
+    expected = f"Zandrik: Timeout calling '{UNIX_USER}'.  No answer."
+    boxes = kim.wait_until("the time-out box", kim.boxes, timeout=5)
+    if boxes != [expected]:
+        raise Failure(f"boxes {boxes}, not [{expected!r}]")
+    kim.wait_status(window, "No answer.", timeout=5)
+    tap.wait_for("both DELETEs after the give-up",
+                 lambda c: requests(c, DELETE, unix) and requests(c, DELETE, own))
+    if not kim.flags(window)["retry"]:
+        raise Failure("Try again is not available after the time-out")
+    step(f"at 180 s: the box {expected!r}, both DELETEs, Try again")
+
+
+def zandrik_calls_zandrik(lab, binary, only_otalk):
+    """kim's Zandrik calls ann's; ann answers with Talk on the pop-up."""
+    tap = lab.start_tap("pc")
+    options = ["--ntalk-port", "5518"] if only_otalk else []
+    ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", options=options,
+                        port=517 if only_otalk else 518)
+    kim = start_zandrik(lab, binary)
+    window = kim.call(f"{SECOND_USER}@{SECOND_HOST}")
+    ann.wait_popups([f"{PC_USER}@{lab.pc.hostname}"], timeout=20)
+    step(f"ann's pop-up shows {PC_USER}@{lab.pc.hostname}; pressing Talk")
+    ann.ask("press Talk")
+    answer = ann.wait_window()
+    wait_connected(kim, window)
+    wait_connected(ann, answer)
+    for driver, number in ((kim, window), (ann, answer)):
+        text = driver.wrap(number)
+        if text != ZANDRIK_DETECTED:
+            raise Failure(f"{driver.user}'s auto-wrap pane reads {text!r}")
+    step(f"both auto-wrap panes read {ZANDRIK_DETECTED!r}")
+    controls = tap.controls()
+    to_ann = [c for c in controls if c["kind"] == "request" and c["dst"] == lab.unix.addr]
+    identify = [c for c in to_ann if c["type"] == IDENTIFY]
+    announce = [c for c in to_ann if c["type"] == ANNOUNCE]
+    if not identify or not announce:
+        raise Failure("the tap saw no IDENTIFY or no ANNOUNCE to ann's host")
+    variant, port = ("otalk", 517) if only_otalk else ("ntalk", 518)
+    wrong = [c for c in to_ann if c["type"] != 1 or c["l_name"] != "zandrik"]
+    wrong = [c for c in wrong if c["variant"] != variant or c["dport"] != port]
+    if wrong:
+        raise Failure(f"requests to ann's host not as {variant} to {port}: "
+                      + "; ".join(peerlab.describe_control(c) for c in wrong))
+    from_ann = [c for c in controls if c["kind"] == "request" and c["src"] == lab.unix.addr
+                and c["dst"] == lab.pc.addr]
+    if not from_ann or any(c["variant"] != variant or c["dport"] != port for c in from_ann):
+        raise Failure(f"ann's answering window did not send every request as {variant} to "
+                      f"{port}: " + "; ".join(peerlab.describe_control(c) for c in from_ann))
+    step(f"every request after the scan, both ways, went as {variant} to port {port}")
+    converse(WindowEnd(kim, window), WindowEnd(ann, answer), "hello ann", "hello kim")
+    step("ann's Close connection")
+    ann.ask(f"close {answer}")
+    wait_closed(ann, answer)
+    wait_closed(kim, window)
+
+
+def case_zandrik_ntalk(lab, binary):
+    zandrik_calls_zandrik(lab, binary, only_otalk=False)
+
+
+def case_zandrik_otalk(lab, binary):
+    zandrik_calls_zandrik(lab, binary, only_otalk=True)
+
+
+# Each case with the lab it needs: the second host's name and where plain
+# users may bind the talk ports.
+CASES = {
+    "pc_calls_netkit": (case_pc_calls_netkit, "unix"),
+    "pc_calls_inetutils": (case_pc_calls_inetutils, "unix"),
+    "unix_calls_netkit": (case_unix_calls_netkit, "unix"),
+    "unix_calls_inetutils": (case_unix_calls_inetutils, "unix"),
+    "refused": (case_refused, "unix"),
+    "unanswered": (case_unanswered, "unix"),
+    "zandrik_ntalk": (case_zandrik_ntalk, "zandrik"),
+    "zandrik_otalk": (case_zandrik_otalk, "zandrik"),
+}
+
+lab_drivers = []
+
+
+def run_case(name, binary):
+    """Runs one case in a fresh lab; gives True when it passed."""
+    case, kind = CASES[name]
+    if kind == "zandrik":
+        lab = peerlab.Lab(unix_hostname=SECOND_HOST, low_ports=("pc", "unix"))
+    else:
+        lab = peerlab.Lab()
+    lab_drivers.clear()
+    passed = False
+    try:
+        lab.start()
+        step(f"case {name}")
+        case(lab, binary)
+        passed = True
+    except (Failure, peerlab.LabError) as error:
+        print(f"test_session: case {name}: FAIL: {error}")
+        if isinstance(error, peerlab.WaitTimeout):
+            print(f"--- screen\n{error.screen}")
+    finally:
+        for driver in lab_drivers:
+            status = driver.close()
+            if passed and status != 0:
+                print(f"test_session: case {name}: FAIL: {driver.user}'s program did not end "
+                      f"cleanly (status {status})")
+                passed = False
+            if not passed:
+                print(f"--- {driver.user}'s program")
+                driver.report()
+        if not passed and lab.run_dir:
+            lab.report(sys.stdout)
+            for tap in sorted(f for f in os.listdir(lab.run_dir) if f.endswith(".jsonl")):
+                print(f"--- traffic recorded in {tap}")
+                for control in peerlab.Tap(os.path.join(lab.run_dir, tap)).controls()[-30:]:
+                    print(peerlab.describe_control(control))
+        lab.close()
+    step(f"case {name}: {'PASS' if passed else 'FAIL'}")
+    return passed
+
+
+def stop_on_signal(number, _frame):
+    """Turns SIGTERM (CTest's time-out) into an exception, so the lab is torn down."""
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+def main(argv):
+    """Runs the chosen cases and gives the exit status."""
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    signal.signal(signal.SIGHUP, stop_on_signal)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--case", action="append", choices=list(CASES))
+    args = parser.parse_args(argv)
+    missing = peerlab.check_peers("test_session")
+    if missing is not None:
+        return missing
+    try:
+        peerlab.check_namespaces()
+    except peerlab.Unavailable as error:
+        print(f"test_session: SKIP: cannot make network namespaces here: {error}")
+        return peerlab.SKIP
+    chosen = args.case or list(CASES)
+    started = time.monotonic()
+    failed = []
+    try:
+        for name in chosen:
+            if not run_case(name, os.path.abspath(args.driver)):
+                failed.append(name)
+    except KeyboardInterrupt as error:
+        print(f"test_session: FAIL: stopped ({error})")
+        return 1
+    took = time.monotonic() - started
+    if failed:
+        print(f"test_session: FAIL ({', '.join(failed)}) after {took:.0f} s")
+        return 1
+    print(f"test_session: PASS ({', '.join(chosen)} in {took:.0f} s)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
