@@ -16,6 +16,10 @@ key events and the panes are read back through the driver. The cases:
                       same conversation; lee's ^C ends it on Zandrik's side
   unix_calls_inetutils  the same with inetutils' talk and talkd; Zandrik's
                       "Close connection" ends lee's side
+  stale_invitation    lee's client dies while it rings kim (its invitation
+                      stays with lee's talkd); kim's Talk finds it, the
+                      connect is refused, the invitation is deleted and kim
+                      rings lee instead; lee answers
   refused             lee has done `mesg n`: netkit's talkd answers the
                       ANNOUNCE PERMISSION_DENIED, the status line reads "Your
                       party is refusing messages", both invitations are
@@ -219,6 +223,23 @@ def terminal_end(lab, terminal, kind, tap):
                        displays_utf8=kind == "netkit")
 
 
+def stream_bytes(tap, src, dst):
+    """The conversation bytes recorded going from address src to address dst."""
+    return b"".join(bytes.fromhex(r["data"]) for r in tap.records()
+                    if r["proto"] == "tcp" and r["src"] == src and r["dst"] == dst)
+
+
+def check_edit_chars(tap, zandrik_addr, peer_addr, peer_chars):
+    """Both streams open with the sender's erase, kill and word-erase:
+    Zandrik's 08 15 17 and the peer's own."""
+    for src, dst, chars in ((zandrik_addr, peer_addr, b"\x08\x15\x17"),
+                            (peer_addr, zandrik_addr, peer_chars)):
+        first = stream_bytes(tap, src, dst)[:3]
+        if first != chars:
+            raise Failure(f"the stream from {src} opens with {first.hex(' ')}, "
+                          f"not {chars.hex(' ')}")
+
+
 def wait_connected(driver, window, timeout=20.0):
     """Waits until the window shows "Connected!!" and its conversation runs."""
     driver.wait_status(window, CONNECTED, timeout=timeout)
@@ -253,6 +274,7 @@ def pc_calls_unix(lab, binary, kind, we_close):
     lee.keys("Enter")
     lee.wait_for("[Connection established]", timeout=15)
     wait_connected(kim, window)
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x7f\x15\x17")
     converse(WindowEnd(kim, window), terminal_end(lab, lee, kind, tap), "hello from kim",
              "hello from lee")
     end_conversation(lab, kim, window, lee, kind, we_close)
@@ -301,6 +323,7 @@ def unix_calls_pc(lab, binary, kind, we_close):
     window = kim.wait_window()
     wait_connected(kim, window)
     lee.wait_for("[Connection established]", timeout=15)
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x7f\x15\x17")
     converse(terminal_end(lab, lee, kind, tap), WindowEnd(kim, window), "hello from lee",
              "hello from kim")
     end_conversation(lab, kim, window, lee, kind, we_close)
@@ -312,6 +335,53 @@ def case_unix_calls_netkit(lab, binary):
 
 def case_unix_calls_inetutils(lab, binary):
     unix_calls_pc(lab, binary, "inetutils", we_close=True)
+
+
+def client_pid(terminal):
+    """The pid of the program the terminal's shell runs in the foreground."""
+    shell = terminal.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").stdout.strip()
+    with open(f"/proc/{shell}/task/{shell}/children") as stream:
+        children = stream.read().split()
+    if len(children) != 1:
+        raise Failure(f"{terminal.name}'s shell runs {len(children)} programs, not one")
+    return int(children[0])
+
+
+def case_stale_invitation(lab, binary):
+    """lee's client dies while ringing, leaving its invitation: Talk finds it,
+    the connect is refused, Zandrik deletes it and rings lee instead."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    kim.wait_popups([f"{UNIX_USER}@{lab.unix.hostname}"], timeout=20)
+    lee.wait_for("[Waiting for your party to respond]", timeout=10)
+    step("lee's client is killed (no DELETE); its invitation stays with lee's talkd")
+    os.kill(client_pid(lee), signal.SIGKILL)
+    lee.wait_idle(timeout=10)
+    lee.type("stty sane; clear")
+    lee.keys("Enter")
+    kim.ask("press Talk")
+    window = kim.wait_window()
+    kim.wait_status(window, WAITING, timeout=20)
+    unix = lab.unix.addr
+    controls = tap.wait_for("the DELETE of the stale invitation and a new ANNOUNCE",
+                            lambda c: requests(c, DELETE, unix) and requests(c, ANNOUNCE, unix))
+    if requests(controls, DELETE, unix)[0]["t"] > requests(controls, ANNOUNCE, unix)[0]["t"]:
+        raise Failure("the ANNOUNCE went before the stale invitation's DELETE")
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=10)
+    step("the stale invitation deleted; lee's terminal rings; lee answers")
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    wait_connected(kim, window)
+    lee.wait_for("[Connection established]", timeout=15)
+    lee.type("after the stale one")
+    kim.wait_until("lee's text", lambda: "after the stale one" in kim.his(window), timeout=10)
+    lee.keys("C-c")
+    lee.wait_idle(timeout=10)
+    wait_closed(kim, window)
 
 
 def requests(controls, type_, dst=None, port=None):
@@ -446,6 +516,7 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
         raise Failure(f"ann's answering window did not send every request as {variant} to "
                       f"{port}: " + "; ".join(peerlab.describe_control(c) for c in from_ann))
     step(f"every request after the scan, both ways, went as {variant} to port {port}")
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x08\x15\x17")
     converse(WindowEnd(kim, window), WindowEnd(ann, answer), "hello ann", "hello kim")
     step("ann's Close connection")
     ann.ask(f"close {answer}")
@@ -469,6 +540,7 @@ CASES = {
     "unix_calls_netkit": (case_unix_calls_netkit, "unix"),
     "unix_calls_inetutils": (case_unix_calls_inetutils, "unix"),
     "refused": (case_refused, "unix"),
+    "stale_invitation": (case_stale_invitation, "unix"),
     "unanswered": (case_unanswered, "unix"),
     "zandrik_ntalk": (case_zandrik_ntalk, "zandrik"),
     "zandrik_otalk": (case_zandrik_otalk, "zandrik"),
