@@ -116,9 +116,6 @@ def decode_control(record):
                       id_num=struct.unpack("!I", data[4:8])[0],
                       addr=sockaddr(data[8:24]), ctl_addr=sockaddr(data[24:40]),
                       l_name=cstring(data[44:56]), r_name=cstring(data[56:68]))
-    elif len(data) == 24 and data[0] == 1:
-        fields.update(variant="ntalk", kind="answer", type=data[1], answer=data[2],
-                      id_num=struct.unpack("!I", data[4:8])[0], addr=sockaddr(data[8:24]))
     elif len(data) == 76:
         # Old talk request: type, l_name[9], r_name[9], pad, id_num, pid, tty, addr, ctl_addr.
         fields.update(variant="otalk", kind="request", type=data[0],
@@ -126,11 +123,16 @@ def decode_control(record):
                       addr=sockaddr(data[44:60]), ctl_addr=sockaddr(data[60:76]),
                       l_name=cstring(data[1:10]), r_name=cstring(data[10:19]))
     elif len(data) == 24 and record["sport"] == 517:
+        # Answers from port 517 are old talk: type, answer, pad, id_num, addr.
         fields.update(variant="otalk", kind="answer", type=data[0], answer=data[1],
+                      id_num=struct.unpack("!I", data[4:8])[0], addr=sockaddr(data[8:24]))
+    elif len(data) == 24 and data[0] == 1:
+        fields.update(variant="ntalk", kind="answer", type=data[1], answer=data[2],
                       id_num=struct.unpack("!I", data[4:8])[0], addr=sockaddr(data[8:24]))
     else:
         return None
     fields["type_name"] = REQUEST_TYPES.get(fields["type"], str(fields["type"]))
+    fields["hex"] = data.hex(" ")
     return fields
 
 

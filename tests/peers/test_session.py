@@ -12,10 +12,18 @@ key events and the panes are read back through the driver. The cases:
                       Zandrik's "Close connection" ends lee's side too
   pc_calls_inetutils  the same with inetutils' talkd and talk; lee's ^C ends
                       the conversation on Zandrik's side
+  pc_calls_otalk      lee's host answers only on 517 (netkit's talkd, the one
+                      real old-talk daemon): every request goes as old talk;
+                      lee answers with netkit's talk (new talk), which finds
+                      the invitation at Zandrik's daemon; the conversation
+                      (on Zandrik's virtual clock, see the case for why)
   unix_calls_netkit   lee calls kim with netkit's talk: the pop-up, Talk, the
                       same conversation; lee's ^C ends it on Zandrik's side
   unix_calls_inetutils  the same with inetutils' talk and talkd; Zandrik's
                       "Close connection" ends lee's side
+  auto_wrap           kim's remote auto-wrap at 20 columns, typed and pasted:
+                      lee's netkit screen shows the words in order in lines
+                      of at most 20 columns; myedit keeps them unwrapped
   stale_invitation    lee's client dies while it rings kim (its invitation
                       stays with lee's talkd); kim's Talk finds it, the
                       connect is refused, the invitation is deleted and kim
@@ -23,7 +31,14 @@ key events and the panes are read back through the driver. The cases:
   refused             lee has done `mesg n`: netkit's talkd answers the
                       ANNOUNCE PERMISSION_DENIED, the status line reads "Your
                       party is refusing messages", both invitations are
-                      deleted and "Try again" is available
+                      deleted and "Try again" is available; after `mesg y`
+                      Try again rings lee; Close connection deletes both
+                      invitations
+  exit_ringing        kim's Exit while lee's terminal rings: both invitations
+                      are deleted (at lee's talkd and at Zandrik's own
+                      daemon), so when lee answers, Zandrik's daemon answers
+                      the LOOK_UP NOT_HERE instead of handing out the
+                      address of a window that has gone
   unanswered          on Zandrik's virtual clock: the ring is repeated 30, 60,
                       90, 120 and 150 s after the first LEAVE_INVITE answer
                       (not a second earlier), each ANNOUNCE with the id of
@@ -31,7 +46,9 @@ key events and the panes are read back through the driver. The cases:
                       "Timeout calling 'lee'.  No answer."
   zandrik_ntalk       a second Zandrik (ann on zpc2) rings; ann answers with
                       Talk on the pop-up; both auto-wrap panes read "Remote
-                      Auto-Wrap: OFF (Zandrik detected)"; the conversation
+                      Auto-Wrap: OFF (Zandrik detected)"; the conversation;
+                      a line longer than kim's auto-wrap setting reaches ann
+                      unwrapped
   zandrik_otalk       the same with ann's new-talk daemon moved off 518, so
                       only 517 answers the scan: every request goes as old
                       talk (76 bytes) to 517
@@ -80,6 +97,10 @@ CONVERSATION = [
 ]
 CONVERSATION_TEXT = "erase: abc\nkill: ok\nword: one three\nutf-8: café über"
 KEYS = {"Backspace", "Ctrl+U", "Ctrl+W", "Enter"}
+# A line for the remote auto-wrap (column 20) and a pasted block after it.
+WRAP_COLUMNS = 20
+SENTENCE = "the quick brown fox jumps over the lazy dog"
+PASTED = "pasted text arrives wrapped too\nand a second line\n"
 
 
 def step(text):
@@ -203,10 +224,11 @@ def copy_driver(lab, binary):
     return copy
 
 
-def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518):
+def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518, settings=()):
     """Starts a whole Zandrik in a host of the lab and waits until it serves."""
     folder = os.path.join(lab.run_dir, f"zandrik-{user}")
-    driver = Driver(lab, copy_driver(lab, binary), folder, user=user, host=host, options=options)
+    driver = Driver(lab, copy_driver(lab, binary), folder, user=user, host=host, options=options,
+                    settings=settings)
     lab_drivers.append(driver)
     driver.wait_ready(lab, port=port)
     return driver
@@ -301,6 +323,51 @@ def end_conversation(lab, kim, window, lee, kind, we_close):
     step("both sides have ended")
 
 
+def case_pc_calls_otalk(lab, binary):
+    """A Unix host whose daemon answers only on 517: Zandrik calls as old talk;
+    lee answers with netkit's talk, a new-talk client, which finds Zandrik's
+    old-talk invitation at Zandrik's daemon on 518."""
+    lab.start_daemon("unix", "netkit", port=517)
+    # lee's own client leaves its invitations at 127.0.0.1:518 only.
+    lab.start_daemon("unix", "netkit", port=518, bind="127.0.0.1")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary, options=["--virtual-clock"])
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    unix = lab.unix.addr
+    tap.wait_for("the IDENTIFY as old talk to 517",
+                 lambda c: requests(c, IDENTIFY, unix, 517))
+    # netkit's daemon answers an old-talk IDENTIFY with a type byte of 1
+    # (01 6b 05 ...), which the request engine does not take for the answer
+    # to IDENTIFY: it retransmits until the request gives up (85 s, here on
+    # the virtual clock) and then goes on with LOOK_UP.
+    waited = 0
+    while kim.status(window) != WAITING:
+        if waited >= 90:
+            raise Failure(f"no ring after {waited} s; status {kim.status(window)!r}")
+        kim.advance(5)
+        waited += 5
+        time.sleep(0.1)
+    step(f"ringing after {waited} s on the virtual clock")
+    controls = tap.controls()
+    to_unix = [c for c in controls if c["kind"] == "request" and c["dst"] == unix
+               and not (c["type"] == 1 and c["l_name"] == "zandrik")]
+    if any(c["variant"] != "otalk" or c["dport"] != 517 for c in to_unix):
+        raise Failure("not every request to lee's host went as old talk to 517: "
+                      + "; ".join(peerlab.describe_control(c) for c in to_unix))
+    if not requests(controls, LEAVE_INVITE, lab.pc.addr, 517):
+        raise Failure("the invitation was not left as old talk at Zandrik's own daemon")
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=10)
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.addr}")
+    lee.keys("Enter")
+    lee.wait_for("[Connection established]", timeout=15)
+    wait_connected(kim, window)
+    step("lee's new-talk client found the old-talk invitation and connected")
+    converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
+             "hello from lee")
+    end_conversation(lab, kim, window, lee, "netkit", we_close=True)
+
+
 def case_pc_calls_netkit(lab, binary):
     pc_calls_unix(lab, binary, "netkit", we_close=True)
 
@@ -384,6 +451,55 @@ def case_stale_invitation(lab, binary):
     wait_closed(kim, window)
 
 
+def peer_half(screen):
+    """The lines of a talk client's screen below its separator (the peer's
+    half), blanks dropped."""
+    lines = screen.split("\n")
+    for index, line in enumerate(lines):
+        body = line.strip()
+        if len(body) >= 50 and set(body) <= set("q-mjx"):
+            return [rest.strip() for rest in lines[index + 1:] if rest.strip()]
+    raise Failure(f"no separator line on the screen:\n{screen}")
+
+
+def case_auto_wrap(lab, binary):
+    """Zandrik's remote auto-wrap at 20 columns, typed and pasted, as netkit's
+    talk shows it: the words in order, no line longer than 20."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"])
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=20)
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    wait_connected(kim, window)
+    wrap = kim.wrap(window)
+    if wrap != f"Remote Auto-Wrap: {WRAP_COLUMNS} cols":
+        raise Failure(f"the auto-wrap pane reads {wrap!r}")
+    kim.type(window, SENTENCE)
+    kim.key(window, "Enter")
+    kim.paste(window, PASTED)
+    words = (SENTENCE + " " + PASTED).split()
+    seen = []
+
+    def wrapped():
+        seen[:] = peer_half(lee.screen())
+        return " ".join(seen).split() == words
+    try:
+        kim.wait_until("the wrapped words on lee's screen", wrapped, timeout=10)
+    except Failure as error:
+        raise Failure(f"{error}: lee's screen has {seen}") from error
+    if any(len(line) > WRAP_COLUMNS for line in seen) or len(seen) < 5:
+        raise Failure(f"lee's screen does not show lines of {WRAP_COLUMNS} columns: {seen}")
+    mine = kim.mine(window)
+    if mine != SENTENCE + "\n" + PASTED:
+        raise Failure(f"myedit reads {mine!r}: the local pane must keep the text unwrapped")
+    step(f"lee sees {seen}; myedit keeps the text unwrapped")
+    lee.keys("C-c")
+    lee.wait_idle(timeout=10)
+    wait_closed(kim, window)
+
+
 def requests(controls, type_, dst=None, port=None):
     """The requests of a type among the decoded controls (to dst:port)."""
     return [c for c in controls if c["kind"] == "request" and c["type"] == type_
@@ -420,6 +536,53 @@ def case_refused(lab, binary):
     if f"Message from Talk_Daemon" in lee.screen():
         raise Failure("lee's terminal rang although lee refuses messages")
     step("both invitations deleted; Try again is available; nothing rang")
+    lee.set_mesg(True)
+    kim.ask(f"retry {window}")
+    kim.wait_status(window, WAITING, timeout=20)
+    lee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=10)
+    step("after mesg y, Try again rings lee")
+    kim.ask(f"close {window}")
+    wait_closed(kim, window)
+    tap.wait_for("the DELETEs of the second attempt",
+                 lambda c: len(requests(c, DELETE, unix)) >= 2
+                 and len(requests(c, DELETE, lab.pc.addr)) >= 2)
+    step("Close connection deleted both invitations of the second attempt")
+
+
+def case_exit_ringing(lab, binary):
+    """Exit while ringing deletes both invitations."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    kim.wait_status(window, WAITING, timeout=20)
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=10)
+    unix, own = lab.unix.addr, lab.pc.addr
+    controls = tap.controls()
+    remote_id = answers_to(controls, requests(controls, ANNOUNCE, unix)[-1])[0]["id_num"]
+    local_id = answers_to(controls, requests(controls, LEAVE_INVITE, own)[-1])[0]["id_num"]
+    step("Exit while lee's terminal rings")
+    kim.ask(f"exit {window}")
+    kim.wait_until("the window closed", lambda: not kim.windows(), timeout=10)
+    tap.wait_for(f"DELETE id {remote_id} at {unix} and DELETE id {local_id} at {own}",
+                 lambda c: any(d["id_num"] == remote_id for d in requests(c, DELETE, unix))
+                 and any(d["id_num"] == local_id for d in requests(c, DELETE, own)))
+    step("both invitations deleted; lee answers the ring")
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    controls = tap.wait_for("lee's LOOK_UP at Zandrik's daemon answered",
+                            lambda c: [r for r in requests(c, 1, own) if r["src"] == unix
+                                       and answers_to(c, r)])
+    look_up = [r for r in requests(controls, 1, own) if r["src"] == unix][0]
+    answer = answers_to(controls, look_up)[0]["answer"]
+    if answer != 1:
+        raise Failure(f"Zandrik's daemon answered lee's LOOK_UP {answer}, not NOT_HERE (1): "
+                      "the invitation of the closed window was still there")
+    kim.wait_popups([f"{UNIX_USER}@{lab.unix.hostname}"], timeout=20)
+    step("lee's LOOK_UP found nothing; lee's client rings kim instead")
+    lee.keys("C-c")
+    lee.wait_idle(timeout=10)
 
 
 def case_unanswered(lab, binary):
@@ -485,7 +648,7 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
     options = ["--ntalk-port", "5518"] if only_otalk else []
     ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", options=options,
                         port=517 if only_otalk else 518)
-    kim = start_zandrik(lab, binary)
+    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"])
     window = kim.call(f"{SECOND_USER}@{SECOND_HOST}")
     ann.wait_popups([f"{PC_USER}@{lab.pc.hostname}"], timeout=20)
     step(f"ann's pop-up shows {PC_USER}@{lab.pc.hostname}; pressing Talk")
@@ -518,6 +681,11 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
     step(f"every request after the scan, both ways, went as {variant} to port {port}")
     check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x08\x15\x17")
     converse(WindowEnd(kim, window), WindowEnd(ann, answer), "hello ann", "hello kim")
+    step(f"kim's auto-wrap ({WRAP_COLUMNS} in the settings) is off for a Zandrik")
+    before = ann.his(answer)
+    kim.type(window, SENTENCE)
+    kim.key(window, "Enter")
+    ann.wait_his(answer, before + SENTENCE + "\n")
     step("ann's Close connection")
     ann.ask(f"close {answer}")
     wait_closed(ann, answer)
@@ -537,10 +705,13 @@ def case_zandrik_otalk(lab, binary):
 CASES = {
     "pc_calls_netkit": (case_pc_calls_netkit, "unix"),
     "pc_calls_inetutils": (case_pc_calls_inetutils, "unix"),
+    "pc_calls_otalk": (case_pc_calls_otalk, "unix"),
     "unix_calls_netkit": (case_unix_calls_netkit, "unix"),
     "unix_calls_inetutils": (case_unix_calls_inetutils, "unix"),
+    "auto_wrap": (case_auto_wrap, "unix"),
     "refused": (case_refused, "unix"),
     "stale_invitation": (case_stale_invitation, "unix"),
+    "exit_ringing": (case_exit_ringing, "unix"),
     "unanswered": (case_unanswered, "unix"),
     "zandrik_ntalk": (case_zandrik_ntalk, "zandrik"),
     "zandrik_otalk": (case_zandrik_otalk, "zandrik"),

@@ -29,6 +29,8 @@
 //   type N TEXT      types TEXT (escaped as below) into myedit, one real key
 //                    event per character
 //   key N KEY        presses Backspace, Ctrl+W, Ctrl+U or Enter in myedit
+//   paste N TEXT     puts TEXT (escaped) on the clipboard and runs the
+//                    window's "Paste"
 //   close N          the window's "Close connection"
 //   retry N          the window's "Try again"
 //   exit N           the window's "Exit" (the window closes)
@@ -65,6 +67,7 @@
 #include "testing/virtual_clock.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -403,6 +406,9 @@ void run_window_command(const QString& command, const QString& rest) {
             write_line(answer);
             return;
         }
+    } else if (command == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(unescape_text(argument));
+        window->run_command(TalkWindow::ID_PASTE);
     } else if (command == QLatin1String("close")) {
         window->run_command(TalkWindow::ID_CLOSE_CONNECTION);
     } else if (command == QLatin1String("retry")) {
@@ -438,7 +444,7 @@ const QStringList window_commands = {
     QStringLiteral("status"), QStringLiteral("wrap"),  QStringLiteral("connected"),
     QStringLiteral("mine"),   QStringLiteral("his"),   QStringLiteral("type"),
     QStringLiteral("key"),    QStringLiteral("close"), QStringLiteral("retry"),
-    QStringLiteral("exit"),
+    QStringLiteral("exit"),   QStringLiteral("paste"),
 };
 
 // Runs one command line and writes its answer.

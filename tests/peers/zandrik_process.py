@@ -224,6 +224,10 @@ class Driver:
         """Presses Backspace, Ctrl+W, Ctrl+U or Enter in myedit."""
         self.ask(f"key {window} {name}")
 
+    def paste(self, window, text):
+        """Puts text on the clipboard and runs the window's Paste."""
+        self.ask(f"paste {window} {escape(text)}")
+
     def boxes(self):
         """Every message box so far, as "caption: text"."""
         return [unescape(line[len("box "):]) for line in self.ask("boxes") if line.startswith("box ")]
