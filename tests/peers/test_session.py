@@ -28,7 +28,9 @@ key events and the panes are read back through the driver. The cases:
                       stays with lee's talkd); kim's Talk finds it, the
                       connect is refused, the invitation is deleted and kim
                       rings lee instead; lee answers
-  refused             lee has done `mesg n`: netkit's talkd answers the
+  refused             a call to pat, who has no terminal there, reads "Your
+                      party is not logged on"; lee has done `mesg n`:
+                      netkit's talkd answers the
                       ANNOUNCE PERMISSION_DENIED, the status line reads "Your
                       party is refusing messages", both invitations are
                       deleted and "Try again" is available; after `mesg y`
@@ -513,6 +515,11 @@ def answers_to(controls, request):
             and c["dport"] == request["sport"] and c["t"] >= request["t"]]
 
 
+def to_lee(found):
+    """The requests among found that name lee as the other party."""
+    return [r for r in found if r["r_name"] == UNIX_USER]
+
+
 def case_refused(lab, binary):
     """lee refuses messages: the real talkd's PERMISSION_DENIED reaches the status line."""
     lab.start_daemon("unix", "netkit")
@@ -520,15 +527,21 @@ def case_refused(lab, binary):
     lee.set_mesg(False)
     tap = lab.start_tap("pc")
     kim = start_zandrik(lab, binary)
+    nobody_there = kim.call(f"pat@{lab.unix.hostname}")
+    kim.wait_status(nobody_there, "Your party is not logged on", timeout=20)
+    step("a user with no terminal there: 'Your party is not logged on'")
+    kim.ask(f"exit {nobody_there}")
     window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
     kim.wait_status(window, REFUSED, timeout=20)
     step(f"status line: {REFUSED!r}")
     unix = lab.unix.addr
 
     def refused_and_deleted(controls):
-        announces = requests(controls, ANNOUNCE, unix, 518)
+        announces = [a for a in requests(controls, ANNOUNCE, unix, 518)
+                     if a["r_name"] == UNIX_USER]
         return (announces and any(a["answer"] == 4 for a in answers_to(controls, announces[0]))
-                and requests(controls, DELETE, unix) and requests(controls, DELETE, lab.pc.addr))
+                and to_lee(requests(controls, DELETE, unix))
+                and to_lee(requests(controls, DELETE, lab.pc.addr)))
     tap.wait_for("the ANNOUNCE refused and both DELETEs", refused_and_deleted)
     flags = kim.flags(window)
     if not flags["retry"] or flags["inviting"] or flags["connected"]:
@@ -544,8 +557,8 @@ def case_refused(lab, binary):
     kim.ask(f"close {window}")
     wait_closed(kim, window)
     tap.wait_for("the DELETEs of the second attempt",
-                 lambda c: len(requests(c, DELETE, unix)) >= 2
-                 and len(requests(c, DELETE, lab.pc.addr)) >= 2)
+                 lambda c: len(to_lee(requests(c, DELETE, unix))) >= 2
+                 and len(to_lee(requests(c, DELETE, lab.pc.addr))) >= 2)
     step("Close connection deleted both invitations of the second attempt")
 
 
