@@ -54,6 +54,8 @@ public:
     bool connected() const;
     bool inviting() const;
     bool can_retry() const;
+    // The host look-up is outstanding.
+    bool resolving() const { return resolve_task_ != 0; }
     const QString& local_user() const;
     const QString& remote_party() const;
     const QString& remote_host() const;

@@ -372,7 +372,7 @@ QString TalkWindow::add_to_hotlist_now() {
     QString address = session_->remote_party();
     if (!address.contains(u'@'))
         address += u'@' + session_->remote_host();
-    return zk::add_to_hotlist(address, remote_tty_, false);
+    return zk::add_to_hotlist(address, remote_tty_, session_->resolving());
 }
 
 // TalkView

@@ -312,6 +312,18 @@ private Q_SLOTS:
         TalkCall call = bob_call();
         call.tty = QStringLiteral("ttyp1");
         auto* window = new TalkWindow(call);
+        // While the host is being looked up nothing is added.
+        QVERIFY(window->session().resolving());
+        window->run_command(TalkWindow::ID_ADD_TO_HOTLIST);
+        QCOMPARE(zk::hotlist.count(), 1);
+        QCOMPARE(stored(QStringLiteral("default_addrs")), QStringLiteral("<absent>"));
+        // The look-up answers (on loopback, where the daemon scan goes).
+        HostEntry entry;
+        entry.name = "unixhost";
+        entry.addresses = {htonl(0x7F000009)};
+        QCOMPARE(dns->pending().size(), std::size_t(1));
+        QVERIFY(dns->complete(dns->pending().front(), entry));
+        QVERIFY(test::pump_until([&] { return !window->session().resolving(); }));
         window->run_command(TalkWindow::ID_ADD_TO_HOTLIST);
         QCOMPARE(zk::hotlist.count(), 2);
         const int index = update_hotlist ? 0 : 1;
