@@ -2,8 +2,12 @@
 // preparation order, failures that close it, answer modes, menus, the tray
 // mode, the command-line hand-over, the daemon it hosts (requests, rings,
 // "&Answer", its timers) and the shutdown steps.
+#include "config/hot_list.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
+#include "config/widgets/general_config_dialog.h"
+#include "config/widgets/hotlist_editor.h"
+#include "config/widgets/local_user_editor.h"
 #include "daemon/daemon_test_support.h"
 #include "daemon/talk_daemon.h"
 #include "platform/help.h"
@@ -12,12 +16,16 @@
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
+#include "session/widgets/open_talk_dialog.h"
 #include "session/widgets/talk_window.h"
-#include "shell/app_globals.h"
+#include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
+#include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
+#include "support/modal_dialogs.h"
 #include "support/test_support.h"
+#include "support/wave_files.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"
@@ -25,6 +33,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -512,6 +524,113 @@ private Q_SLOTS:
         QCOMPARE(call.tty, QString());
         QCOMPARE(call.remote_address, htonl(INADDR_LOOPBACK));
         QVERIFY(!call.initiator);
+    }
+
+    // "&Talk...": the open-talk dialog; "&Talk" in it opens a calling window.
+    void talk_opens_a_calling_window_through_the_open_talk_dialog() {
+        write_ini("[Zandrik]\nusernames=kim:\ndefault_addrs=sam@orbit;F:\n");
+        start_icon();
+        QVERIFY(icon->ready());
+        zk::test::when_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<OpenTalkDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->findChild<QPushButton*>(QString::number(OpenTalkDialog::cancel_id))->click();
+        });
+        icon->run_command(ID_TALK);
+        QVERIFY(talk_windows.empty());
+
+        zk::test::when_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<OpenTalkDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->address_box()->currentText(), QStringLiteral("sam@orbit"));
+            dialog->tty_box()->setEditText(QStringLiteral("pts/2"));
+            dialog->findChild<QPushButton*>(QString::number(OpenTalkDialog::talk_id))->click();
+        });
+        icon->run_command(ID_TALK);
+        QCOMPARE(talk_windows.size(), size_t{1});
+        const TalkCall& call = talk_windows.front()->call();
+        QVERIFY(call.initiator);
+        QCOMPARE(call.remote_user, QStringLiteral("sam"));
+        QCOMPARE(call.host, QStringLiteral("orbit"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QCOMPARE(call.tty, QStringLiteral("pts/2"));
+        QCOMPARE(call.remote_address, 0u);
+        QCOMPARE(hotlist.at(0).ttys.front(), QStringLiteral("pts/2"));
+    }
+
+    // "&General": a new ring sound and time-out hold from the next ring on.
+    void a_new_ring_sound_and_time_out_hold_from_the_next_ring() {
+        write_ini("[Zandrik]\nusernames=kim:\nring-timeout=0\n");
+        start_icon_with_recorded_rings();
+        sounds->output = true;
+        const QString chime = dir->filePath(QStringLiteral("chime.wav"));
+        QVERIFY(zk::test::write_file(chime, zk::test::wave_image({})));
+        zk::test::when_modal([&chime](QWidget* modal) {
+            auto* dialog = qobject_cast<GeneralConfigDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->choose_file = [&chime](QWidget*, const QString&, const QString&) { return chime; };
+            dialog->findChild<QPushButton*>(QString::number(GeneralConfigDialog::choose_id))->click();
+            dialog->findChild<QLineEdit*>(QString::number(GeneralConfigDialog::timeout_edit_id))
+                ->setText(QStringLiteral("5"));
+            dialog->findChild<QPushButton*>(QString::number(GeneralConfigDialog::ok_id))->click();
+        });
+        icon->run_command(ID_CONFIG_GENERAL);
+        QCOMPARE(settings.ring_sound, chime);
+
+        zk::test::Caller caller;
+        caller.send(zk::test::request_image(caller.request_fields(VARIANT_NTALK, ANNOUNCE)),
+                    ntalk_port());
+        QVERIFY(caller.receive(VARIANT_NTALK).has_value());
+        QCOMPARE(icon->daemon().ring_count(), size_t{1});
+        QVERIFY(!sounds->played.empty());
+        QCOMPARE(sounds->played.back(), QFileInfo(chime).absoluteFilePath());
+        clock->advance(4000);
+        QCOMPARE(icon->daemon().ring_count(), size_t{1});
+        clock->advance(1000);
+        QCOMPARE(icon->daemon().ring_count(), size_t{0});
+    }
+
+    // The configuration menu's editors and the window style on the defaults.
+    void the_configuration_menu_runs_the_editors_and_the_window_style() {
+        start_icon();
+        QVERIFY(icon->ready());
+        zk::test::when_modal([](QWidget* modal) {
+            auto* editor = qobject_cast<LocalUserEditor*>(modal);
+            QVERIFY(editor);
+            editor->name_edit()->setText(QStringLiteral("lee"));
+            editor->findChild<QPushButton*>(QString::number(ListEditorDialog::add_id))->click();
+            editor->findChild<QPushButton*>(QString::number(ListEditorDialog::ok_id))->click();
+        });
+        icon->run_command(ID_CONFIG_LOCAL_USERS);
+        QCOMPARE(local_users.count(), 2);
+        QCOMPARE(local_users.at(1).name, QStringLiteral("lee"));
+
+        zk::test::when_modal([](QWidget* modal) {
+            auto* editor = qobject_cast<HotlistEditor*>(modal);
+            QVERIFY(editor);
+            editor->name_edit()->setText(QStringLiteral("sam@orbit"));
+            editor->findChild<QPushButton*>(QString::number(ListEditorDialog::add_id))->click();
+            editor->findChild<QPushButton*>(QString::number(ListEditorDialog::cancel_id))->click();
+        });
+        icon->run_command(ID_CONFIG_HOTLIST);
+        QCOMPARE(hotlist.count(), 0);
+
+        zk::test::when_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<WindowStyleDialog*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->findChild<QPushButton*>(QString::number(WindowStyleDialog::apply_id))
+                         ->isEnabled());
+            dialog->findChild<QPushButton*>(QString::number(WindowStyleDialog::switch_id))->click();
+            dialog->findChild<QPushButton*>(QString::number(WindowStyleDialog::defaults_id))->click();
+        });
+        icon->run_command(ID_CONFIG_WINDOW_STYLE);
+        QVERIFY(settings.side_by_side);
+        QFile f(ini_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("orientation=side/side\n"));
+        QVERIFY(text.contains("usernames=kim:lee:\n"));
+        QVERIFY(!text.contains("default_addrs"));
     }
 
     void closing_runs_the_shutdown_steps_in_order() {
