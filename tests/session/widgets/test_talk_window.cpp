@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -412,6 +413,39 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("my_text_color")), QStringLiteral("16777218"));
         QCOMPARE(stored(QStringLiteral("orientation")), QStringLiteral("up/down"));
         QVERIFY(boxes->boxes.empty());
+    }
+
+    // A highlighted menu item's prompt takes the message pane; the status
+    // text comes back when the menu closes.
+    void menu_prompts_in_the_message_pane() {
+        auto* window = new TalkWindow(bob_call());
+        window->show_status(QStringLiteral("Scanning for remote talk daemon..."));
+        const std::pair<unsigned, const char*> prompts[] = {
+            {TalkWindow::ID_CLOSE_CONNECTION, "Close the connection"},
+            {TalkWindow::ID_EXIT, "Close this talk window"},
+            {TalkWindow::ID_WINDOW_STYLE, "Configure window layout, colors, and fonts"},
+            {TalkWindow::ID_COPY, "Copy selected text to the clipboard"},
+            {TalkWindow::ID_PASTE, "Paste clipboard text to the talk connection"},
+            {TalkWindow::ID_AUTOWRAP, "Configure remote line length"},
+            {TalkWindow::ID_TRY_AGAIN, "Re-initiate a talk request"},
+        };
+        for (const auto& [command, prompt] : prompts) {
+            window->command_action(command)->showStatusText(window);
+            QCOMPARE(window->message_pane_text(), QLatin1String(prompt));
+        }
+        QStatusTipEvent leave{QString()};
+        QCoreApplication::sendEvent(window, &leave);
+        QCOMPARE(window->message_pane_text(), QStringLiteral("Scanning for remote talk daemon..."));
+    }
+
+    // "&About Zandrik..." opens the program's about box over this window.
+    void about_box() {
+        auto* window = new TalkWindow(bob_call());
+        QWidget* owner = nullptr;
+        show_about_box = [&owner](QWidget* w) { owner = w; };
+        window->run_command(TalkWindow::ID_ABOUT);
+        show_about_box = nullptr;
+        QCOMPARE(owner, window);
     }
 
     // Status texts show in the message pane as plain text.
