@@ -15,8 +15,9 @@ key events and the panes are read back through the driver. The cases:
   pc_calls_otalk      lee's host answers only on 517 (netkit's talkd, the one
                       real old-talk daemon): every request goes as old talk;
                       lee answers with netkit's talk (new talk), which finds
-                      the invitation at Zandrik's daemon; the conversation
-                      (on Zandrik's virtual clock, see the case for why)
+                      the invitation at Zandrik's daemon; the conversation.
+                      netkit's odd answer to the old-talk IDENTIFY ends it
+                      at once (Zandrik's clock stands still meanwhile)
   unix_calls_netkit   lee calls kim with netkit's talk: the pop-up, Talk, the
                       same conversation; lee's ^C ends it on Zandrik's side
   unix_calls_inetutils  the same with inetutils' talk and talkd; Zandrik's
@@ -340,17 +341,14 @@ def case_pc_calls_otalk(lab, binary):
     tap.wait_for("the IDENTIFY as old talk to 517",
                  lambda c: requests(c, IDENTIFY, unix, 517))
     # netkit's daemon answers an old-talk IDENTIFY with a type byte of 1
-    # (01 6b 05 ...), which the request engine does not take for the answer
-    # to IDENTIFY: it retransmits until the request gives up (85 s, here on
-    # the virtual clock) and then goes on with LOOK_UP.
-    waited = 0
-    while kim.status(window) != WAITING:
-        if waited >= 90:
-            raise Failure(f"no ring after {waited} s; status {kim.status(window)!r}")
-        kim.advance(5)
-        waited += 5
-        time.sleep(0.1)
-    step(f"ringing after {waited} s on the virtual clock")
+    # (01 6b 05 ...); that answer must end the IDENTIFY at once. The clock
+    # stands still, so a request that waited for another answer would never
+    # be retransmitted and the ring would not come.
+    kim.wait_status(window, WAITING, timeout=20)
+    identifies = requests(tap.controls(), IDENTIFY, unix, 517)
+    if len(identifies) != 1:
+        raise Failure(f"{len(identifies)} IDENTIFYs went to lee's host, not one")
+    step("ringing with no timer run: netkit's answer ended the IDENTIFY")
     controls = tap.controls()
     to_unix = [c for c in controls if c["kind"] == "request" and c["dst"] == unix
                and not (c["type"] == 1 and c["l_name"] == "zandrik")]
