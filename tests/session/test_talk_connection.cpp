@@ -66,6 +66,7 @@ private Q_SLOTS:
     void received_bytes_reach_the_view_raw();
     void init_timer_gives_up_after_ten_seconds();
     void short_edit_characters_close_the_socket();
+    void peer_close_before_its_edit_characters();
     void send_queue_keeps_order_behind_a_full_socket();
     void peer_close_ends_the_conversation();
     void close_connection_closes_the_stream();
@@ -165,6 +166,20 @@ void TestTalkConnection::short_edit_characters_close_the_socket() {
     QVERIFY(c.peer.wait_closed());
     QVERIFY(!lab.log.fresh().filter(QStringLiteral("Reading edit chars : Error #")).isEmpty());
     QVERIFY(!c.session->connected());
+}
+
+void TestTalkConnection::peer_close_before_its_edit_characters() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    c.peer.close();
+    QVERIFY(lab.settle_until([&] { return c.session->can_retry(); }));
+    QCOMPARE(c.view.status, QStringLiteral("Connection closed..."));
+    // The wait for the edit characters ended with the connection.
+    lab.advance(20'000);
+    QVERIFY(lab.boxes.boxes.empty());
+    QCOMPARE(c.view.close_requests, 0);
 }
 
 void TestTalkConnection::send_queue_keeps_order_behind_a_full_socket() {

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void failed_attempts_show_their_text();
     void stale_invitation_is_deleted_and_we_invite();
     void inviting_side_accepts_only_the_party_called();
+    void dotted_host_is_looked_up_in_reverse();
+    void answering_over_old_talk_skips_the_scan();
     void close_window_cancels_the_look_up_and_every_timer();
     void close_window_while_ringing_withdraws_both_invitations();
 };
@@ -299,6 +301,8 @@ void TestTalkSetup::failed_attempts_show_their_text_data() {
     for (int code = 1; code <= 8; ++code)
         QTest::newRow(qPrintable(QStringLiteral("announce answer %1").arg(code)))
             << "unixhost" << 0 << code << 0 << refusals[code] << true;
+    QTest::newRow("announce answer 9 has no text")
+        << "unixhost" << 0 << 9 << 0 << "Trying to connect to your party's talk daemon" << true;
     QTest::newRow("announce unanswered")
         << "unixhost" << 0 << -1 << 85'000 << "Timed out connecting to talk daemon!" << false;
 }
@@ -420,6 +424,75 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
     QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
             lab.ntalk.remote->of_type(DELETE).front().at_ms);
+}
+
+void TestTalkSetup::dotted_host_is_looked_up_in_reverse() {
+    {
+        // The reverse look-up fails: the attempt goes on with the address.
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        script_ringing(lab);
+        lab.resolver.fail_address(remote_host_ip, WSAHOST_NOT_FOUND);
+        RecordingTalkView view;
+        TalkSession session(view, calling(QStringLiteral("127.0.0.2"), 0));
+        session.Start_Talk();
+        QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+        QCOMPARE(lab.resolver.addresses_asked(), std::vector<std::uint32_t>{remote_host_ip});
+        QVERIFY(lab.resolver.names_asked().empty());
+        QCOMPARE(session.remote_host(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(session.remote_party(), QStringLiteral("kim@127.0.0.2"));
+    }
+    {
+        // It answers: the name replaces the dotted text.
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        script_ringing(lab);
+        HostEntry entry;
+        entry.name = "unixhost.lab";
+        entry.addresses = {remote_host_ip};
+        lab.resolver.answer_address(remote_host_ip, entry);
+        RecordingTalkView view;
+        TalkSession session(view, calling(QStringLiteral("127.0.0.2"), 0));
+        session.Start_Talk();
+        QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+        QCOMPARE(session.remote_party(), QStringLiteral("kim@unixhost.lab"));
+    }
+    {
+        // It never answers: the attempt ends at 20 s although the address is known.
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        lab.resolver.stay_silent_address(remote_host_ip);
+        RecordingTalkView view;
+        TalkSession session(view, calling(QStringLiteral("127.0.0.2"), 0));
+        session.Start_Talk();
+        lab.advance(20'000 - 1);
+        QCOMPARE(view.status, QStringLiteral("Resolving hostname..."));
+        lab.advance(1);
+        QCOMPARE(view.status, QStringLiteral("DNS timed out resolving hostname..."));
+        QVERIFY(session.can_retry());
+        QCOMPARE(lab.resolver.cancels(), 1);
+        QCOMPARE(lab.ntalk.remote->received.size(), std::size_t{0});
+    }
+}
+
+void TestTalkSetup::answering_over_old_talk_skips_the_scan() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.otalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    lab.otalk.remote->answer(LOOK_UP, NOT_HERE);
+    RecordingTalkView view;
+    TalkSession session(view, answering(VARIANT_OTALK));
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.otalk.remote->count(ANNOUNCE) == 1; }));
+    QVERIFY(!view.statuses.contains(QStringLiteral("Scanning for remote talk daemon...")));
+    QVERIFY(session.use_otalk());
+    QCOMPARE(lab.ntalk.remote->received.size(), std::size_t{0});
+    for (const auto& r : lab.otalk.remote->received) {
+        QCOMPARE(r.bytes.size(), std::size_t{76});
+        QCOMPARE(r.l_name(), std::string("kim"));
+        QCOMPARE(r.r_name(), std::string("alice"));
+    }
+    QCOMPARE(lab.otalk.remote->received.front().type(), IDENTIFY);
 }
 
 void TestTalkSetup::close_window_cancels_the_look_up_and_every_timer() {
