@@ -9,6 +9,10 @@
 
 namespace zk {
 
+std::optional<QString> UserInterface::ask_save_path(const QString&, const QString&) {
+    return std::nullopt;
+}
+
 namespace {
 
 class StderrUserInterface : public UserInterface {

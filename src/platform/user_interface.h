@@ -33,6 +33,9 @@ public:
     // Asks for one line of text; nullopt when cancelled.
     virtual std::optional<QString> ask_text(const QString& caption, const QString& label,
                                             const QString& initial) = 0;
+    // Asks where to save a file, offering suggested (a full path); nullopt
+    // when cancelled. Without a way to ask, nothing is saved.
+    virtual std::optional<QString> ask_save_path(const QString& caption, const QString& suggested);
 };
 
 UserInterface& user_interface();

@@ -35,11 +35,24 @@ std::optional<QString> MessageBoxRecorder::ask_text(const QString& caption, cons
     return answered ? std::optional<QString>(text) : std::nullopt;
 }
 
+std::optional<QString> MessageBoxRecorder::ask_save_path(const QString& caption,
+                                                         const QString& suggested) {
+    save_asks.push_back(RecordedAsk{caption, QString(), suggested});
+    if (save_answers.empty())
+        return std::nullopt;
+    const bool answered = save_answers.front().has_value();
+    const QString path = answered ? *save_answers.front() : QString();
+    save_answers.pop_front();
+    return answered ? std::optional<QString>(path) : std::nullopt;
+}
+
 void MessageBoxRecorder::clear() {
     boxes.clear();
     asks.clear();
+    save_asks.clear();
     answers.clear();
     text_answers.clear();
+    save_answers.clear();
 }
 
 } // namespace zk

@@ -37,13 +37,18 @@ public:
     int message_box(const QString& text, const QString& caption, unsigned style) override;
     std::optional<QString> ask_text(const QString& caption, const QString& label,
                                     const QString& initial) override;
+    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested) override;
 
     // Every box and question so far, in order of appearance.
     std::vector<RecordedBox> boxes;
     std::vector<RecordedAsk> asks;
+    // Save questions: the caption and the suggested path (as initial).
+    std::vector<RecordedAsk> save_asks;
     // Scripted answers, taken from the front; empty means IDOK / nullopt.
     std::deque<int> answers;
     std::deque<std::optional<QString>> text_answers;
+    // Scripted save paths; empty means cancelled.
+    std::deque<std::optional<QString>> save_answers;
     // Called while a box is "open" (after it is recorded, before it is
     // answered), e.g. to let events arrive as they would in a nested loop.
     std::function<void(const RecordedBox&)> while_open;

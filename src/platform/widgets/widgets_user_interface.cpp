@@ -2,6 +2,7 @@
 #include "widgets_user_interface.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -107,6 +108,16 @@ std::optional<QString> WidgetsUserInterface::ask_text(const QString& caption,
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> WidgetsUserInterface::ask_save_path(const QString& caption,
+                                                           const QString& suggested) {
+    const QString path = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), caption, suggested,
+        QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 } // namespace zk

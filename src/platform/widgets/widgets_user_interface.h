@@ -13,6 +13,7 @@ public:
     int message_box(const QString& text, const QString& caption, unsigned style) override;
     std::optional<QString> ask_text(const QString& caption, const QString& label,
                                     const QString& initial) override;
+    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested) override;
 };
 
 } // namespace zk

@@ -7,7 +7,9 @@
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/user_interface.h"
+#include "platform/timer_service.h"
 #include "platform/winsock.h"
+#include "session/transcript.h"
 #include "session/widgets/pane_style.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
@@ -16,9 +18,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -42,6 +46,7 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     window_font_ = settings.talk_font;
     remote_wrap_col_ = std::max(settings.auto_wrap_col, 0);
     remote_tty_ = call.tty.isEmpty() ? QStringLiteral("Any") : call.tty;
+    started_ = calendar_time();
     session_ = std::make_unique<TalkSession>(*this, call);
 
     build_menus();
@@ -104,6 +109,9 @@ void TalkWindow::build_menus() {
     if (!settings.auto_hotlist)
         add_command(file, QStringLiteral("&Add remote user to hotlist"), ID_ADD_TO_HOTLIST,
                     QStringLiteral("Add the current user to your hotlist"));
+    file->addSeparator();
+    add_command(file, QStringLiteral("&Save conversation..."), ID_SAVE_CONVERSATION,
+                QStringLiteral("Save both panes to a text file"));
     file->addSeparator();
     add_command(file, QStringLiteral("E&xit"), ID_EXIT, QStringLiteral("Close this talk window"));
 
@@ -306,6 +314,7 @@ void TalkWindow::run_command(unsigned command) {
     case ID_AUTOWRAP: set_wrap_size(); break;
     case ID_HELP_INDEX:
     case ID_HELP_USING: help().show_help(command); break;
+    case ID_SAVE_CONVERSATION: save_conversation(); break;
     case ID_ABOUT:
         if (show_about_box)
             show_about_box(this);
@@ -343,6 +352,26 @@ void TalkWindow::update_commands() {
     enable(ID_COPY, pane && pane->textCursor().hasSelection());
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     enable(ID_PASTE, session_->connected() && focused_pane() == myedit_ && clip && clip->hasText());
+}
+
+void TalkWindow::save_conversation() {
+    QString host = call_.host;
+    if (host.isEmpty())
+        host = QString::fromStdString(dotted(call_.remote_address));
+    const Transcript transcript(call_.local_user, call_.remote_user + u'@' + host, started_);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const std::optional<QString> path = user_interface().ask_save_path(
+        QStringLiteral("Save conversation"),
+        QDir(folder).filePath(transcript.suggested_file_name()));
+    if (!path)
+        return;
+    QString error;
+    if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error))
+        message_box(QStringLiteral("Zandrik couldn't save the conversation to %1: %2")
+                        .arg(*path, error),
+                    app_title, MB_OK | MB_ICONWARNING);
 }
 
 void TalkWindow::set_wrap_size() {
@@ -396,6 +425,10 @@ void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? connected_text : QString());
     myedit_->setReadOnly(!connected);
     if (connected) {
+        if (!ever_connected_) {
+            ever_connected_ = true;
+            started_ = calendar_time();
+        }
         myedit_->tracker().start_line();
         if (isMinimized())
             showNormal();

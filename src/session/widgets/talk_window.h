@@ -56,6 +56,7 @@ public:
     static constexpr unsigned ID_HELP_INDEX = 57666;
     static constexpr unsigned ID_HELP_USING = 57668;
     static constexpr unsigned ID_ABOUT = 2004;
+    static constexpr unsigned ID_SAVE_CONVERSATION = 40103;
     // Child ids of the panes (their object names).
     static constexpr int hisedit_id = 201;
     static constexpr int myedit_id = 202;
@@ -131,6 +132,8 @@ private:
     void set_wrap_size();
     // Adds the remote party to the hotlist; the reason when it was refused.
     QString add_to_hotlist_now();
+    // Asks where, then writes both panes there ("Save conversation...").
+    void save_conversation();
     // The pane whose selection Copy takes: the focused one, myedit first.
     TalkEdit* focused_pane() const;
 
@@ -145,6 +148,9 @@ private:
     COLORREF my_back_color_ = 0;
     LogFont window_font_;
     bool layout_ready_ = false;
+    // When the conversation started: the first connection, until then the opening.
+    std::time_t started_ = 0;
+    bool ever_connected_ = false;
     bool closing_ = false;
     QWidget* panes_ = nullptr; // the central area the panes share
     TalkEdit* myedit_ = nullptr;

@@ -1,0 +1,98 @@
+// Writing a conversation down.
+#include "transcript.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+#include <utility>
+
+namespace zk {
+namespace {
+
+// Names come from the network: characters that would break a line or
+// reorder it are shown as the replacement character.
+QString one_line(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const uint point : text.toUcs4()) {
+        const auto character = static_cast<char32_t>(point);
+        switch (QChar::category(character)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += QChar(QChar::ReplacementCharacter);
+            break;
+        default:
+            shown += QString::fromUcs4(&character, 1);
+            break;
+        }
+    }
+    return shown;
+}
+
+// A pane's text, ending with one line break unless it is empty.
+QString pane_block(const QString& text) {
+    if (text.isEmpty() || text.endsWith(u'\n'))
+        return text;
+    return text + u'\n';
+}
+
+QDateTime local_time(std::time_t when) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(when));
+}
+
+} // namespace
+
+Transcript::Transcript(QString local_party, QString remote_party, std::time_t started)
+    : local_party_(one_line(local_party)), remote_party_(one_line(remote_party)),
+      started_(started) {}
+
+QString Transcript::text(const QString& mine, const QString& theirs) const {
+    const QString stamp = local_time(started_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    QString out;
+    out += QStringLiteral("Zandrik conversation\n");
+    out += QStringLiteral("Started: ") + stamp + u'\n';
+    out += QStringLiteral("Between: ") + local_party_ + QStringLiteral(" (here) and ") +
+           remote_party_ + u'\n';
+    out += u'\n';
+    out += QStringLiteral("=== ") + local_party_ + QStringLiteral(" (here) ===\n");
+    out += pane_block(mine);
+    out += u'\n';
+    out += QStringLiteral("=== ") + remote_party_ + QStringLiteral(" ===\n");
+    out += pane_block(theirs);
+    return out;
+}
+
+QString Transcript::suggested_file_name() const {
+    QString party;
+    for (const QChar c : remote_party_) {
+        const bool keeps = c.isLetterOrNumber() || c == u'@' || c == u'.' || c == u'-' ||
+                           c == u'_';
+        party += keeps ? c : QChar(u'_');
+    }
+    if (party.startsWith(u'.'))
+        party[0] = u'_';
+    party.truncate(80);
+    if (party.isEmpty())
+        party = QStringLiteral("party");
+    return QStringLiteral("talk-") + party + u'-' +
+           local_time(started_).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
+}
+
+bool Transcript::save(const QString& path, const QString& mine, const QString& theirs,
+                      QString& error) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = text(mine, theirs).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zk

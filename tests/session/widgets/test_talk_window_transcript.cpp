@@ -1,0 +1,122 @@
+// "Save conversation..." of the talk window: it asks where, writes both
+// panes there as UTF-8, writes nothing when the user cancels, and says so
+// when the file cannot be written.
+#include "session/widgets/talk_window.h"
+
+#include "config/settings.h"
+#include "session/widgets/talk_edit.h"
+#include "testing/message_box_recorder.h"
+#include "testing/scripted_resolver.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zk;
+
+namespace {
+
+TalkCall bob_call() {
+    return {.variant = 0,
+            .remote_user = QStringLiteral("bob"),
+            .local_user = QStringLiteral("alice"),
+            .host = QStringLiteral("unixhost"),
+            .tty = QString(),
+            .remote_address = 0,
+            .initiator = true};
+}
+
+} // namespace
+
+class TestTalkWindowTranscript : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<ScriptedResolver> dns;
+    TalkWindow* window = nullptr;
+
+    QStringList files() const {
+        QStringList names = QDir(dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("zandrik.ini"));
+        return names;
+    }
+
+private Q_SLOTS:
+    void init() {
+        reset_config_state();
+        dir = std::make_unique<QTemporaryDir>();
+        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
+        boxes = std::make_unique<MessageBoxRecorder>();
+        dns = std::make_unique<ScriptedResolver>();
+        dns->stay_silent("unixhost");
+        window = new TalkWindow(bob_call());
+        window->myedit()->setPlainText(QStringLiteral("Grüße aus Köln, 日本語も"));
+        const QByteArray received = QStringLiteral("Ζαντρικ – ça va\n").toUtf8();
+        window->show_received(received.constData(), static_cast<int>(received.size()));
+    }
+    void cleanup() {
+        while (!talk_windows.empty())
+            talk_windows.front()->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dns.reset();
+        boxes.reset();
+        reset_config_state();
+    }
+
+    void the_file_menu_offers_it() {
+        QAction* action = window->command_action(TalkWindow::ID_SAVE_CONVERSATION);
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("&Save conversation..."));
+        QVERIFY(action->isEnabled());
+        QMenu* file = window->menuBar()->actions().front()->menu();
+        QVERIFY(file->actions().contains(action));
+    }
+
+    void both_panes_are_written_where_the_user_chose() {
+        QCOMPARE(window->hisedit()->toPlainText(), QStringLiteral("Ζαντρικ – ça va\n"));
+        const QString path = dir->filePath(QStringLiteral("chat.txt"));
+        boxes->save_answers.push_back(path);
+        window->run_command(TalkWindow::ID_SAVE_CONVERSATION);
+        QCOMPARE(boxes->save_asks.size(), std::size_t{1});
+        QCOMPARE(boxes->save_asks[0].caption, QStringLiteral("Save conversation"));
+        const QString offered = QFileInfo(boxes->save_asks[0].initial).fileName();
+        QVERIFY2(offered.startsWith(QStringLiteral("talk-bob@unixhost-")) &&
+                     offered.endsWith(QStringLiteral(".txt")),
+                 qPrintable(offered));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QStringList lines = text.split(u'\n');
+        QVERIFY(lines.contains(QStringLiteral("Between: alice (here) and bob@unixhost")));
+        const qsizetype mine = lines.indexOf(QStringLiteral("=== alice (here) ==="));
+        const qsizetype theirs = lines.indexOf(QStringLiteral("=== bob@unixhost ==="));
+        QVERIFY(mine >= 0 && theirs > mine);
+        QCOMPARE(lines[mine + 1], QStringLiteral("Grüße aus Köln, 日本語も"));
+        QCOMPARE(lines[theirs + 1], QStringLiteral("Ζαντρικ – ça va"));
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void nothing_is_written_when_the_user_cancels() {
+        window->run_command(TalkWindow::ID_SAVE_CONVERSATION); // no answer scripted: cancelled
+        QCOMPARE(boxes->save_asks.size(), std::size_t{1});
+        QCOMPARE(files(), QStringList());
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void a_file_that_cannot_be_written_is_reported() {
+        const QString path = dir->filePath(QStringLiteral("no-such-folder/chat.txt"));
+        boxes->save_answers.push_back(path);
+        window->run_command(TalkWindow::ID_SAVE_CONVERSATION);
+        QCOMPARE(boxes->boxes.size(), std::size_t{1});
+        QVERIFY(boxes->boxes[0].text.startsWith(
+            QStringLiteral("Zandrik couldn't save the conversation to ") + path + u':'));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestTalkWindowTranscript)
+#include "test_talk_window_transcript.moc"
