@@ -344,7 +344,11 @@ private Q_SLOTS:
         for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions())
             items << action->text();
         QVERIFY(!items.contains(QStringLiteral("&Add remote user to hotlist")));
-        QCOMPARE(items.size(), 4); // Try again, Close connection, separator, Exit
+        // Try again, Close connection, then (an addition) Save conversation between separators, Exit.
+        QCOMPARE(items, (QStringList{QStringLiteral("&Try again\tCtrl+T"),
+                                     QStringLiteral("&Close connection\tCtrl+Q"), QString(),
+                                     QStringLiteral("&Save conversation..."), QString(),
+                                     QStringLiteral("E&xit")}));
     }
 
     // Exit closes only its own window; the list keeps the others in order.
