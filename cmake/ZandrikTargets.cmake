@@ -15,8 +15,11 @@ function(zk_library name)
 endfunction()
 
 # Tests never reach the desktop session's bus (no notification of a test
-# ring pops up on the developer's screen); those that need a bus start one.
-set(zk_test_no_session_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zandrik-tests-have-no-session-bus")
+# ring pops up on the developer's screen; those that need a bus start one)
+# and keep what the program records (missed calls) in the build tree.
+set(zk_test_private_env
+  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zandrik-tests-have-no-session-bus"
+  "XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
 
 # zk_tests(LINKS ... [ENV ...]): one QtTest executable and one CTest test per
 # test_*.cpp in the calling folder.
@@ -32,6 +35,6 @@ function(zk_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} zk_test_support Qt6::Test zk_warnings)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZK_BUILD_DIR=${PROJECT_BINARY_DIR};${zk_test_no_session_bus};${ARG_ENV}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZK_BUILD_DIR=${PROJECT_BINARY_DIR};${zk_test_private_env};${ARG_ENV}")
   endforeach()
 endfunction()

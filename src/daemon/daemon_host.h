@@ -7,6 +7,8 @@
 #include "platform/message_target.h"
 #include "protocol/talk_call.h"
 
+#include <QString>
+
 namespace zk {
 
 class DaemonHost {
@@ -26,6 +28,13 @@ public:
     virtual void open_talk_window(const TalkCall& call) = 0;
     // Asks for the program to close through its normal close path.
     virtual void post_close() = 0;
+    // A ring ended unanswered (it timed out, or the caller gave up).
+    virtual void record_missed_call(const QString& caller, const QString& host,
+                                    const QString& callee) {
+        static_cast<void>(caller);
+        static_cast<void>(host);
+        static_cast<void>(callee);
+    }
 };
 
 } // namespace zk

@@ -221,7 +221,12 @@ bool TalkDaemon::handle_timer(unsigned timer_id) {
 
 // ---- Shutdown ----
 
-void TalkDaemon::destroy_table_entries() { table_.destroy_all(); }
+void TalkDaemon::destroy_table_entries() {
+    // Rings withdrawn by the program's own end are not missed calls.
+    destroying_table_ = true;
+    table_.destroy_all();
+    destroying_table_ = false;
+}
 
 void TalkDaemon::destroy_host_requests() { host_req_.destroy_all(); }
 

@@ -180,6 +180,8 @@ private:
     RefusalLog share_log_; // a source at its share
     RefusalLog ring_log_;  // a source at its ringing calls
     int modal_depth_ = 0;
+    bool ring_timed_out_ = false;   // the ring being finished is one that timed out
+    bool destroying_table_ = false; // the shutdown step that withdraws every ring
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 

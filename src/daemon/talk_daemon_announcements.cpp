@@ -16,6 +16,7 @@
 #include "protocol/wire_format.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zk {
 namespace {
@@ -315,6 +316,7 @@ bool TalkDaemon::is_ringing(const Ring* ring) const {
 }
 
 void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
+    const bool timed_out = std::exchange(ring_timed_out_, false);
     const auto slot = std::find_if(rings_.begin(), rings_.end(),
                                    [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
     if (slot == rings_.end())
@@ -358,6 +360,8 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
         host_.enable_answer_command(false);
         host_.stop_timer(RING_TIMER);
     }
+    // Unanswered: it timed out, or the caller gave up (not the program's own end).
+    const bool missed = entry && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
     // Only copies from here on: opening a window may run other handlers.
     if (outcome == RingOutcome::Accepted && entry)
         host_.open_talk_window({.variant = variant,
@@ -370,6 +374,14 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     if (outcome != RingOutcome::Withdrawn)
         log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
                     log_text(finished->host).constData(), outcome_text(outcome));
+    if (missed) {
+        // Without a name for the host its address still lets the user call back.
+        const QString host = finished->host.isEmpty()
+                                 ? QString::fromStdString(dotted(finished->caller))
+                                 : finished->host;
+        host_.record_missed_call(QString::fromUtf8(caller_name.c_str()), host,
+                                 QString::fromUtf8(callee_name.c_str()));
+    }
 }
 
 std::vector<Ring*> TalkDaemon::ringing() const {
@@ -417,6 +429,7 @@ void TalkDaemon::tick_rings() {
         if (--ring->countdown == 0) {
             log_message(LOG_DETAILS, "...Finishing ring #%d with action %d", static_cast<int>(i),
                         settings.timeout_action);
+            ring_timed_out_ = true;
             finish_ring(ring, outcome_of_timeout_action(settings.timeout_action));
             if (life.expired())
                 return;

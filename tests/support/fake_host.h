@@ -27,6 +27,12 @@ public:
     void enable_answer_command(bool enabled) override;
     void open_talk_window(const TalkCall& call) override { talk_windows.push_back(call); }
     void post_close() override { ++close_requests; }
+    // Each missed call as "caller@host>callee".
+    std::vector<QString> missed_calls;
+    void record_missed_call(const QString& caller, const QString& host,
+                            const QString& callee) override {
+        missed_calls.push_back(caller + QLatin1Char('@') + host + QLatin1Char('>') + callee);
+    }
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
     void handle_timer(unsigned timer_id) override;

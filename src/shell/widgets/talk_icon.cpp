@@ -8,6 +8,7 @@
 #include "config/widgets/general_config_dialog.h"
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
+#include "config/widgets/missed_calls_dialog.h"
 #include "daemon/notifying_ring_presenter.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
@@ -87,6 +88,7 @@ TalkIcon::TalkIcon() {
         install_tray_icon();
 
     // Qt menus cannot fail to be made, so the "Zandrik: aborting" boxes have no case here.
+    missed_calls_.load();
     build_menus();
     set_icon_for_answer_mode();
     find_own_address();
@@ -146,6 +148,8 @@ void TalkIcon::build_menus() {
         add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
     add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
     add_command(menu, QStringLiteral("&Answer"), ID_ANSWER)->setEnabled(false);
+    add_command(menu, QStringLiteral("Missed calls"), ID_MISSED_CALLS);
+    update_missed_calls_item();
     menu->addMenu(answer_mode_menu_);
     menu->addMenu(config_menu_);
     menu->addSeparator();
@@ -286,6 +290,9 @@ void TalkIcon::run_command(unsigned command) {
     case ID_MODE_DISABLED:
         set_answer_mode(command);
         break;
+    case ID_MISSED_CALLS:
+        show_missed_calls();
+        break;
     case ID_CONFIG_AUTOSTART:
         if (QAction* action = command_action(ID_CONFIG_AUTOSTART))
             set_start_at_login(action->isChecked());
@@ -345,6 +352,44 @@ void TalkIcon::set_answer_mode(unsigned command) {
             action->setChecked(row.command == command);
     answer_mode_ = command;
     set_icon_for_answer_mode();
+}
+
+void TalkIcon::record_missed_call(const QString& caller, const QString& host,
+                                  const QString& callee) {
+    // A file that cannot be written is logged; the call stays in the menu's list.
+    missed_calls_.add({QDateTime::currentDateTimeUtc(), caller, host, callee});
+    update_missed_calls_item();
+}
+
+// "Missed calls" with their count; grayed while there are none.
+void TalkIcon::update_missed_calls_item() {
+    QAction* action = command_action(ID_MISSED_CALLS);
+    if (!action)
+        return;
+    const std::size_t count = missed_calls_.count();
+    action->setText(count == 0 ? QStringLiteral("Missed calls")
+                               : QStringLiteral("Missed calls (%1)").arg(count));
+    action->setEnabled(count > 0);
+}
+
+// The list; "Call back" opens a talk window to the caller, as the name that was called.
+void TalkIcon::show_missed_calls() {
+    MissedCallsDialog dialog(missed_calls_, this);
+    const bool calling_back = dialog.exec() == QDialog::Accepted && dialog.chosen();
+    update_missed_calls_item();
+    if (!calling_back)
+        return;
+    const MissedCall& call = *dialog.chosen();
+    QString from = call.callee;
+    if (local_users.count() > 0 && local_users.find(from) < 0)
+        from = local_users.at(0).name;
+    open_talk_window({.variant = 0,
+                      .remote_user = call.caller,
+                      .local_user = from,
+                      .host = call.host,
+                      .tty = QString(),
+                      .remote_address = 0,
+                      .initiator = true});
 }
 
 // Writes or removes the autostart entry; the menu item then shows what is.

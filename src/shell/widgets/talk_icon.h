@@ -12,6 +12,7 @@
 // windows (DaemonHost).
 #pragma once
 
+#include "config/missed_calls.h"
 #include "config/settings.h"
 #include "daemon/daemon_host.h"
 #include "platform/host_lookup.h"
@@ -44,6 +45,7 @@ constexpr unsigned ID_CONFIG_LOCAL_USERS = 40004;
 constexpr unsigned ID_CONFIG_HOTLIST = 40005;
 constexpr unsigned ID_CONFIG_WINDOW_STYLE = 40007;
 constexpr unsigned ID_CONFIG_AUTOSTART = 40101;
+constexpr unsigned ID_MISSED_CALLS = 40102;
 constexpr unsigned ID_HELP = 57670;
 constexpr unsigned ID_CLOSE = 103;
 
@@ -82,6 +84,10 @@ public:
     void handle_command_line(const QString& target);
     // Asks for the program to close through the normal close path.
     void post_close() override;
+    void record_missed_call(const QString& caller, const QString& host,
+                            const QString& callee) override;
+    // The missed calls the icon's menu lists.
+    MissedCalls& missed_calls() { return missed_calls_; }
     // The shutdown steps (also run on its own when the desktop session ends).
     void shutdown_steps();
     // Brings the window and every dialog it shows, modeless pop-ups
@@ -122,6 +128,8 @@ private:
     void prepare();
     void set_answer_mode(unsigned command);
     void set_start_at_login(bool on);
+    void update_missed_calls_item();
+    void show_missed_calls();
     void set_icon_for_answer_mode();
     void install_tray_icon();
     void update_tray_icon();
@@ -148,6 +156,7 @@ private:
     TaskHandle lookup_task_ = 0;
     std::unique_ptr<TalkDaemon> daemon_;
     std::unique_ptr<RingPresenter> dialogs_; // the answer dialogs
+    MissedCalls missed_calls_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<RingPresenter> notifier_; // the dialogs, with a notification per ring
 };

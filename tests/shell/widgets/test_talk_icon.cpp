@@ -8,6 +8,7 @@
 #include "config/widgets/general_config_dialog.h"
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
+#include "config/widgets/missed_calls_dialog.h"
 #include "daemon/daemon_test_support.h"
 #include "daemon/talk_daemon.h"
 #include "platform/help.h"
@@ -42,8 +43,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <map>
@@ -325,6 +329,51 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", old_config);
     }
 
+    void missed_calls_are_counted_listed_and_called_back() {
+        const QByteArray old_state = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", dir->filePath(QStringLiteral("state")).toLocal8Bit());
+        start_icon();
+        QAction* item = icon->command_action(ID_MISSED_CALLS);
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Missed calls"));
+        QVERIFY(!item->isEnabled());
+        icon->record_missed_call(QStringLiteral("alice"), QStringLiteral("orbit"), QStringLiteral("kim"));
+        icon->record_missed_call(QStringLiteral("bob"), QStringLiteral("zunix"), QStringLiteral("lee"));
+        QCOMPARE(item->text(), QStringLiteral("Missed calls (2)"));
+        QVERIFY(item->isEnabled());
+        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("state/zandrik/missed_calls"))));
+
+        // "Call back" on the newest: bob called lee, who is no local user any more.
+        auto press_in_list = [](const char* button, bool then_close) {
+            QTimer::singleShot(0, [button, then_close] {
+                auto* list = qobject_cast<MissedCallsDialog*>(QApplication::activeModalWidget());
+                QVERIFY(list);
+                QCOMPARE(list->list()->topLevelItem(0)->text(1), QStringLiteral("bob@zunix"));
+                list->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                if (then_close)
+                    list->reject();
+            });
+        };
+        press_in_list("call_back", false);
+        icon->run_command(ID_MISSED_CALLS);
+        QCOMPARE(talk_windows.size(), size_t{1});
+        const TalkCall& call = talk_windows.front()->call();
+        QCOMPARE(call.remote_user, QStringLiteral("bob"));
+        QCOMPARE(call.host, QStringLiteral("zunix"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QVERIFY(call.initiator);
+        QCOMPARE(item->text(), QStringLiteral("Missed calls (2)")); // calling back keeps the list
+
+        press_in_list("clear", true);
+        icon->run_command(ID_MISSED_CALLS);
+        QCOMPARE(item->text(), QStringLiteral("Missed calls"));
+        QVERIFY(!item->isEnabled());
+        MissedCalls stored;
+        stored.load();
+        QCOMPARE(stored.count(), size_t{0});
+        qputenv("XDG_STATE_HOME", old_state);
+    }
+
     void menu_commands_after_the_shutdown_steps_touch_no_deleted_item() {
         start_icon();
         QVERIFY(icon->command_action(ID_MODE_DISABLED) != nullptr);
@@ -345,7 +394,7 @@ private Q_SLOTS:
         for (QAction* action : icon->window_menu()->actions())
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(texts, (QStringList{QStringLiteral("&Talk..."), QStringLiteral("&Answer"),
-                                     QStringLiteral("A&nswer Mode"), QStringLiteral("Con&figure"),
+                                     QStringLiteral("Missed calls"), QStringLiteral("A&nswer Mode"), QStringLiteral("Con&figure"),
                                      QStringLiteral("-"), QStringLiteral("A&bout..."),
                                      QStringLiteral("&Help"), QStringLiteral("-"),
                                      QStringLiteral("&Close")}));
