@@ -59,7 +59,6 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        modal_ring_running = false;
         clock = std::make_unique<VirtualClock>();
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();

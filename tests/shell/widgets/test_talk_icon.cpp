@@ -149,6 +149,8 @@ private Q_SLOTS:
     void init() {
         reset_process_state();
         dir = std::make_unique<QTemporaryDir>();
+        // Missed calls of one test stay out of the others.
+        qputenv("XDG_STATE_HOME", dir->filePath(QStringLiteral("state")).toLocal8Bit());
         clock = std::make_unique<VirtualClock>();
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();
@@ -330,8 +332,6 @@ private Q_SLOTS:
     }
 
     void missed_calls_are_counted_listed_and_called_back() {
-        const QByteArray old_state = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", dir->filePath(QStringLiteral("state")).toLocal8Bit());
         start_icon();
         QAction* item = icon->command_action(ID_MISSED_CALLS);
         QVERIFY(item);
@@ -371,7 +371,6 @@ private Q_SLOTS:
         MissedCalls stored;
         stored.load();
         QCOMPARE(stored.count(), size_t{0});
-        qputenv("XDG_STATE_HOME", old_state);
     }
 
     void menu_commands_after_the_shutdown_steps_touch_no_deleted_item() {
