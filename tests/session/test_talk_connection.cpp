@@ -65,6 +65,7 @@ private Q_SLOTS:
     void keys_in_bytes_out();
     void received_bytes_reach_the_view_raw();
     void init_timer_gives_up_after_ten_seconds();
+    void window_gone_while_the_box_is_open();
     void short_edit_characters_close_the_socket();
     void peer_close_before_its_edit_characters();
     void send_queue_keeps_order_behind_a_full_socket();
@@ -154,6 +155,21 @@ void TestTalkConnection::init_timer_gives_up_after_ten_seconds() {
     QCOMPARE(lab.boxes.boxes[0].caption, QStringLiteral("Aborting talk..."));
     QCOMPARE(c.view.close_requests, 1);
     QVERIFY(!c.session->connected());
+}
+
+void TestTalkConnection::window_gone_while_the_box_is_open() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    // The box's nested loop runs the window's close: the session goes
+    // while its own timer handler waits for the box.
+    lab.boxes.while_open = [&](const RecordedBox&) { c.session.reset(); };
+    lab.advance(10'000);
+    QCOMPARE(lab.boxes.boxes.size(), std::size_t{1});
+    QVERIFY(!c.session);
+    QCOMPARE(c.view.close_requests, 0);
+    QVERIFY(c.peer.wait_closed());
 }
 
 void TestTalkConnection::short_edit_characters_close_the_socket() {
