@@ -79,6 +79,18 @@ Help& help() { return help_slot.get(note_help); }
 // Installs a help backend (nullptr: back to the note) and returns the previous one.
 Help* install_help(Help* help) { return help_slot.install(help); }
 
+namespace {
+
+// The pages go with the application object, so nothing is left behind.
+void unload_help_file() {
+    if (loaded_help_file.isEmpty())
+        return;
+    QResource::unregisterResource(loaded_help_file);
+    loaded_help_file.clear();
+}
+
+} // namespace
+
 // Registers the help file's pages once; true when they are available.
 bool load_help_file() {
     if (!loaded_help_file.isEmpty())
@@ -90,6 +102,7 @@ bool load_help_file() {
         const QString path = QFileInfo(candidate).absoluteFilePath();
         if (QResource::registerResource(path)) {
             loaded_help_file = path;
+            qAddPostRoutine(unload_help_file);
             return true;
         }
     }
