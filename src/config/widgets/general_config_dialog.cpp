@@ -2,6 +2,7 @@
 // the announce and sound choices, and OK's steps in their fixed order.
 #include "general_config_dialog.h"
 
+#include "config/autostart_entry.h"
 #include "config/settings.h"
 #include "platform/canberra_sound.h"
 #include "platform/help.h"
@@ -173,6 +174,17 @@ void GeneralConfigDialog::lay_out() {
     timeout_grid->addWidget(action_refuse_, 1, 1);
     timeout_grid->addWidget(action_not_here_, 1, 2);
 
+    // The desktop session: started with it, and rings shown as its notifications.
+    auto* desktop = new QGroupBox(QStringLiteral("Desktop:"), this);
+    autostart_check_ = named(new QCheckBox(QStringLiteral("Start when I log in"), desktop),
+                             autostart_check_id);
+    notifications_check_ = named(
+        new QCheckBox(QStringLiteral("Show calls as desktop notifications"), desktop),
+        notifications_check_id);
+    auto* desktop_column = new QVBoxLayout(desktop);
+    desktop_column->addWidget(autostart_check_);
+    desktop_column->addWidget(notifications_check_);
+
     auto* ok = named(new QPushButton(QStringLiteral("&OK"), this), ok_id);
     auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), cancel_id);
     auto* help_button = named(new QPushButton(QStringLiteral("&Help"), this), help_id);
@@ -185,12 +197,13 @@ void GeneralConfigDialog::lay_out() {
     layout->addWidget(mode, 2, 0);
     layout->addWidget(disabled, 2, 1);
     layout->addWidget(timeout, 3, 0, 1, 2);
+    layout->addWidget(desktop, 4, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     buttons->addWidget(help_button);
     buttons->addStretch(1);
-    layout->addLayout(buttons, 0, 2, 4, 1);
+    layout->addLayout(buttons, 0, 2, 5, 1);
 
     connect(sound_check_, &QCheckBox::clicked, this,
             [this] { announce_clicked(sound_check_, popup_check_); });
@@ -239,6 +252,10 @@ void GeneralConfigDialog::initialise() {
     modality_list_->setEnabled(popup_check_->isChecked());
 
     (settings.disabled_response == 1 ? disabled_not_here_ : disabled_refuse_)->setChecked(true);
+
+    autostart_was_on_ = AutostartEntry().enabled();
+    autostart_check_->setChecked(autostart_was_on_);
+    notifications_check_->setChecked(settings.desktop_notifications);
 }
 
 // The sound in use first (unless it is the beep), the program's own
@@ -375,6 +392,18 @@ void GeneralConfigDialog::accept() {
     write_disabled_response(disabled_not_here_->isChecked() ? 1 : 0);
     write_yes_no(QStringLiteral("sysmodal-rings"),
                  modality_list_->currentText() == system_modal_item);
+    if (notifications_check_->isChecked() != settings.desktop_notifications)
+        write_yes_no(QStringLiteral("desktop-notifications"), notifications_check_->isChecked());
+    // The autostart entry is the setting itself: written or removed only when changed.
+    const bool autostart_on = autostart_check_->isChecked();
+    if (autostart_on != autostart_was_on_) {
+        AutostartEntry entry;
+        if (!(autostart_on ? entry.enable() : entry.disable()))
+            message_box(QStringLiteral("Zandrik couldn't %1 the autostart entry %2.")
+                            .arg(autostart_on ? QStringLiteral("write") : QStringLiteral("remove"),
+                                 entry.path()),
+                        app_title, MB_OK | MB_ICONWARNING);
+    }
     QDialog::accept();
 }
 

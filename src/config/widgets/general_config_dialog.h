@@ -42,6 +42,8 @@ public:
     static constexpr int ok_id = 102;
     static constexpr int cancel_id = 103;
     static constexpr int help_id = 1004;
+    static constexpr int autostart_check_id = 3001;
+    static constexpr int notifications_check_id = 3002;
 
     // The ring sound's list text for the system beep.
     static inline const QString system_beep_item = QStringLiteral("<System beep>");
@@ -93,6 +95,9 @@ private:
     QLineEdit* timeout_edit_ = nullptr;
     QRadioButton* action_refuse_ = nullptr;
     QRadioButton* action_not_here_ = nullptr;
+    QCheckBox* autostart_check_ = nullptr;
+    QCheckBox* notifications_check_ = nullptr;
+    bool autostart_was_on_ = false;
 };
 
 } // namespace zk

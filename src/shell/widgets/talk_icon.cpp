@@ -2,7 +2,6 @@
 // answer modes, the tray icon, the daemon's home, and the shutdown steps.
 #include "talk_icon.h"
 
-#include "config/autostart_entry.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "config/widgets/general_config_dialog.h"
@@ -133,14 +132,6 @@ void TalkIcon::build_menus() {
     add_command(config_menu_, QStringLiteral("&Local users"), ID_CONFIG_LOCAL_USERS);
     add_command(config_menu_, QStringLiteral("&Hotlist"), ID_CONFIG_HOTLIST);
     add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
-    config_menu_->addSeparator();
-    QAction* autostart = add_command(config_menu_, QStringLiteral("Start when I log in"),
-                                     ID_CONFIG_AUTOSTART);
-    autostart->setCheckable(true);
-    autostart->setChecked(AutostartEntry().enabled());
-    // The entry may have been removed (or made) outside the program meanwhile.
-    connect(config_menu_, &QMenu::aboutToShow, autostart,
-            [autostart] { autostart->setChecked(AutostartEntry().enabled()); });
 
     QMenu* menu = new QMenu(this);
     const bool tray_mode = shell_95 && tray_only;
@@ -293,10 +284,6 @@ void TalkIcon::run_command(unsigned command) {
     case ID_MISSED_CALLS:
         show_missed_calls();
         break;
-    case ID_CONFIG_AUTOSTART:
-        if (QAction* action = command_action(ID_CONFIG_AUTOSTART))
-            set_start_at_login(action->isChecked());
-        break;
     case ID_ABOUT: {
         AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
                           this);
@@ -390,17 +377,6 @@ void TalkIcon::show_missed_calls() {
                       .tty = QString(),
                       .remote_address = 0,
                       .initiator = true});
-}
-
-// Writes or removes the autostart entry; the menu item then shows what is.
-void TalkIcon::set_start_at_login(bool on) {
-    AutostartEntry entry;
-    if (!(on ? entry.enable() : entry.disable()))
-        message_box(QStringLiteral("Zandrik couldn't %1 the autostart entry %2.")
-                        .arg(on ? QStringLiteral("write") : QStringLiteral("remove"), entry.path()),
-                    app_title, MB_OK | MB_ICONWARNING);
-    if (QAction* action = command_action(ID_CONFIG_AUTOSTART))
-        action->setChecked(entry.enabled());
 }
 
 void TalkIcon::set_icon_for_answer_mode() {

@@ -44,7 +44,6 @@ constexpr unsigned ID_MODE_DISABLED = ANSWER_MODE_DISABLED;
 constexpr unsigned ID_CONFIG_LOCAL_USERS = 40004;
 constexpr unsigned ID_CONFIG_HOTLIST = 40005;
 constexpr unsigned ID_CONFIG_WINDOW_STYLE = 40007;
-constexpr unsigned ID_CONFIG_AUTOSTART = 40101;
 constexpr unsigned ID_MISSED_CALLS = 40102;
 constexpr unsigned ID_HELP = 57670;
 constexpr unsigned ID_CLOSE = 103;
@@ -127,7 +126,6 @@ private:
     void handle_hostname_resolved(LPARAM status);
     void prepare();
     void set_answer_mode(unsigned command);
-    void set_start_at_login(bool on);
     void update_missed_calls_item();
     void show_missed_calls();
     void set_icon_for_answer_mode();

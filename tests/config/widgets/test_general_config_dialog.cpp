@@ -123,6 +123,8 @@ private Q_SLOTS:
         sounds = std::make_unique<SoundRecorder>();
         install_help(&help_recorder);
         help_recorder.contexts.clear();
+        // The autostart folder of these tests.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
         // The program's own sounds for these tests.
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
         QDir().mkpath(dir->filePath(QStringLiteral("data/zandrik/sounds")));
@@ -195,6 +197,59 @@ private Q_SLOTS:
         QCOMPARE(settings.default_answer_mode, ANSWER_MODE_DISABLED);
         QCOMPARE(settings.disabled_response, 1);
         QVERIFY(settings.sysmodal_rings);
+    }
+
+    void start_when_i_log_in_writes_and_removes_the_autostart_entry() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        const QString entry = dir->filePath(QStringLiteral("config/autostart/zandrik.desktop"));
+        {
+            GeneralConfigDialog dialog;
+            auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::autostart_check_id);
+            QCOMPARE(box->text(), QStringLiteral("Start when I log in"));
+            QVERIFY(!box->isChecked());
+            box->click();
+            control<QPushButton>(&dialog, 102)->click();
+        }
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(
+            "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
+        file.close();
+        {
+            GeneralConfigDialog dialog; // shows what is on disk
+            auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::autostart_check_id);
+            QVERIFY(box->isChecked());
+            box->click();
+            control<QPushButton>(&dialog, 102)->click();
+        }
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(boxes->boxes.empty());
+
+        // A folder that cannot be made: a box says so; the dialog still closes with OK.
+        QVERIFY(QDir(dir->filePath(QStringLiteral("config/autostart"))).removeRecursively());
+        write_file(dir->filePath(QStringLiteral("config/autostart")), "not a folder");
+        GeneralConfigDialog dialog;
+        control<QCheckBox>(&dialog, GeneralConfigDialog::autostart_check_id)->click();
+        control<QPushButton>(&dialog, 102)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QVERIFY(boxes->boxes[0].text.startsWith(
+            QStringLiteral("Zandrik couldn't write the autostart entry ")));
+    }
+
+    void the_notification_box_writes_its_key_when_changed() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        GeneralConfigDialog dialog;
+        auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::notifications_check_id);
+        QVERIFY(box->isChecked()); // on by default
+        box->click();
+        control<QPushButton>(&dialog, 102)->click();
+        QCOMPARE(ini_text(), with_lines("timeout-action=Not here\nring-timeout=0\n"
+                                        "default-answer-mode=Enabled\ndisabled-response=Refuse\n"
+                                        "sysmodal-rings=No\ndesktop-notifications=No\n"));
+        QVERIFY(!settings.desktop_notifications);
+        GeneralConfigDialog again;
+        QVERIFY(!control<QCheckBox>(&again, GeneralConfigDialog::notifications_check_id)->isChecked());
     }
 
     void numbers_are_written_as_typed() {

@@ -297,39 +297,6 @@ private Q_SLOTS:
         Q_UNUSED(before);
     }
 
-    void start_when_i_log_in_writes_and_removes_the_autostart_entry() {
-        const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir->filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString entry = dir->filePath(QStringLiteral("config/autostart/zandrik.desktop"));
-        start_icon();
-        QAction* item = icon->command_action(ID_CONFIG_AUTOSTART);
-        QVERIFY(item && item->isCheckable() && !item->isChecked());
-        QCOMPARE(item->text(), QStringLiteral("Start when I log in"));
-
-        item->trigger(); // as a click: checks, then runs the command
-        QVERIFY(item->isChecked());
-        QFile file(entry);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QVERIFY(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
-
-        item->trigger();
-        QVERIFY(!item->isChecked());
-        QVERIFY(!QFile::exists(entry));
-
-        // A folder that cannot be made: the box says so and the item stays off.
-        QVERIFY(QDir(dir->filePath(QStringLiteral("config/autostart"))).removeRecursively());
-        QFile blocker(dir->filePath(QStringLiteral("config/autostart")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        item->trigger();
-        QVERIFY(!item->isChecked());
-        QCOMPARE(boxes->boxes.size(), size_t{1});
-        QVERIFY(boxes->boxes[0].text.startsWith(
-            QStringLiteral("Zandrik couldn't write the autostart entry ")));
-        qputenv("XDG_CONFIG_HOME", old_config);
-    }
-
     void missed_calls_are_counted_listed_and_called_back() {
         start_icon();
         QAction* item = icon->command_action(ID_MISSED_CALLS);
