@@ -3,6 +3,7 @@
 #include "platform/host_lookup.h"
 #include "platform/winsock.h"
 #include "platform/worker_resolver.h"
+#include "support/lookup_recorder.h"
 #include "support/test_support.h"
 #include "testing/scripted_resolver.h"
 #include "testing/virtual_clock.h"
@@ -22,18 +23,8 @@ constexpr unsigned resolved_message = 0x406;
 const std::uint32_t loopback = htonl(INADDR_LOOPBACK);
 
 // Records the look-up completions it is sent.
-struct Recorder : MessageTarget {
-    struct Completion {
-        TaskHandle handle;
-        int error;
-    };
-    std::vector<Completion> completions;
-
-    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
-        if (message == resolved_message)
-            completions.push_back({static_cast<TaskHandle>(wparam), select_error(lparam)});
-        return 0;
-    }
+struct Recorder : zk::test::LookupRecorder {
+    Recorder() : LookupRecorder(resolved_message) {}
 };
 
 // A buffer that shows whether a look-up wrote into it.

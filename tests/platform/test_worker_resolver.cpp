@@ -9,6 +9,7 @@
 #include "platform/host_lookup.h"
 #include "platform/winsock.h"
 #include "platform/worker_resolver.h"
+#include "support/lookup_recorder.h"
 #include "support/private_network.h"
 #include "support/test_support.h"
 
@@ -102,16 +103,8 @@ private:
 };
 
 // Records the look-up completions it is sent.
-struct Recorder : MessageTarget {
-    std::map<TaskHandle, int> errors;
-    std::vector<TaskHandle> order;
-    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
-        if (message == resolved_message) {
-            errors[static_cast<TaskHandle>(wparam)] = select_error(lparam);
-            order.push_back(static_cast<TaskHandle>(wparam));
-        }
-        return 0;
-    }
+struct Recorder : zk::test::LookupRecorder {
+    Recorder() : LookupRecorder(resolved_message) {}
 };
 
 std::uint32_t ip(const std::string& dotted_address) { return inet_addr(dotted_address.c_str()); }
@@ -161,9 +154,9 @@ private Q_SLOTS:
         // One more fails at once, long before any worker comes free.
         const TaskHandle refused = look_up(250);
         QVERIFY(refused != 0);
-        QVERIFY(pump_until([&] { return !r.order.empty(); }));
-        QCOMPARE(r.order, std::vector<TaskHandle>{refused});
-        QCOMPARE(r.errors[refused], WSATRY_AGAIN);
+        QVERIFY(pump_until([&] { return !r.completions.empty(); }));
+        QCOMPARE(r.handles(), std::vector<TaskHandle>{refused});
+        QCOMPARE(r.completions[0].error, WSATRY_AGAIN);
 
         // Cancelled while waiting: these never start and never ask.
         const int last = 101 + waiting - 1;
@@ -179,13 +172,14 @@ private Q_SLOTS:
             expected.push_back(handle_of[n]);
         std::sort(expected.begin(), expected.end());
         QVERIFY(pump_until(
-            [&] { return r.errors.size() == expected.size() && real.wait_for_workers(0); },
+            [&] { return r.completions.size() == expected.size() && real.wait_for_workers(0); },
             1500));
         std::vector<TaskHandle> answered;
-        for (const auto& [handle, error] : r.errors) {
-            answered.push_back(handle);
-            QVERIFY2(error != 0, "a silent name server gives no name");
+        for (const auto& completion : r.completions) {
+            answered.push_back(completion.handle);
+            QVERIFY2(completion.error != 0, "a silent name server gives no name");
         }
+        std::sort(answered.begin(), answered.end()); // each handle once
         QCOMPARE(answered, expected);
 
         QCOMPARE(server.times_asked(test_net(101)), 1); // shared by two look-ups
