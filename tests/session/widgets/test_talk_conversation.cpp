@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <sys/socket.h>
 
 using namespace zk;
 using namespace zk::test;
@@ -102,6 +103,35 @@ private Q_SLOTS:
         }
         QVERIFY(lab.settle_until([&] { return c.window->hisedit()->toPlainText() == shown; }));
         QCOMPARE(c.window->myedit()->toPlainText(), QString());
+    }
+
+    // A long burst arrives in many reads that split characters anywhere:
+    // the pane ends up with all of it, in order, erases applied.
+    void a_burst_arrives_whole() {
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        std::string bytes;
+        QString shown;
+        for (int line = 0; bytes.size() < 300'000; ++line) {
+            const std::string text = "line " + std::to_string(line) + " caf\xc3\xa9 \xe2\x82\xac\xf0\x9f\x98\x80";
+            bytes += text + "xy\x7f\x7f\n";
+            shown += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) + u'\n';
+        }
+        std::size_t sent = 0;
+        QVERIFY(pump_until(
+            [&] {
+                const ssize_t n = ::send(c.peer.fd(), bytes.data() + sent, bytes.size() - sent,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    sent += static_cast<std::size_t>(n);
+                return sent == bytes.size();
+            },
+            2000));
+        QVERIFY(lab.settle_until([&] { return c.window->hisedit()->text_length() >= shown.size(); }));
+        c.window->hisedit()->flush_received();
+        QCOMPARE(c.window->hisedit()->toPlainText(), shown);
     }
 
     // Keys on myedit leave as bytes, one at a time, and show there.
