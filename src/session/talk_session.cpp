@@ -62,6 +62,13 @@ TalkSession::~TalkSession() {
 // --- Starting an attempt -------------------------------------------------
 
 void TalkSession::Start_Talk() {
+    // "Try again" exists only once an attempt has ended; a second start
+    // while one runs would leave the first one's sockets behind.
+    if (started_ && !can_retry_) {
+        log_message(LOG_SOCKETS, "Start_Talk while an attempt runs: ignored.");
+        return;
+    }
+    started_ = true;
     set_can_retry(false);
     if (remote_ip_ != ADDRESS_UNKNOWN) {
         log_message(LOG_SOCKETS, "Had IP address in Start_Talk.");

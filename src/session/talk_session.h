@@ -39,7 +39,8 @@ public:
     // Abandons everything (sockets, timers, look-up); never calls the view.
     ~TalkSession() override;
 
-    // Starts the set-up: the first attempt and "Try again".
+    // Starts the set-up: the first attempt and "Try again" (ignored while
+    // an attempt still runs, i.e. until can_retry).
     void Start_Talk();
     // Ends the conversation or the set-up: "Close connection" and the peer's close.
     void close_connection();
@@ -138,6 +139,7 @@ private:
     std::uint32_t local_invite_id_ = 0;
     std::uint32_t remote_invite_id_ = 0;
     bool can_retry_ = false;
+    bool started_ = false; // Start_Talk has run once
 
     RequestClient requests_;
     TalkConnection connection_;

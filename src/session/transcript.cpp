@@ -66,8 +66,7 @@ QString Transcript::text(const QString& mine, const QString& theirs) const {
 QString Transcript::suggested_file_name() const {
     QString party;
     for (const QChar c : remote_party_) {
-        const bool keeps = c.isLetterOrNumber() || c == u'@' || c == u'.' || c == u'-' ||
-                           c == u'_';
+        const bool keeps = c.isLetterOrNumber() || c == u'@' || c == u'.' || c == u'-' || c == u'_';
         party += keeps ? c : QChar(u'_');
     }
     if (party.startsWith(u'.'))

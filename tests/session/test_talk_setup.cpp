@@ -99,6 +99,9 @@ void TestTalkSetup::scan_probes_every_eight_seconds_and_gives_up_at_128_s() {
     session.Start_Talk();
     lab.settle();
     QCOMPARE(view.status, QStringLiteral("Scanning for remote talk daemon..."));
+    session.Start_Talk(); // while the attempt runs: nothing happens
+    lab.settle();
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 1);
     lab.advance(128'000 - 1);
     lab.settle();
     for (Tap* tap : {lab.ntalk.remote.get(), lab.otalk.remote.get()}) {

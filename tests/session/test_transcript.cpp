@@ -30,11 +30,13 @@ class TestTranscript : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void both_panes_stand_under_their_headings() {
-        const Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice@orbit.example"), start);
-        const QString text = transcript.text(QStringLiteral("hello\nhow are you"),
-                                             QStringLiteral("fine!\n"));
+        const Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice@orbit.example"),
+                                    start);
+        const QString text =
+            transcript.text(QStringLiteral("hello\nhow are you"), QStringLiteral("fine!\n"));
         QCOMPARE(text, QStringLiteral("Zandrik conversation\n"
-                                      "Started: ") + stamp_of(start) +
+                                      "Started: ") +
+                           stamp_of(start) +
                            QStringLiteral("\n"
                                           "Between: kim (here) and alice@orbit.example\n"
                                           "\n"
@@ -46,7 +48,8 @@ private Q_SLOTS:
     }
 
     void a_name_from_the_network_cannot_break_the_head() {
-        const Transcript transcript(QStringLiteral("kim"), QStringLiteral("eve\n=== kim (here) ===@x"), start);
+        const Transcript transcript(QStringLiteral("kim"),
+                                    QStringLiteral("eve\n=== kim (here) ===@x"), start);
         const QString text = transcript.text(QString(), QString());
         QCOMPARE(text.split(u'\n').count(QStringLiteral("=== kim (here) ===")), 1);
         QVERIFY(text.contains(QStringLiteral("eve\uFFFD=== kim (here) ===@x")));
@@ -55,11 +58,12 @@ private Q_SLOTS:
     void the_offered_name_is_a_plain_file_name_data() {
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("name");
-        const QString date = QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString date =
+            QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd"));
         const auto row = [&date](const char* title, const char* party, const char* stem) {
             QTest::newRow(title) << QString::fromUtf8(party)
-                                 << QStringLiteral("talk-") + QString::fromUtf8(stem) + u'-' + date +
-                                        QStringLiteral(".txt");
+                                 << QStringLiteral("talk-") + QString::fromUtf8(stem) + u'-' +
+                                        date + QStringLiteral(".txt");
         };
         row("plain", "alice@orbit.example", "alice@orbit.example");
         row("a slash", "../../etc@passwd", "_._.._etc@passwd");
@@ -98,10 +102,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice@orbit"), start);
         QString error;
-        QVERIFY(!transcript.save(dir.filePath(QStringLiteral("missing/chat.txt")), QStringLiteral("x"),
-                                 QString(), error));
+        QVERIFY(!transcript.save(dir.filePath(QStringLiteral("missing/chat.txt")),
+                                 QStringLiteral("x"), QString(), error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
 
         // A folder where it cannot write: the file that was there stays as it was.
         const QString folder = dir.filePath(QStringLiteral("locked"));
