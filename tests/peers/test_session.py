@@ -29,6 +29,10 @@ key events and the panes are read back through the driver. The cases:
                       stays with lee's talkd); kim's Talk finds it, the
                       connect is refused, the invitation is deleted and kim
                       rings lee instead; lee answers
+  call_back           lee rings kim; kim calls lee back instead of Talk: the
+                      window finds lee's invitation and connects, the pop-up
+                      goes; a burst of 1895 characters from lee arrives
+                      whole; the program's end closes lee's side too
   refused             a call to pat, who has no terminal there, reads "Your
                       party is not logged on"; lee has done `mesg n`:
                       netkit's talkd answers the
@@ -396,6 +400,36 @@ def unix_calls_pc(lab, binary, kind, we_close):
     end_conversation(lab, kim, window, lee, kind, we_close)
 
 
+def case_call_back(lab, binary):
+    """lee rings kim; kim calls lee back instead of pressing Talk: the calling
+    window finds lee's invitation at lee's talkd and connects, and the pop-up
+    goes. Then a burst from lee arrives whole, and the program's end while
+    connected closes lee's side."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    kim = start_zandrik(lab, binary)
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    kim.wait_popups([f"{UNIX_USER}@{lab.unix.hostname}"], timeout=20)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    wait_connected(kim, window)
+    lee.wait_for("[Connection established]", timeout=15)
+    kim.wait_popups([], timeout=10)
+    step("the call back found lee's invitation; the pop-up has gone")
+    burst = "burst " + " ".join(f"w{i}" for i in range(400))
+    lee.type(burst)
+    kim.wait_his(window, burst, timeout=15)
+    step(f"a burst of {len(burst)} characters arrived whole")
+    lab_drivers.remove(kim)
+    status = kim.close()
+    if status != 0:
+        raise Failure(f"the program did not end cleanly (status {status})")
+    lee.wait_for(NETKIT_PEER_CLOSED, timeout=10)
+    step("the program's end closed the conversation on lee's side")
+    lee.keys("C-c")
+    lee.wait_idle(timeout=10)
+
+
 def case_unix_calls_netkit(lab, binary):
     unix_calls_pc(lab, binary, "netkit", we_close=False)
 
@@ -719,6 +753,7 @@ CASES = {
     "pc_calls_otalk": (case_pc_calls_otalk, "unix"),
     "unix_calls_netkit": (case_unix_calls_netkit, "unix"),
     "unix_calls_inetutils": (case_unix_calls_inetutils, "unix"),
+    "call_back": (case_call_back, "unix"),
     "auto_wrap": (case_auto_wrap, "unix"),
     "refused": (case_refused, "unix"),
     "stale_invitation": (case_stale_invitation, "unix"),
