@@ -243,10 +243,16 @@ private Q_SLOTS:
 
     void a_notification_withdrawn_before_the_server_answered_is_closed() {
         start_server();
-        ring();
-        // Gone before any D-Bus reply could arrive.
-        popups->press(*only_ring(), RingOutcome::Ignored);
+        // A first ring lets the server's capabilities come in, so the next
+        // notification goes out at once instead of waiting for them.
+        ring("bob");
         QVERIFY(shown(1));
+        popups->press(*only_ring(), RingOutcome::Ignored);
+        QVERIFY(pump_until([&] { return server->open_count() == 0; }));
+        ring();
+        // Gone before the server's reply with its id is likely to be read.
+        popups->press(*only_ring(), RingOutcome::Ignored);
+        QVERIFY(shown(2));
         QVERIFY(pump_until([&] { return server->open_count() == 0; }));
     }
 
