@@ -578,7 +578,7 @@ def case_refused(lab, binary):
     flags = kim.flags(window)
     if not flags["retry"] or flags["inviting"] or flags["connected"]:
         raise Failure(f"after the refusal the window's flags are {flags}")
-    if f"Message from Talk_Daemon" in lee.screen():
+    if "Message from Talk_Daemon" in lee.screen():
         raise Failure("lee's terminal rang although lee refuses messages")
     step("both invitations deleted; Try again is available; nothing rang")
     lee.set_mesg(True)
