@@ -6,9 +6,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace zk {
+
+namespace {
+
+// Tips would read a name that looks like markup as markup; names come from
+// the user and, through the hotlist, from callers.
+QString plain_tip(const QString& text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); }
+
+} // namespace
 
 DragListBox::DragListBox(ListEditorDialog& owner, QWidget* parent)
     : QListWidget(parent), owner_(owner) {
@@ -27,17 +36,26 @@ void DragListBox::fill() {
     clear();
     const ProfileList& entries = owner_.working();
     for (int i = 0; i < entries.count(); ++i)
-        addItem(entries.at(i).name);
+        append_row_for(entries.at(i).name);
 }
 
 void DragListBox::refresh_row(int index) {
-    if (QListWidgetItem* row = item(index))
-        row->setText(owner_.working().at(index).name);
+    if (QListWidgetItem* row = item(index)) {
+        const QString& name = owner_.working().at(index).name;
+        row->setText(name);
+        row->setToolTip(plain_tip(name));
+    }
 }
 
 void DragListBox::append_row() {
     const ProfileList& entries = owner_.working();
-    addItem(entries.at(entries.count() - 1).name);
+    append_row_for(entries.at(entries.count() - 1).name);
+}
+
+// A row shows its name, cut at the list's edge; the tip shows all of it.
+void DragListBox::append_row_for(const QString& name) {
+    auto* row = new QListWidgetItem(name, this);
+    row->setToolTip(plain_tip(name));
 }
 
 int DragListBox::hit_index(const QPoint& point) const {

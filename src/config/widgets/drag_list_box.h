@@ -49,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void append_row_for(const QString& name);
     // Scrolls by whole rows (negative: up).
     void scroll_rows(int rows);
 

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -78,6 +79,9 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
     label->setText(text);
     return label;
 }
+
+// A file's path as a tip, shown as it is even where it looks like markup.
+QString plain_tip(const QString& text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); }
 
 QString default_choose_file(QWidget* parent, const QString& folder, const QString& file) {
     const QString start = file.isEmpty() ? folder : QDir(folder).filePath(file);
@@ -269,7 +273,7 @@ void GeneralConfigDialog::fill_sound_list() {
         sound_list_->setItemData(0, current, VALUE_ROLE);
         sound_list_->setItemData(0, has_folder(current), CHOSEN_ROLE);
         if (has_folder(current))
-            sound_list_->setItemData(0, current, Qt::ToolTipRole);
+            sound_list_->setItemData(0, plain_tip(current), Qt::ToolTipRole);
         selected = 0;
     }
     const QStringList shipped = shipped_sound_names();
@@ -338,7 +342,7 @@ void GeneralConfigDialog::choose_sound() {
     sound_list_->insertItem(0, name);
     sound_list_->setItemData(0, path, VALUE_ROLE);
     sound_list_->setItemData(0, true, CHOSEN_ROLE);
-    sound_list_->setItemData(0, path, Qt::ToolTipRole);
+    sound_list_->setItemData(0, plain_tip(path), Qt::ToolTipRole);
     sound_list_->setCurrentIndex(0);
 }
 

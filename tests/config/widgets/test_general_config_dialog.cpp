@@ -380,7 +380,7 @@ private Q_SLOTS:
         // The next time the list starts with it, by its file name.
         GeneralConfigDialog again;
         QCOMPARE(control<QComboBox>(&again, 1053)->currentText(), QStringLiteral("chime.wav"));
-        QCOMPARE(control<QComboBox>(&again, 1053)->itemData(0, Qt::ToolTipRole).toString(), chime);
+        QVERIFY(control<QComboBox>(&again, 1053)->itemData(0, Qt::ToolTipRole).toString().contains(chime));
     }
 
     void a_wave_file_that_cannot_be_played_is_refused_when_chosen_data() {

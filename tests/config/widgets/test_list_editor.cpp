@@ -202,6 +202,15 @@ private Q_SLOTS:
         QCOMPARE(rows(hot.list_box()), names(hot));
     }
 
+    // A caller's name reaches the hotlist: rows and tips show it as text.
+    void names_that_look_like_markup_are_shown_as_text() {
+        load("[Zandrik]\nusernames=kim:\ndefault_addrs=<b>bob</b>@h;F:\n");
+        HotlistEditor hot;
+        QCOMPARE(hot.list_box()->item(0)->text(), QStringLiteral("<b>bob</b>@h"));
+        const QString tip = hot.list_box()->item(0)->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("&lt;b&gt;bob&lt;/b&gt;@h")), qPrintable(tip));
+    }
+
     void duplicates_are_dropped_without_a_word() {
         load("[Zandrik]\nusernames=kim:lee:\n");
         LocalUserEditor editor;
