@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/user_interface.h"
 #include "platform/timer_service.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"
 #include "session/transcript.h"
 #include "session/widgets/pane_style.h"
@@ -80,6 +81,9 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
             &TalkWindow::update_commands);
 
     show();
+    // A rectangle stored on a larger screen (or dragged half off it) must
+    // not leave the window, or its title bar, out of reach.
+    fit_on_screen(*this);
     myedit_->setFocus();
     layout_ready_ = true;
     lay_out_panes();

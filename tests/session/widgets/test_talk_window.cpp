@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,30 @@ private Q_SLOTS:
 
     // Every resize and move is remembered (in memory and in the file), and
     // the next window opens there; a minimised window remembers nothing.
+    // A stored rectangle past the screen's edge (a larger screen before)
+    // opens the window fully on this one, as large as it fits.
+    void a_rectangle_off_the_screen_opens_on_it_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("past the bottom right") << QRect(700, 650, 640, 480);
+        QTest::newRow("above and left") << QRect(-300, -200, 640, 480);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000);
+    }
+    void a_rectangle_off_the_screen_opens_on_it() {
+        QFETCH(QRect, stored);
+        settings.talk_window_rect = {stored.left(), stored.top(), stored.left() + stored.width(),
+                                     stored.top() + stored.height()};
+        auto* window = new TalkWindow(bob_call());
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+        if (stored.width() < available.width())
+            QCOMPARE(window->geometry().size(), stored.size());
+    }
+
     void rectangle_is_remembered() {
         auto* window = new TalkWindow(bob_call());
         window->resize(500, 300);
