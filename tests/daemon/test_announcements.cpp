@@ -164,6 +164,7 @@ private Q_SLOTS:
         QTest::newRow("look-up cannot start") << "no look-up" << int(FAILED) << "zero" << "now";
         QTest::newRow("look-up answers") << "resolved" << int(SUCCESS) << "entry" << "after look-up";
         QTest::newRow("look-up fails") << "unresolved" << int(SUCCESS) << "entry" << "after look-up";
+        QTest::newRow("look-up refused, the resolver's line full") << "line full" << int(SUCCESS) << "entry" << "after look-up";
         QTest::newRow("look-up silent") << "silent" << int(SUCCESS) << "entry" << "after time-out";
         QTest::newRow("again while pending, higher id") << "pending higher" << int(SUCCESS) << "request" << "after look-up";
         QTest::newRow("again while pending, same id") << "pending same" << int(SUCCESS) << "zero" << "after look-up";
@@ -210,6 +211,11 @@ private Q_SLOTS:
             dns->fail_address(loopback, WSAHOST_NOT_FOUND, 500);
             expected_host = QStringLiteral("127.0.0.1");
             expected_log = QStringLiteral("DNS error (11001), trying IP addr method.");
+        } else if (situation == QLatin1String("line full")) {
+            // What the real resolver answers at once beyond its waiting line.
+            dns->fail_address(loopback, WSATRY_AGAIN, 500);
+            expected_host = QStringLiteral("127.0.0.1");
+            expected_log = QStringLiteral("DNS error (11002), trying IP addr method.");
         } else if (situation == QLatin1String("silent")) {
             dns->stay_silent_address(loopback);
             expected_host = QStringLiteral("127.0.0.1");
