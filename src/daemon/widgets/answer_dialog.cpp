@@ -78,7 +78,7 @@ AnswerDialog::AnswerDialog(RingAnswerer& answerer, QWidget* parent)
     : QDialog(parent), answerer_(answerer) {
     setWindowTitle(QStringLiteral("Answer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint);
     lay_out();
     for (Ring* ring : answerer_.ringing())
         append_line(*ring);
@@ -127,17 +127,20 @@ void AnswerDialog::lay_out() {
     // Below the heading even where the font runs tall.
     list_area.moveTop(std::max(list_area.top(), heading_area.bottom() + 1 + units.height(2)));
     list_->setGeometry(list_area);
+    list_base_ = list_area;
 
     int left = list_area.center().x() + 1 - row_width / 2;
     const int row_top = list_area.bottom() + 1 + units.height(row_gap);
     for (QPushButton* button : answer_buttons) {
         button->setGeometry(QRect(QPoint(left, row_top), button_size));
+        answer_base_.emplace_back(button, button->geometry());
         left += button_size.width() + units.width(button_gap);
     }
     const int column_left = list_area.right() + 1 + units.width(column_gap);
     int top = units.height(column_y);
     for (QPushButton* button : column_buttons) {
         button->setGeometry(QRect(QPoint(column_left, top), button_size));
+        column_base_.emplace_back(button, button->geometry());
         top += std::max(units.height(column_step), button_size.height() + units.height(2));
     }
     column_buttons.front()->setDefault(true); // Close
@@ -150,7 +153,22 @@ void AnswerDialog::lay_out() {
                                column_left + button_size.width() + units.width(margin));
     const int height = std::max(units.height(template_height),
                                 row_top + button_size.height() + units.height(bottom_margin));
-    setFixedSize(width, height);
+    base_size_ = QSize(width, height);
+    setMinimumSize(base_size_);
+    resize(base_size_);
+}
+
+void AnswerDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!list_ || base_size_.isEmpty())
+        return;
+    const int dx = std::max(0, width() - base_size_.width());
+    const int dy = std::max(0, height() - base_size_.height());
+    list_->setGeometry(list_base_.adjusted(0, 0, dx, dy));
+    for (const auto& [button, place] : answer_base_)
+        button->setGeometry(place.translated(dx / 2, dy));
+    for (const auto& [button, place] : column_base_)
+        button->setGeometry(place.translated(dx, 0));
 }
 
 QPushButton* AnswerDialog::add_button(int id, const QString& text) {

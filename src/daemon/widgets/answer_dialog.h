@@ -8,13 +8,18 @@
 // Close closes it with calls still ringing. Escape only hides it: it keeps
 // receiving lines and "&Answer" shows it again. Closing emits closing()
 // first, so whoever refers to the list lets go before it is destroyed.
-// Caller texts come from the network and are shown as plain text.
+// Caller texts come from the network and are shown as plain text. It opens
+// at its template's size and can be made larger: the list grows with it, so
+// hundreds of calls can be looked through.
 // Controls carry their template ids as object names.
 #pragma once
 
 #include "daemon/ring.h"
 
 #include <QDialog>
+#include <QRect>
+#include <utility>
+#include <vector>
 
 class QListWidget;
 class QPushButton;
@@ -57,6 +62,11 @@ Q_SIGNALS:
 public Q_SLOTS:
     void reject() override;
 
+protected:
+    // The list takes what the window gains; the buttons keep their places
+    // beside and below it.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Places the controls by the template.
     void lay_out();
@@ -75,6 +85,11 @@ private:
 
     RingAnswerer& answerer_;
     QListWidget* list_ = nullptr;
+    // The places at the template's size, from which a larger window is laid out.
+    QSize base_size_;
+    QRect list_base_;
+    std::vector<std::pair<QPushButton*, QRect>> answer_base_; // under the list
+    std::vector<std::pair<QPushButton*, QRect>> column_base_; // at its right
     int answering_ = 0; // depth of the list's own command handlers
     bool closed_ = false;
 };

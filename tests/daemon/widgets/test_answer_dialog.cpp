@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
 
 using namespace zk;
@@ -108,6 +109,29 @@ private Q_SLOTS:
         // Opening it again shows the same list.
         daemon.presenter->show_answer_list();
         QCOMPARE(daemon.presenter->answer_list(), list);
+    }
+
+    void the_list_grows_with_its_window_for_many_calls() {
+        Daemon daemon;
+        AnswerDialog* list = daemon.open_list();
+        const QSize opened = list->size();
+        QCOMPARE(list->minimumSize(), opened); // never smaller than its template
+        const QRect list_before = list->list()->geometry();
+        const QRect talk_before = button(list, AnswerDialog::talk_id)->geometry();
+        const QRect close_before = button(list, AnswerDialog::close_id)->geometry();
+
+        list->resize(opened + QSize(200, 300));
+        QCOMPARE(list->list()->geometry(), list_before.adjusted(0, 0, 200, 300));
+        QCOMPARE(button(list, AnswerDialog::talk_id)->geometry(), talk_before.translated(100, 300));
+        QCOMPARE(button(list, AnswerDialog::close_id)->geometry(), close_before.translated(200, 0));
+        for (const QWidget* child : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY(list->rect().contains(child->geometry()));
+        // The answering buttons stay below the list, centred under it.
+        QVERIFY(button(list, AnswerDialog::talk_id)->geometry().top() >
+                list->list()->geometry().bottom());
+        const int row_centre = (button(list, AnswerDialog::talk_id)->geometry().left() +
+                                button(list, AnswerDialog::ignore_id)->geometry().right()) / 2;
+        QVERIFY(std::abs(row_centre - list->list()->geometry().center().x()) <= 2);
     }
 
     void caller_names_show_literally() {

@@ -3,7 +3,8 @@
 // by itself and can still be worked with hundreds of lines.
 //
 // With ZK_RING_FLOOD_SHOT=file.png (and a real display) the test saves a
-// picture of the screen once the flood is in, for a look by eye.
+// picture of the screen once the flood is in, and one (file-taller.png)
+// with the answer list made taller, for a look by eye.
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/daemon_test_support.h"
@@ -128,9 +129,29 @@ private Q_SLOTS:
         QCOMPARE(list->list()->currentRow(), 0);
         QCOMPARE(list->list()->item(calls - 1)->text(), QStringLiteral("c299@127.0.8.100"));
 
-        if (const QString shot = qEnvironmentVariable("ZK_RING_FLOOD_SHOT"); !shot.isEmpty()) {
+        const QString shot = qEnvironmentVariable("ZK_RING_FLOOD_SHOT");
+        if (!shot.isEmpty()) {
             QTest::qWait(200); // let the window manager place them
             QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shot));
+        }
+
+        // Made taller, the list shows many more of its lines at once.
+        auto rows_shown = [&] {
+            int shown = 0;
+            for (int row = 0; row < list->list()->count(); ++row)
+                if (list->list()->viewport()->rect().intersects(
+                        list->list()->visualItemRect(list->list()->item(row))))
+                    ++shown;
+            return shown;
+        };
+        const int shown_before = rows_shown();
+        list->resize(list->width() + 100, list->height() + 400);
+        QVERIFY2(rows_shown() >= shown_before + 15, qPrintable(QString::number(rows_shown())));
+        if (!shot.isEmpty()) {
+            QTest::qWait(200);
+            QString taller = shot;
+            taller.replace(QStringLiteral(".png"), QStringLiteral("-taller.png"));
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(taller));
         }
 
         // The keyboard reaches the last line, and Refuse answers exactly it.
