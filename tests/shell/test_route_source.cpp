@@ -21,19 +21,24 @@ namespace {
 
 std::uint32_t ip(const char* dotted) { return inet_addr(dotted); }
 
-// Packets sent by every interface of the namespace, from /proc/net/dev.
+// IPv4 packets this namespace has sent (the Ip OutRequests counter of
+// /proc/net/snmp). Interface counters would also count the IPv6 neighbour
+// messages a link sends by itself when it comes up.
 qint64 packets_sent() {
-    QFile file(QStringLiteral("/proc/net/dev"));
+    QFile file(QStringLiteral("/proc/net/snmp"));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    qint64 total = 0;
     const QList<QByteArray> lines = file.readAll().split('\n');
-    for (qsizetype n = 2; n < lines.size(); ++n) {
-        const QList<QByteArray> fields = lines[n].split(':').value(1).simplified().split(' ');
-        if (fields.size() > 9)
-            total += fields[9].toLongLong(); // transmit packets
+    for (qsizetype n = 0; n + 1 < lines.size(); n += 2) {
+        const QList<QByteArray> names = lines[n].simplified().split(' ');
+        const QList<QByteArray> values = lines[n + 1].simplified().split(' ');
+        if (names.value(0) != "Ip:")
+            continue;
+        for (qsizetype i = 1; i < names.size(); ++i)
+            if (names[i] == "OutRequests")
+                return values.value(i).toLongLong();
     }
-    return total;
+    return -1;
 }
 
 // Adds a live link with an address: one end of a veth pair whose other end
