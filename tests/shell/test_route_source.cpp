@@ -51,6 +51,18 @@ bool add_link(const char* name, const char* address_with_prefix) {
            PrivateNetwork::run("ip link set " + n + " up");
 }
 
+// Waits (bounded) until the kernel reports carrier on a link just set up:
+// it does so a moment later, longer on a loaded machine.
+bool wait_for_carrier(const char* name) {
+    for (int round = 0; round < 500; ++round) {
+        for (const NetInterface& i : list_interfaces())
+            if (i.name == name && i.carrier)
+                return true;
+        QTest::qSleep(10);
+    }
+    return false;
+}
+
 void remove_links(std::initializer_list<const char*> names) {
     for (const char* name : names)
         PrivateNetwork::run(std::string("ip link del ") + name);
@@ -61,6 +73,13 @@ void remove_links(std::initializer_list<const char*> names) {
 class TestRouteSource : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        // New links send IPv6 neighbour discovery on their own, which the
+        // packet count below would take for the connect test's.
+        PrivateNetwork::run("sysctl -q -w net.ipv6.conf.all.disable_ipv6=1");
+        PrivateNetwork::run("sysctl -q -w net.ipv6.conf.default.disable_ipv6=1");
+    }
+
     void without_a_route_the_connect_test_reports_nothing() {
         int error = -1;
         QCOMPARE(address_from_connect_test(error), 0u);
@@ -92,6 +111,7 @@ private Q_SLOTS:
         QVERIFY(PrivateNetwork::run("ip addr add 172.17.0.1/16 dev zkbridge"));
         QVERIFY(PrivateNetwork::run("ip link set zkbridge up"));
         QVERIFY(add_link("zklink", "10.88.0.1/24"));
+        QVERIFY(wait_for_carrier("zklink"));
         const std::vector<NetInterface> interfaces = list_interfaces();
         remove_links({"zkbridge", "zkport", "zklink"});
         bool bridge_listed = false;
