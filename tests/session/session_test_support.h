@@ -10,6 +10,7 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "support/datagram_tap.h"
+#include "support/log_reader.h"
 #include "support/recording_talk_view.h"
 #include "support/test_support.h"
 #include "testing/message_box_recorder.h"
@@ -28,11 +29,11 @@ namespace zk::test {
 inline const std::uint32_t local_ip = inet_addr("127.0.0.1");
 inline const std::uint32_t remote_host_ip = inet_addr("127.0.0.2");
 
-// The text of the log lines written since the last call, without stamps.
+// A log of its own for one test, and the text of the lines written since
+// the last call, without stamps.
 class LogLines {
 public:
     LogLines() {
-        path_ = dir_.filePath(QStringLiteral("session.log"));
         log_level = 7;
         open_log(path_, true);
     }
@@ -40,27 +41,12 @@ public:
         close_log();
         log_level = 0;
     }
-    QStringList fresh() {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray all = file.readAll();
-        const QByteArray part = all.mid(read_);
-        read_ = all.size();
-        QStringList lines;
-        for (const QByteArray& line : part.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            const qsizetype cut = line.indexOf(": ");
-            lines << QString::fromUtf8(cut < 0 ? line : line.mid(cut + 2));
-        }
-        return lines;
-    }
+    QStringList fresh() { return reader_.fresh(); }
 
 private:
     QTemporaryDir dir_;
-    QString path_;
-    qsizetype read_ = 0;
+    QString path_ = dir_.filePath(QStringLiteral("session.log"));
+    LogReader reader_{path_};
 };
 
 // Two fake daemons on the same port of two loopback addresses.
