@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace zk;
 
@@ -25,10 +24,7 @@ int report_lookups(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::printf("help %s\n", load_help_file() ? "found" : "missing");
     std::printf("sound %s\n", qPrintable(find_sound_file(QStringLiteral("ding.wav"))));
-    // Leave at once: the help file stays registered for the life of a
-    // process, which a leak checker at exit would count against the copy.
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }
 
 QString build_file(const QString& name) {
