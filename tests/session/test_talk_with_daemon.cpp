@@ -5,48 +5,15 @@
 #include "session/talk_session.h"
 
 #include "config/settings.h"
-#include "daemon/daemon_host.h"
 #include "daemon/talk_daemon.h"
 #include "session_test_support.h"
+#include "support/caller.h"
+#include "support/fake_host.h"
 
 #include <QTest>
 
 using namespace zk;
 using namespace zk::test;
-
-namespace {
-
-// The icon window's part: carries the daemon's events and timers and
-// records the talk windows it is asked to open.
-class Host : public DaemonHost, public MessageTarget {
-public:
-    MessageTarget* event_target() override { return this; }
-    unsigned answer_mode() const override { return ANSWER_MODE_ENABLED; }
-    void start_timer(unsigned id, unsigned ms) override { set_timer(this, id, ms); }
-    void stop_timer(unsigned id) override { kill_timer(this, id); }
-    void enable_answer_command(bool) override {}
-    void open_talk_window(const TalkCall& call) override { calls.push_back(call); }
-    void post_close() override {}
-    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override {
-        if (daemon)
-            daemon->handle_message(message, wparam, lparam);
-        return 0;
-    }
-    void handle_timer(unsigned id) override {
-        if (daemon)
-            daemon->handle_timer(id);
-    }
-    TalkDaemon* daemon = nullptr;
-    std::vector<TalkCall> calls;
-};
-
-std::uint16_t bound_port(SOCKET s) {
-    sockaddr_in a{};
-    ws_getsockname(s, &a);
-    return ntohs(a.sin_port);
-}
-
-} // namespace
 
 class TestTalkWithDaemon : public QObject {
     Q_OBJECT
@@ -69,12 +36,12 @@ void TestTalkWithDaemon::zandrik_calls_zandrik() {
     settings.answer_flags |= AF_ANYONE;
     const std::uint16_t saved_ports[2] = {daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK)};
 
-    Host host;
+    FakeHost host;
     TalkDaemon daemon(host);
     host.daemon = &daemon;
     QVERIFY(daemon.open_daemon_sockets(0, 0));
-    set_daemon_port(VARIANT_NTALK, bound_port(daemon.ntalkd_sock));
-    set_daemon_port(VARIANT_OTALK, bound_port(daemon.otalkd_sock));
+    set_daemon_port(VARIANT_NTALK, port_of(daemon.ntalkd_sock));
+    set_daemon_port(VARIANT_OTALK, port_of(daemon.otalkd_sock));
 
     // The calling side.
     TalkCall call;
@@ -95,8 +62,8 @@ void TestTalkWithDaemon::zandrik_calls_zandrik() {
 
     // Talk on the ring opens the answering side.
     daemon.finish_ring(daemon.ring_at(0), RingOutcome::Accepted);
-    QCOMPARE(host.calls.size(), std::size_t{1});
-    const TalkCall answer = host.calls.front();
+    QCOMPARE(host.talk_windows.size(), std::size_t{1});
+    const TalkCall answer = host.talk_windows.front();
     QCOMPARE(answer.remote_user, QStringLiteral("alice"));
     QCOMPARE(answer.local_user, QStringLiteral("kim"));
     QVERIFY(!answer.initiator);

@@ -8,6 +8,7 @@
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/sound.h"
+#include "testing/recording_sound.h"
 #include "support/wave_files.h"
 #include "testing/message_box_recorder.h"
 
@@ -32,25 +33,6 @@ struct HelpRecorder : Help {
     void show_help(unsigned context) override { contexts.push_back(context); }
 };
 
-class SoundRecorder : public Sound {
-public:
-    SoundRecorder() : previous_(install_sound(this)) {}
-    ~SoundRecorder() override { install_sound(previous_); }
-    SoundRecorder(const SoundRecorder&) = delete;
-    SoundRecorder& operator=(const SoundRecorder&) = delete;
-    bool has_audio_output() override { return output; }
-    bool play_wave_async(const QString& path) override {
-        played << path;
-        return true;
-    }
-    void beep() override { ++beeps; }
-    bool output = true;
-    QStringList played;
-    int beeps = 0;
-
-private:
-    Sound* previous_;
-};
 
 template <class Widget>
 Widget* control(const QWidget* dialog, int id) {
@@ -82,7 +64,7 @@ class TestGeneralConfigDialog : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<SoundRecorder> sounds;
+    std::unique_ptr<zk::test::RecordingSound> sounds;
     HelpRecorder help_recorder;
     QByteArray before;
 
@@ -120,7 +102,8 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
         boxes = std::make_unique<MessageBoxRecorder>();
-        sounds = std::make_unique<SoundRecorder>();
+        sounds = std::make_unique<zk::test::RecordingSound>();
+        sounds->output = true;
         install_help(&help_recorder);
         help_recorder.contexts.clear();
         // The autostart folder of these tests.
@@ -421,17 +404,17 @@ private Q_SLOTS:
             QVERIFY(!control<QPushButton>(&dialog, 108)->isEnabled());
             control<QPushButton>(&dialog, 109)->click();
             QCOMPARE(sounds->beeps, 1);
-            QVERIFY(sounds->played.isEmpty());
+            QVERIFY(sounds->played.empty());
         }
         sounds->output = true;
         GeneralConfigDialog dialog;
         QVERIFY(control<QPushButton>(&dialog, 108)->isEnabled());
         control<QPushButton>(&dialog, 109)->click();
-        QCOMPARE(sounds->played, QStringList{QFileInfo(bell).absoluteFilePath()});
+        QCOMPARE(sounds->played, std::vector<QString>{QFileInfo(bell).absoluteFilePath()});
         pick(control<QComboBox>(&dialog, 1053), QStringLiteral("<System beep>"));
         control<QPushButton>(&dialog, 109)->click();
         QCOMPARE(sounds->beeps, 2);
-        QCOMPARE(sounds->played.size(), 1);
+        QCOMPARE(sounds->played.size(), std::size_t{1});
     }
 
     void cancel_changes_nothing() {
