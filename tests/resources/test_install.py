@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """cmake --install into a temporary prefix, plain and with DESTDIR: every
 file in its place with its mode, nothing else, and a menu entry that
-desktop-file-validate accepts and that starts the installed program.
+desktop-file-validate accepts and that starts the installed program. Then
+the Debian package of make deb: the same tree under /usr, and an install
+script that grants the talk ports.
 
     test_install.py CMAKE BUILD_DIR
 """
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -92,6 +95,42 @@ def check_tree(label, root, prefix, build):
             with open(os.path.join(build, built), "rb") as a, open(installed, "rb") as b:
                 check(a.read() == b.read(), f"{label}: {name} differs from the build's")
 
+def check_deb(cmake, build, temp):
+    dpkg_deb = shutil.which("dpkg-deb")
+    cpack = os.path.join(os.path.dirname(cmake), "cpack")
+    if not dpkg_deb or not os.path.exists(cpack):
+        print("dpkg-deb or cpack missing: the package is not checked")
+        return
+    out = os.path.join(temp, "deb")
+    result = subprocess.run([cpack, "-G", "DEB", "-B", out, "--config",
+                             os.path.join(build, "CPackConfig.cmake")],
+                            capture_output=True, text=True, timeout=120)
+    debs = [f for f in os.listdir(out) if f.endswith(".deb")] if os.path.isdir(out) else []
+    check(result.returncode == 0 and len(debs) == 1, f"deb: cpack failed: {result.stdout}{result.stderr}")
+    if not debs:
+        return
+    deb = os.path.join(out, debs[0])
+    unpacked = os.path.join(temp, "deb-tree")
+    subprocess.run([dpkg_deb, "-x", deb, unpacked], check=True, timeout=60)
+    found = files_under(os.path.join(unpacked, "usr"))
+    check(set(found) == set(EXPECTED), f"deb: files {sorted(found)}")
+    check(found.get("bin/zndrk32") == 0o755, "deb: zndrk32 is not executable")
+    entry = desktop_entry(os.path.join(unpacked, "usr/share/applications/zandrik.desktop"))
+    check(entry.get("Exec") == "/usr/bin/zndrk32", f"deb: Exec {entry.get('Exec')}")
+    control = os.path.join(temp, "deb-control")
+    subprocess.run([dpkg_deb, "-e", deb, control], check=True, timeout=60)
+    with open(os.path.join(control, "postinst"), encoding="utf-8") as f:
+        postinst = f.read()
+    # A command line that runs setcap on the program (not only a message naming it).
+    grants = re.search(r"^\s*(if\s+!\s+)?setcap cap_net_bind_service=\+ep /usr/bin/zndrk32\b",
+                       postinst, re.MULTILINE)
+    check(grants is not None, "deb: postinst grants no ports")
+    check(os.stat(os.path.join(control, "postinst")).st_mode & 0o111 != 0, "deb: postinst not executable")
+    with open(os.path.join(control, "control"), encoding="utf-8") as f:
+        fields = f.read()
+    check("libcap2-bin" in fields, "deb: setcap's package is not a dependency")
+
+
 def main():
     cmake, build = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="zk-install-") as temp:
@@ -103,6 +142,8 @@ def main():
         install(cmake, build, "/opt/zandrik-test", destdir)
         check_tree("DESTDIR", os.path.join(destdir, "opt/zandrik-test"), "/opt/zandrik-test", build)
         check(not os.path.exists("/opt/zandrik-test"), "DESTDIR: installed outside DESTDIR")
+
+        check_deb(cmake, build, temp)
     if failures:
         print("\n".join("FAIL: " + f for f in failures))
         return 1
