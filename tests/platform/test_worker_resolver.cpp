@@ -11,6 +11,7 @@
 #include "platform/worker_resolver.h"
 #include "support/lookup_recorder.h"
 #include "support/private_network.h"
+#include "support/silent_name_server.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 
 using namespace zk;
 using zk::test::pump_until;
+using zk::test::SilentNameServer;
 
 namespace {
 
@@ -33,74 +35,6 @@ constexpr unsigned resolved_message = 0x407;
 // Seconds the C library waits for each silent question: long enough that the
 // test has filed every look-up before the first worker comes free.
 constexpr int resolver_timeout_s = 2;
-
-// The reverse name the C library asks for an address: "4.2.0.192.in-addr.arpa".
-std::string reverse_name(const std::string& dotted_address) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char c : dotted_address + ".") {
-        if (c == '.') {
-            parts.insert(parts.begin(), part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    std::string name;
-    for (const std::string& p : parts)
-        name += p + ".";
-    return name + "in-addr.arpa";
-}
-
-// A name server on 127.0.0.1:53 that hears every question and answers none.
-class SilentNameServer {
-public:
-    SilentNameServer() {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(53);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound_ = fd_ >= 0 &&
-                 ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~SilentNameServer() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool bound() const { return bound_; }
-
-    // Reads the questions that have arrived.
-    void listen() {
-        unsigned char packet[512];
-        for (;;) {
-            const ssize_t length = ::recv(fd_, packet, sizeof packet, 0);
-            if (length <= 12)
-                return;
-            std::string name;
-            for (std::size_t at = 12; at < static_cast<std::size_t>(length) && packet[at];) {
-                const std::size_t label = packet[at];
-                if (at + 1 + label > static_cast<std::size_t>(length))
-                    break;
-                if (!name.empty())
-                    name += '.';
-                name.append(reinterpret_cast<const char*>(packet + at + 1), label);
-                at += 1 + label;
-            }
-            ++asked_[name];
-        }
-    }
-    // How often a reverse name of this address was asked.
-    int times_asked(const std::string& dotted_address) {
-        listen();
-        return asked_[reverse_name(dotted_address)];
-    }
-
-private:
-    int fd_ = -1;
-    bool bound_ = false;
-    std::map<std::string, int> asked_;
-};
 
 // Records the look-up completions it is sent.
 struct Recorder : zk::test::LookupRecorder {
@@ -193,8 +127,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     // The namespaces first, while the process has one thread.
-    const std::string resolv = "nameserver 127.0.0.1\noptions timeout:" +
-                               std::to_string(resolver_timeout_s) + " attempts:1\n";
+    const std::string resolv = zk::test::silent_resolv_conf(resolver_timeout_s);
     const zk::test::PrivateNetwork network({{"resolv.conf", resolv},
                                             {"hosts", "127.0.0.1 localhost\n"},
                                             {"nsswitch.conf", "hosts: files dns\n"}});
