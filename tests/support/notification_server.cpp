@@ -84,10 +84,10 @@ void NotificationServer::CloseNotification(uint id) {
 }
 
 QString NotificationServer::GetServerInformation(QString& vendor, QString& version,
-                                                 QString& spec_version) {
+                                                 QString& protocol_version) {
     vendor = QStringLiteral("Zandrik tests");
     version = QStringLiteral("1");
-    spec_version = QStringLiteral("1.2");
+    protocol_version = QStringLiteral("1.2");
     return QStringLiteral("recording server");
 }
 

@@ -46,7 +46,7 @@ public Q_SLOTS:
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expire_timeout);
     void CloseNotification(uint id);
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec_version);
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocol_version);
 
 Q_SIGNALS:
     void ActionInvoked(uint id, const QString& action_key);
