@@ -1,34 +1,14 @@
 // Writing a conversation down.
 #include "transcript.h"
 
+#include "platform/printable_text.h"
+
 #include <QDateTime>
 #include <QSaveFile>
 #include <utility>
 
 namespace zk {
 namespace {
-
-// Names come from the network: characters that would break a line or
-// reorder it are shown as the replacement character.
-QString one_line(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const uint point : text.toUcs4()) {
-        const auto character = static_cast<char32_t>(point);
-        switch (QChar::category(character)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            shown += QChar(QChar::ReplacementCharacter);
-            break;
-        default:
-            shown += QString::fromUcs4(&character, 1);
-            break;
-        }
-    }
-    return shown;
-}
 
 // A pane's text, ending with one line break unless it is empty.
 QString pane_block(const QString& text) {
@@ -44,7 +24,7 @@ QDateTime local_time(std::time_t when) {
 } // namespace
 
 Transcript::Transcript(QString local_party, QString remote_party, std::time_t started)
-    : local_party_(one_line(local_party)), remote_party_(one_line(remote_party)),
+    : local_party_(printable_text(local_party)), remote_party_(printable_text(remote_party)),
       started_(started) {}
 
 QString Transcript::text(const QString& mine, const QString& theirs) const {

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "platform/canberra_sound.h"
 #include "platform/help.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/sound.h"
@@ -19,13 +20,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -223,11 +222,7 @@ void GeneralConfigDialog::lay_out() {
 
 void GeneralConfigDialog::initialise() {
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(0, 0), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    centre_on_screen(*this);
     if (!sound().has_audio_output())
         choose_button_->setEnabled(false);
     fill_sound_list();

@@ -5,16 +5,15 @@
 #include "config/settings.h"
 #include "config/widgets/drag_list_box.h"
 #include "platform/help.h"
+#include "platform/widgets/screen_placement.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -56,11 +55,7 @@ ListEditorDialog::ListEditorDialog(ProfileList& target, bool& update_option, boo
 
     // Centred on the screen's work area.
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(0, 0), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    centre_on_screen(*this);
     name_edit_->setFocus();
 }
 

@@ -2,8 +2,8 @@
 // shown as plain text with their control and format characters replaced.
 #include "missed_calls_dialog.h"
 
+#include "platform/printable_text.h"
 #include "platform/user_interface.h"
-#include "platform/widgets/printable_text.h"
 #include "platform/widgets/screen_placement.h"
 
 #include <QDialogButtonBox>

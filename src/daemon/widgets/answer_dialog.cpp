@@ -3,16 +3,15 @@
 
 #include "daemon/ring_presenter.h"
 #include "platform/help.h"
+#include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
-#include "platform/widgets/printable_text.h"
+#include "platform/widgets/screen_placement.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <algorithm>
 #include <vector>
@@ -84,7 +83,7 @@ AnswerDialog::AnswerDialog(RingAnswerer& answerer, QWidget* parent)
         append_line(*ring);
     if (list_->count() > 0)
         list_->setCurrentRow(0);
-    centre();
+    centre_on_screen(*this);
     list_->setFocus();
 }
 
@@ -189,15 +188,6 @@ void AnswerDialog::run_command(int id) {
         answer(outcome_of(id));
     if (alive)
         --answering_;
-}
-
-void AnswerDialog::centre() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect placed(QPoint(0, 0), size());
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
 }
 
 void AnswerDialog::append_line(Ring& ring) {

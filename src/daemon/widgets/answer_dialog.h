@@ -70,8 +70,6 @@ protected:
 private:
     // Places the controls by the template.
     void lay_out();
-    // Centres the list on the screen's work area.
-    void centre();
     // Makes one of the buttons; its clicks run its command.
     QPushButton* add_button(int id, const QString& text);
     // Runs a button's command (the list may close during it).

@@ -2,9 +2,10 @@
 #include "ring_dialog.h"
 
 #include "daemon/ring_presenter.h"
+#include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
-#include "platform/widgets/printable_text.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 
 #include <QFontMetricsF>
@@ -64,7 +65,7 @@ RingDialog::RingDialog(Ring* ring, const QString& caller_text, RingAnswerer& ans
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     lay_out();
-    centre();
+    centre_on_screen(*this);
 }
 
 RingDialog::~RingDialog() = default;
@@ -139,15 +140,6 @@ void RingDialog::lay_out() {
     const int height = std::max(units.height(template_height),
                                 top + button_size.height() + units.height(bottom_margin));
     setFixedSize(dialog_width, height);
-}
-
-void RingDialog::centre() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect placed(QPoint(0, 0), size());
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
 }
 
 int RingDialog::run_modal() {

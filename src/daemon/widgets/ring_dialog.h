@@ -58,8 +58,6 @@ public Q_SLOTS:
 private:
     // Places the controls by the template, widened for a long caller text.
     void lay_out();
-    // Centres the pop-up on the screen's work area.
-    void centre();
     // Acts on a button: ends the modal run or finishes the ring.
     void answer(RingOutcome outcome);
 
