@@ -6,6 +6,7 @@
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
+#include "support/daemon_lab.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
@@ -40,32 +41,15 @@ private:
     Resolver* previous_;
 };
 
-HostEntry named(const std::string& name) {
-    HostEntry entry;
-    entry.name = name;
-    entry.addresses = {loopback};
-    return entry;
-}
-
 } // namespace
 
-class TestAnnouncements : public QObject {
+class TestAnnouncements : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
     std::unique_ptr<LogReader> log;
     std::unique_ptr<Caller> caller;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
-    std::unique_ptr<RecordingSound> sounds;
-    std::unique_ptr<FakeHost> host;
-    std::unique_ptr<TalkDaemon> daemon;
     std::unique_ptr<RecordingRingPresenter> presenter;
-
-    std::uint16_t port(int variant = VARIANT_NTALK) const {
-        return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
-    }
 
     RequestFields announcement(const std::string& from = "alice", std::uint32_t id = 0,
                              int variant = VARIANT_NTALK) const {
@@ -122,14 +106,8 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        clock = std::make_unique<VirtualClock>();
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
+        make_lab();
         dns->answer_address(loopback, named("orbit.example"));
-        sounds = std::make_unique<RecordingSound>();
-        host = std::make_unique<FakeHost>();
-        daemon = std::make_unique<TalkDaemon>(*host);
-        host->daemon = daemon.get();
         presenter = std::make_unique<RecordingRingPresenter>(daemon.get());
         daemon->set_ring_presenter(presenter.get());
         reset_invite_ids();
@@ -137,14 +115,9 @@ private Q_SLOTS:
         log->fresh();
     }
     void cleanup() {
-        host->daemon = nullptr;
-        daemon.reset();
+        end_daemon();
         presenter.reset();
-        host.reset();
-        sounds.reset();
-        dns.reset();
-        boxes.reset();
-        clock.reset();
+        end_lab();
         VirtualClock::process_events();
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);

@@ -7,6 +7,7 @@
 #include "daemon/invitation_table.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
+#include "support/daemon_lab.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
@@ -45,26 +46,16 @@ const std::uint32_t second_loopback = inet_addr("127.0.0.2");
 
 } // namespace
 
-class TestDaemonService : public QObject {
+class TestDaemonService : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
     std::unique_ptr<LogReader> log;
     std::unique_ptr<Caller> caller;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
-    std::unique_ptr<RecordingSound> sounds;
-    std::unique_ptr<FakeHost> host;
-    std::unique_ptr<TalkDaemon> daemon;
-
-    std::uint16_t daemon_port(int variant) const {
-        return port_of(variant == VARIANT_NTALK ? daemon->ntalkd_sock : daemon->otalkd_sock);
-    }
 
     // Sends a request made of fields to the daemon and returns its answer.
     std::optional<Answer> ask(const RequestFields& fields, std::uint32_t to = loopback) {
-        caller->send(request_image(fields), daemon_port(fields.variant), to);
+        caller->send(request_image(fields), port(fields.variant), to);
         return caller->receive(fields.variant);
     }
 
@@ -78,7 +69,7 @@ class TestDaemonService : public QObject {
     std::vector<Answer> ask_all(const std::vector<QByteArray>& datagrams, int variant,
                                 std::size_t expected) {
         for (const QByteArray& datagram : datagrams)
-            caller->send(datagram, daemon_port(variant));
+            caller->send(datagram, port(variant));
         std::vector<Answer> answers;
         while (answers.size() < expected) {
             std::optional<Answer> got = caller->receive(variant);
@@ -93,7 +84,7 @@ class TestDaemonService : public QObject {
     std::optional<Answer> ask_from(Caller& other, std::uint32_t address, RequestFields fields) {
         fields.ctl_address = address;
         fields.ctl_port = other.port();
-        other.send(request_image(fields), daemon_port(fields.variant));
+        other.send(request_image(fields), port(fields.variant));
         return other.receive(fields.variant);
     }
 
@@ -116,7 +107,7 @@ class TestDaemonService : public QObject {
                 datagrams.push_back(request_image(fields));
             }
             for (const QByteArray& datagram : datagrams)
-                host_caller.send(datagram, daemon_port(variant));
+                host_caller.send(datagram, port(variant));
             int answered = 0;
             for (; answered < batch; ++answered) {
                 const std::optional<Answer> got = host_caller.receive(variant);
@@ -166,25 +157,13 @@ private Q_SLOTS:
     }
     void init() {
         settings = Settings{};
-        clock = std::make_unique<VirtualClock>();
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
-        sounds = std::make_unique<RecordingSound>();
-        host = std::make_unique<FakeHost>();
-        daemon = std::make_unique<TalkDaemon>(*host);
-        host->daemon = daemon.get();
+        make_lab();
         reset_invite_ids();
         QVERIFY(daemon->open_daemon_sockets(0, 0));
         log->fresh();
     }
     void cleanup() {
-        host->daemon = nullptr;
-        daemon.reset();
-        host.reset();
-        sounds.reset();
-        dns.reset();
-        boxes.reset();
-        clock.reset();
+        end_lab();
         VirtualClock::process_events();
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);
@@ -194,7 +173,7 @@ private Q_SLOTS:
         FakeHost second_host;
         {
             TalkDaemon second(second_host);
-            QVERIFY(!second.open_daemon_sockets(daemon_port(VARIANT_NTALK), 0));
+            QVERIFY(!second.open_daemon_sockets(port(VARIANT_NTALK), 0));
             QCOMPARE(second_host.close_requests, 1);
         }
         QCOMPARE(boxes->boxes.size(), size_t{1});
@@ -277,13 +256,13 @@ private Q_SLOTS:
         aim(datagram, variant, caller->port());
         QByteArray probe = image(variant, IDENTIFY);
         aim(probe, variant, caller->port());
-        caller->send(datagram, daemon_port(variant));
-        caller->send(probe, daemon_port(variant)); // answered after the datagram, whatever it was
+        caller->send(datagram, port(variant));
+        caller->send(probe, port(variant)); // answered after the datagram, whatever it was
 
         std::optional<Answer> first = caller->receive(variant);
         QVERIFY(first.has_value());
         QCOMPARE(first->image.size(), 24);
-        QCOMPARE(ntohs(first->from.sin_port), daemon_port(variant));
+        QCOMPARE(ntohs(first->from.sin_port), port(variant));
         QCOMPARE(first->from.sin_addr.s_addr, loopback);
         if (answer >= 0) {
             QCOMPARE(first->type(), static_cast<std::uint8_t>(datagram[variant == VARIANT_NTALK ? 1 : 0]));
@@ -351,11 +330,11 @@ private Q_SLOTS:
         Caller listener;
         for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
             RequestFields fields = listener.request_fields(variant, IDENTIFY);
-            caller->send(request_image(fields), daemon_port(variant));
+            caller->send(request_image(fields), port(variant));
             const std::optional<Answer> answer = listener.receive(variant);
             QVERIFY(answer.has_value());
             QCOMPARE(answer->answer(), SUCCESS);
-            QCOMPARE(ntohs(answer->from.sin_port), daemon_port(variant));
+            QCOMPARE(ntohs(answer->from.sin_port), port(variant));
             QVERIFY(caller->nothing_waiting());
         }
     }
@@ -400,15 +379,15 @@ private Q_SLOTS:
             const std::optional<Answer> direct = ask(caller->request_fields(variant, IDENTIFY), second_loopback);
             QVERIFY(direct.has_value());
             QCOMPARE(direct->from.sin_addr.s_addr, second_loopback);
-            QCOMPARE(ntohs(direct->from.sin_port), daemon_port(variant));
+            QCOMPARE(ntohs(direct->from.sin_port), port(variant));
             const std::optional<Answer> plain = ask(caller->request_fields(variant, IDENTIFY), loopback);
             QVERIFY(plain.has_value());
             QCOMPARE(plain->from.sin_addr.s_addr, loopback);
 
             // A real client's connected socket drops answers from anywhere else.
             Caller connected;
-            QVERIFY(connected.connect_to(second_loopback, daemon_port(variant)));
-            connected.send(request_image(connected.request_fields(variant, LOOK_UP)), daemon_port(variant),
+            QVERIFY(connected.connect_to(second_loopback, port(variant)));
+            connected.send(request_image(connected.request_fields(variant, LOOK_UP)), port(variant),
                            second_loopback);
             const std::optional<Answer> answer = connected.receive(variant);
             QVERIFY(answer.has_value());
@@ -470,11 +449,11 @@ private Q_SLOTS:
                     datagrams.push_back(d);
                 }
                 for (const QByteArray& d : datagrams)
-                    caller->send(d, daemon_port(variant));
+                    caller->send(d, port(variant));
                 // A probe after the batch is answered: the service goes on.
                 RequestFields probe = caller->request_fields(variant, IDENTIFY);
                 probe.pid = 0x5EED;
-                caller->send(request_image(probe), daemon_port(variant));
+                caller->send(request_image(probe), port(variant));
                 bool probe_answered = false;
                 for (int tries = 0; tries < 60 && !probe_answered; ++tries) {
                     const std::optional<Answer> got = caller->receive(variant);
@@ -513,18 +492,18 @@ private Q_SLOTS:
         constexpr int per_batch = 60;
         for (int batch = 0; batch < batches; ++batch) {
             for (int i = 0; i < per_batch; ++i) {
-                caller->send(oversized, daemon_port(VARIANT_NTALK));
+                caller->send(oversized, port(VARIANT_NTALK));
                 if (with_requests) {
                     RequestFields request = caller->request_fields(VARIANT_NTALK, IDENTIFY);
                     request.pid = static_cast<std::uint32_t>(i);
-                    caller->send(request_image(request), daemon_port(VARIANT_NTALK));
+                    caller->send(request_image(request), port(VARIANT_NTALK));
                 }
             }
             // A probe at the end of the batch: once every answer is in, the
             // daemon has read every datagram before it.
             RequestFields probe = caller->request_fields(VARIANT_NTALK, IDENTIFY);
             probe.pid = 0x5EED;
-            caller->send(request_image(probe), daemon_port(VARIANT_NTALK));
+            caller->send(request_image(probe), port(VARIANT_NTALK));
             const int expected = with_requests ? per_batch + 1 : 1;
             for (int answered = 0; answered < expected; ++answered) {
                 const std::optional<Answer> got = caller->receive(VARIANT_NTALK);
@@ -661,7 +640,7 @@ private Q_SLOTS:
         QCOMPARE(daemon->table().size(), size_t{1000});
         RequestFields look_up = caller->request_fields(VARIANT_NTALK, LOOK_UP);
         look_up.l_name = "nobody";
-        caller->send(request_image(look_up), daemon_port(VARIANT_NTALK));
+        caller->send(request_image(look_up), port(VARIANT_NTALK));
         const std::optional<Answer> answer = caller->receive(VARIANT_NTALK, 20);
         QVERIFY(answer.has_value());
         QCOMPARE(answer->answer(), NOT_HERE);

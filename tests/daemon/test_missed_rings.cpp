@@ -4,6 +4,7 @@
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
+#include "support/daemon_lab.h"
 #include "shell/app_globals.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
@@ -16,30 +17,15 @@ using namespace zk::test;
 
 namespace {
 
-HostEntry named(const std::string& name) {
-    HostEntry entry;
-    entry.name = name;
-    entry.addresses = {loopback};
-    return entry;
-}
-
 const QString alice_missed = QStringLiteral("alice@orbit.example>kim");
 
 } // namespace
 
-class TestMissedRings : public QObject {
+class TestMissedRings : public QObject, public DaemonLab {
     Q_OBJECT
 
     std::unique_ptr<Caller> caller;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
-    std::unique_ptr<RecordingSound> sounds;
-    std::unique_ptr<FakeHost> host;
-    std::unique_ptr<TalkDaemon> daemon;
     std::unique_ptr<RecordingRingPresenter> popups;
-
-    std::uint16_t port() const { return port_of(daemon->ntalkd_sock); }
 
     // Rings alice@orbit.example calling kim; the caller's answer.
     Answer ring() {
@@ -59,28 +45,17 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        clock = std::make_unique<VirtualClock>();
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
+        make_lab();
         dns->answer_address(loopback, named("orbit.example"));
-        sounds = std::make_unique<RecordingSound>();
-        host = std::make_unique<FakeHost>();
-        daemon = std::make_unique<TalkDaemon>(*host);
-        host->daemon = daemon.get();
         popups = std::make_unique<RecordingRingPresenter>(daemon.get());
         daemon->set_ring_presenter(popups.get());
         reset_invite_ids();
         QVERIFY(daemon->open_daemon_sockets(0, 0));
     }
     void cleanup() {
-        host->daemon = nullptr;
-        daemon.reset();
+        end_daemon();
         popups.reset();
-        host.reset();
-        sounds.reset();
-        dns.reset();
-        boxes.reset();
-        clock.reset();
+        end_lab();
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);
         reset_config_state();

@@ -8,6 +8,7 @@
 #include "daemon/tabent.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
+#include "support/daemon_lab.h"
 #include "platform/desktop_notifications.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
@@ -28,27 +29,14 @@ const QStringList ring_actions{QStringLiteral("talk"),   QStringLiteral("Talk"),
                                QStringLiteral("ignore"), QStringLiteral("Ignore"),
                                QStringLiteral("default"), QStringLiteral("Show")};
 
-HostEntry named(const std::string& name) {
-    HostEntry entry;
-    entry.name = name;
-    entry.addresses = {loopback};
-    return entry;
-}
-
 } // namespace
 
-class TestRingNotifications : public QObject {
+class TestRingNotifications : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
     std::unique_ptr<PrivateSessionBus> bus;
     std::unique_ptr<Caller> caller;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
-    std::unique_ptr<RecordingSound> sounds;
-    std::unique_ptr<FakeHost> host;
-    std::unique_ptr<TalkDaemon> daemon;
     std::unique_ptr<RecordingRingPresenter> popups;
     std::unique_ptr<NotificationServer> server;
     std::unique_ptr<DesktopNotifications> notifications;
@@ -61,8 +49,6 @@ class TestRingNotifications : public QObject {
             bus->connect(QStringLiteral("server-%1").arg(++connections)), body_markup);
         QVERIFY(server->registered());
     }
-
-    std::uint16_t port() const { return port_of(daemon->ntalkd_sock); }
 
     RequestFields announcement(const std::string& from = "alice") const {
         RequestFields fields = caller->request_fields(VARIANT_NTALK, ANNOUNCE);
@@ -102,14 +88,8 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        clock = std::make_unique<VirtualClock>();
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
+        make_lab();
         dns->answer_address(loopback, named("orbit.example"));
-        sounds = std::make_unique<RecordingSound>();
-        host = std::make_unique<FakeHost>();
-        daemon = std::make_unique<TalkDaemon>(*host);
-        host->daemon = daemon.get();
         popups = std::make_unique<RecordingRingPresenter>(daemon.get());
         notifications = std::make_unique<DesktopNotifications>(
             bus->connect(QStringLiteral("client-%1").arg(++connections)));
@@ -119,17 +99,12 @@ private Q_SLOTS:
         QVERIFY(daemon->open_daemon_sockets(0, 0));
     }
     void cleanup() {
-        host->daemon = nullptr;
-        daemon.reset();
+        end_daemon();
         presenter.reset();
         notifications.reset();
         popups.reset();
         server.reset();
-        host.reset();
-        sounds.reset();
-        dns.reset();
-        boxes.reset();
-        clock.reset();
+        end_lab();
         pump_until([] { return false; }, 3);
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);

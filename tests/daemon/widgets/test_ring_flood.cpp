@@ -12,6 +12,7 @@
 #include "daemon/widgets/answer_dialog.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
+#include "support/daemon_lab.h"
 #include "shell/app_globals.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
@@ -41,17 +42,11 @@ int visible_popups() {
 
 } // namespace
 
-class TestRingFlood : public QObject {
+class TestRingFlood : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
     std::unique_ptr<LogReader> log;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
-    std::unique_ptr<RecordingSound> sounds;
-    std::unique_ptr<FakeHost> host;
-    std::unique_ptr<TalkDaemon> daemon;
     std::unique_ptr<WidgetsRingPresenter> presenter;
 
     std::uint16_t port() const { return port_of(daemon->ntalkd_sock); }
@@ -70,27 +65,16 @@ private Q_SLOTS:
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));
-        clock = std::make_unique<VirtualClock>();
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>(); // every host unknown: the dotted address
-        sounds = std::make_unique<RecordingSound>();
-        host = std::make_unique<FakeHost>();
-        daemon = std::make_unique<TalkDaemon>(*host);
-        host->daemon = daemon.get();
+        make_lab(); // every host unknown: the dotted address
         presenter = std::make_unique<WidgetsRingPresenter>(*daemon, nullptr);
         daemon->set_ring_presenter(presenter.get());
         QVERIFY(daemon->open_daemon_sockets(0, 0));
         log->fresh();
     }
     void cleanup() {
-        host->daemon = nullptr;
-        daemon.reset();
+        end_daemon();
         presenter.reset();
-        host.reset();
-        sounds.reset();
-        dns.reset();
-        boxes.reset();
-        clock.reset();
+        end_lab();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         reset_config_state();
     }
