@@ -8,6 +8,7 @@
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/sound.h"
+#include "support/dialog_lab.h"
 #include "testing/recording_sound.h"
 #include "support/wave_files.h"
 #include "testing/message_box_recorder.h"
@@ -27,11 +28,6 @@ using namespace zk;
 using namespace zk::test;
 
 namespace {
-
-struct HelpRecorder : Help {
-    std::vector<unsigned> contexts;
-    void show_help(unsigned context) override { contexts.push_back(context); }
-};
 
 
 template <class Widget>
@@ -59,27 +55,18 @@ void pick(QComboBox* list, const QString& text) {
 
 } // namespace
 
-class TestGeneralConfigDialog : public QObject {
+class TestGeneralConfigDialog : public QObject, public DialogLab {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
     std::unique_ptr<zk::test::RecordingSound> sounds;
-    HelpRecorder help_recorder;
     QByteArray before;
 
     void load(const QByteArray& text) {
-        QFile f(ini_file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        f.close();
-        QVERIFY(LoadSettings());
+        DialogLab::load(text);
+        if (QTest::currentTestFailed())
+            return;
         before = ini_text();
         QCOMPARE(before, text); // loading writes nothing
-    }
-    QByteArray ini_text() const {
-        QFile f(ini_file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The file after OK: what it held with these lines added after the
     // section's last key (the profile writer's place for new keys).
@@ -98,14 +85,9 @@ class TestGeneralConfigDialog : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
-        boxes = std::make_unique<MessageBoxRecorder>();
+        make_lab();
         sounds = std::make_unique<zk::test::RecordingSound>();
         sounds->output = true;
-        install_help(&help_recorder);
-        help_recorder.contexts.clear();
         // The autostart folder of these tests.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
         // The program's own sounds for these tests.
@@ -113,12 +95,10 @@ private Q_SLOTS:
         QDir().mkpath(dir->filePath(QStringLiteral("data/zandrik/sounds")));
     }
     void cleanup() {
-        install_help(nullptr);
         sounds.reset();
-        boxes.reset();
         close_log();
         log_level = 0;
-        reset_config_state();
+        end_lab();
     }
 
     void the_controls_show_the_settings() {

@@ -11,6 +11,7 @@
 #include "config/widgets/local_user_editor.h"
 #include "config/widgets/widgets_list_editor_service.h"
 #include "platform/help.h"
+#include "support/dialog_lab.h"
 #include "support/modal_dialogs.h"
 #include "testing/message_box_recorder.h"
 
@@ -27,11 +28,6 @@ using namespace zk;
 using namespace zk::test;
 
 namespace {
-
-struct HelpRecorder : Help {
-    std::vector<unsigned> contexts;
-    void show_help(unsigned context) override { contexts.push_back(context); }
-};
 
 QPushButton* button(const QWidget* dialog, int id) {
     return dialog->findChild<QPushButton*>(QString::number(id));
@@ -65,27 +61,9 @@ QPoint row_point(const DragListBox* list, int row) {
 
 } // namespace
 
-class TestListEditor : public QObject {
+class TestListEditor : public QObject, public DialogLab {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    HelpRecorder help_recorder;
-
-    void write_ini(const QByteArray& text) {
-        QFile f(ini_file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    QByteArray ini_text() const {
-        QFile f(ini_file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-    }
-    // Loads the settings of an ini text (it must name a local user).
-    void load(const QByteArray& text) {
-        write_ini(text);
-        QVERIFY(LoadSettings());
-    }
     // Types text into the editor and presses Add (or Update).
     static void enter(ListEditorDialog& editor, const QString& text) {
         editor.name_edit()->setText(text);
@@ -99,18 +77,11 @@ class TestListEditor : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        install_help(&help_recorder);
-        help_recorder.contexts.clear();
+        make_lab();
     }
     void cleanup() {
-        install_help(nullptr);
         install_list_editor_service(nullptr);
-        boxes.reset();
-        reset_config_state();
+        end_lab();
     }
 
     void the_two_kinds_have_their_texts() {

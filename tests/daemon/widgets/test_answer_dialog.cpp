@@ -7,6 +7,7 @@
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "fake_answerer.h"
 #include "platform/help.h"
+#include "testing/help_recorder.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -45,12 +46,6 @@ QList<int> selected_rows(const AnswerDialog* list) {
         rows << list->list()->row(item);
     return rows;
 }
-
-class RecordingHelp : public Help {
-public:
-    void show_help(unsigned context) override { contexts.push_back(context); }
-    std::vector<unsigned> contexts;
-};
 
 // A fake daemon with three calls ringing and its presenter.
 struct Daemon {
@@ -282,7 +277,7 @@ private Q_SLOTS:
     }
 
     void help_opens_the_page_on_answering_calls() {
-        RecordingHelp recorder;
+        zk::test::HelpRecorder recorder;
         Help* previous = install_help(&recorder);
         Daemon daemon;
         AnswerDialog* list = daemon.open_list();

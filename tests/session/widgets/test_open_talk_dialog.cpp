@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "platform/help.h"
 #include "session/widgets/open_talk_dialog.h"
+#include "support/dialog_lab.h"
 #include "testing/message_box_recorder.h"
 
 #include <QComboBox>
@@ -19,11 +20,6 @@
 using namespace zk;
 
 namespace {
-
-struct HelpRecorder : Help {
-    std::vector<unsigned> contexts;
-    void show_help(unsigned context) override { contexts.push_back(context); }
-};
 
 QStringList items(const QComboBox* box) {
     QStringList texts;
@@ -53,38 +49,15 @@ void type(QComboBox* box, const QString& text) {
 
 } // namespace
 
-class TestOpenTalkDialog : public QObject {
+class TestOpenTalkDialog : public QObject, public zk::test::DialogLab {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    HelpRecorder help_recorder;
-
-    void load(const QByteArray& text) {
-        QFile f(ini_file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        f.close();
-        QVERIFY(LoadSettings());
-    }
-    QByteArray ini_text() const {
-        QFile f(ini_file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        install_help(&help_recorder);
-        help_recorder.contexts.clear();
+        make_lab();
     }
     void cleanup() {
-        install_help(nullptr);
-        boxes.reset();
-        reset_config_state();
+        end_lab();
     }
 
     void the_lists_come_in_list_order_with_the_first_chosen() {

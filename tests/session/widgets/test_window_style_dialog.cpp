@@ -9,6 +9,7 @@
 #include "platform/help.h"
 #include "session/widgets/pane_style.h"
 #include "session/widgets/window_style_dialog.h"
+#include "support/dialog_lab.h"
 #include "support/modal_dialogs.h"
 #include "testing/message_box_recorder.h"
 
@@ -26,11 +27,6 @@ using namespace zk;
 using namespace zk::test;
 
 namespace {
-
-struct HelpRecorder : Help {
-    std::vector<unsigned> contexts;
-    void show_help(unsigned context) override { contexts.push_back(context); }
-};
 
 QPushButton* button(const QWidget* dialog, int id) {
     return dialog->findChild<QPushButton*>(QString::number(id));
@@ -59,31 +55,15 @@ void right_click(QWidget* widget, const QPoint& point) {
 
 } // namespace
 
-class TestWindowStyleDialog : public QObject {
+class TestWindowStyleDialog : public QObject, public DialogLab {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    HelpRecorder help_recorder;
-
-    QByteArray ini_text() const {
-        QFile f(ini_file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-    }
 
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        install_help(&help_recorder);
-        help_recorder.contexts.clear();
+        make_lab();
     }
     void cleanup() {
-        install_help(nullptr);
-        boxes.reset();
-        reset_config_state();
+        end_lab();
     }
 
     void apply_is_offered_only_for_a_talk_window() {

@@ -27,6 +27,7 @@
 #include "support/modal_dialogs.h"
 #include "support/test_support.h"
 #include "support/wave_files.h"
+#include "testing/help_recorder.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"
@@ -55,11 +56,6 @@
 using namespace zk;
 
 namespace {
-
-struct HelpRecorder : Help {
-    std::vector<unsigned> contexts;
-    void show_help(unsigned context) override { contexts.push_back(context); }
-};
 
 std::string this_host_name() {
     std::string name;
@@ -110,7 +106,7 @@ class TestTalkIcon : public QObject {
     std::unique_ptr<MessageBoxRecorder> boxes;
     std::unique_ptr<ScriptedResolver> dns;
     std::unique_ptr<DescribedNetwork> network;
-    HelpRecorder help_recorder;
+    zk::test::HelpRecorder help_recorder;
     std::unique_ptr<zk::test::RecordingSound> sounds;
     std::unique_ptr<RecordingRingPresenter> rings;
     QPointer<TalkIcon> icon;
