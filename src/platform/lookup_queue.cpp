@@ -9,7 +9,7 @@ namespace zk {
 LookupQueue::LookupQueue(std::size_t max_running, std::size_t max_waiting)
     : max_running_(max_running), max_waiting_(max_waiting) {}
 
-LookupQueue::Admission LookupQueue::add(const std::string& key, Handle handle) {
+LookupQueue::Admission LookupQueue::add(const std::string& key, Handle handle, Lane lane) {
     if (auto it = queries_.find(key); it != queries_.end()) {
         it->second.handles.push_back(handle);
         key_of_[handle] = key;
@@ -18,16 +18,17 @@ LookupQueue::Admission LookupQueue::add(const std::string& key, Handle handle) {
     Admission admission = Admission::waiting;
     if (running_ < max_running_)
         admission = Admission::start;
-    else if (waiting_.size() >= max_waiting_)
+    else if (line(lane).size() >= max_waiting_)
         return Admission::refused;
     Query& query = queries_[key];
+    query.lane = lane;
     query.handles.push_back(handle);
     key_of_[handle] = key;
     if (admission == Admission::start) {
         query.running = true;
         ++running_;
     } else {
-        waiting_.push_back(key);
+        line(lane).push_back(key);
     }
     return admission;
 }
@@ -44,8 +45,9 @@ bool LookupQueue::remove(Handle handle, std::string* dropped_key) {
     std::vector<Handle>& handles = it->second.handles;
     handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
     if (handles.empty() && !it->second.running) {
+        std::deque<std::string>& waiting = line(it->second.lane);
         queries_.erase(it);
-        waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), key), waiting_.end());
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), key), waiting.end());
         if (dropped_key)
             *dropped_key = key;
     }
@@ -65,10 +67,14 @@ std::vector<LookupQueue::Handle> LookupQueue::finish(const std::string& key) {
 }
 
 std::optional<std::string> LookupQueue::take_next() {
-    if (running_ >= max_running_ || waiting_.empty())
+    if (running_ >= max_running_)
         return std::nullopt;
-    std::string key = waiting_.front();
-    waiting_.pop_front();
+    std::deque<std::string>& waiting = line(Lane::user).empty() ? line(Lane::network)
+                                                                : line(Lane::user);
+    if (waiting.empty())
+        return std::nullopt;
+    std::string key = waiting.front();
+    waiting.pop_front();
     queries_[key].running = true;
     ++running_;
     return key;

@@ -8,7 +8,10 @@
 // worker until it ends, wanted or not. When every worker is busy and the
 // waiting line is full, a new query is refused and its look-up fails at
 // once: a flood of look-ups that hang can then delay the others by at most
-// one bounded line. No threads here; the resolver that owns it does the work.
+// one bounded line. The user's own look-ups (the names they call) wait in a
+// line of their own, bounded the same way, which goes first: a flood from
+// the network can slow them but never turn them away. No threads here; the
+// resolver that owns it does the work.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +35,14 @@ public:
         refused, // no room: the look-up must fail at once
     };
 
+    // Whose look-up it is, and so which waiting line it joins.
+    enum class Lane { network = 0, user = 1 };
+
+    // At most max_running queries run; each line holds max_waiting.
     LookupQueue(std::size_t max_running, std::size_t max_waiting);
 
     // Files the look-up handle for key.
-    Admission add(const std::string& key, Handle handle);
+    Admission add(const std::string& key, Handle handle, Lane lane = Lane::network);
     // Takes a look-up off its query; a waiting query left with no look-up is
     // dropped, and its key given in dropped_key. False when the handle is not
     // filed.
@@ -46,11 +53,12 @@ public:
     std::optional<std::string> take_next();
 
     std::size_t running() const { return running_; }
-    std::size_t waiting() const { return waiting_.size(); }
+    std::size_t waiting() const { return waiting_[0].size() + waiting_[1].size(); }
 
 private:
     struct Query {
         bool running = false;
+        Lane lane = Lane::network;
         std::vector<Handle> handles;
     };
 
@@ -58,7 +66,8 @@ private:
     std::size_t max_waiting_;
     std::size_t running_ = 0;
     std::map<std::string, Query> queries_;
-    std::deque<std::string> waiting_;
+    std::deque<std::string> waiting_[2]; // by Lane
+    std::deque<std::string>& line(Lane lane) { return waiting_[static_cast<int>(lane)]; }
     std::map<Handle, std::string> key_of_;
 };
 

@@ -108,7 +108,9 @@ TaskHandle WorkerResolver::get_host_by_name(MessageTarget* target, unsigned mess
         post_answer(handle, HostEntry{name, {}, {address_net}}, 0);
         return handle;
     }
-    file(handle, name_key(name), [name](HostEntry& entry) { return resolve_name(name, entry); });
+    // Names are what the user calls (or this PC's own): their own line.
+    file(handle, name_key(name), LookupQueue::Lane::user,
+         [name](HostEntry& entry) { return resolve_name(name, entry); });
     return handle;
 }
 
@@ -117,13 +119,15 @@ TaskHandle WorkerResolver::get_host_by_addr(MessageTarget* target, unsigned mess
     const TaskHandle handle = start_task(target, message, result);
     if (handle == 0)
         return 0;
-    file(handle, address_key(address_net),
+    // Addresses are the callers' from the network.
+    file(handle, address_key(address_net), LookupQueue::Lane::network,
          [address_net](HostEntry& entry) { return resolve_address(address_net, entry); });
     return handle;
 }
 
-void WorkerResolver::file(TaskHandle handle, const std::string& key, Job job) {
-    switch (queue_.add(key, handle)) {
+void WorkerResolver::file(TaskHandle handle, const std::string& key, LookupQueue::Lane lane,
+                          Job job) {
+    switch (queue_.add(key, handle, lane)) {
     case LookupQueue::Admission::start:
         jobs_[key] = std::move(job);
         run(key);

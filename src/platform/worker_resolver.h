@@ -7,8 +7,10 @@
 //
 // Look-ups of the same name or address share one query, a query waits for a
 // free worker in a bounded line, and a cancelled look-up whose query has not
-// started takes it out of the line (LookupQueue). A look-up that finds the
-// line full fails at once with WSATRY_AGAIN.
+// started takes it out of the line (LookupQueue). A look-up that finds its
+// line full fails at once with WSATRY_AGAIN. Names (what the user calls)
+// wait in a line of their own that goes first; addresses (the callers'
+// reverse look-ups) in the other.
 #pragma once
 
 #include "host_lookup.h"
@@ -28,7 +30,7 @@ public:
     // attempts per name server by default), so a few are enough for a desktop
     // and a flood cannot take more threads than this.
     static constexpr std::size_t max_workers = 4;
-    // Queries that may wait for a worker. Two rounds of hung workers is at
+    // Queries that may wait for a worker, in each of the two lines. Two rounds of hung workers is at
     // most 20 s with one name server, well inside the daemon's 60 s for a
     // caller's look-up; beyond that a wait helps nobody, so the look-up fails
     // at once and the daemon uses the dotted address.
@@ -59,7 +61,7 @@ private:
 
     TaskHandle start_task(MessageTarget* target, unsigned message, HostEntry* result);
     // Files a look-up under its query's key, running, queueing or failing it.
-    void file(TaskHandle handle, const std::string& key, Job job);
+    void file(TaskHandle handle, const std::string& key, LookupQueue::Lane lane, Job job);
     // Hands a query to a worker.
     void run(const std::string& key);
     // Starts waiting queries while workers are free.

@@ -28,6 +28,25 @@ private Q_SLOTS:
         QCOMPARE(queue.add("addr 192.0.2.5", 6), Admission::waiting); // room again
     }
 
+    void the_users_line_goes_first_and_a_network_flood_cannot_fill_it() {
+        using Lane = LookupQueue::Lane;
+        LookupQueue queue(1, 2);
+        QCOMPARE(queue.add("addr 192.0.2.1", 1), Admission::start);
+        QCOMPARE(queue.add("addr 192.0.2.2", 2), Admission::waiting);
+        QCOMPARE(queue.add("addr 192.0.2.3", 3), Admission::waiting);
+        QCOMPARE(queue.add("addr 192.0.2.4", 4), Admission::refused); // the network's line is full
+        QCOMPARE(queue.add("name talkhost", 5, Lane::user), Admission::waiting);
+        QCOMPARE(queue.add("name otherhost", 6, Lane::user), Admission::waiting);
+        QCOMPARE(queue.add("name third", 7, Lane::user), Admission::refused); // its own bound
+        QCOMPARE(queue.waiting(), size_t{4});
+
+        queue.finish("addr 192.0.2.1");
+        QCOMPARE(queue.take_next(), std::optional<std::string>("name talkhost"));
+        QVERIFY(queue.remove(6)); // cancelled while waiting: it never runs
+        queue.finish("name talkhost");
+        QCOMPARE(queue.take_next(), std::optional<std::string>("addr 192.0.2.2"));
+    }
+
     void identical_look_ups_share_one_query_data() {
         QTest::addColumn<bool>("waits"); // whether the shared query waits for a worker
         QTest::newRow("while it runs") << false;

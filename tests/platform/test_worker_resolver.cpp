@@ -92,6 +92,13 @@ private Q_SLOTS:
         QCOMPARE(r.handles(), std::vector<TaskHandle>{refused});
         QCOMPARE(r.completions[0].error, WSATRY_AGAIN);
 
+        // A name the user calls has a line of its own: not refused, it waits.
+        const TaskHandle users =
+            real.get_host_by_name(&r, resolved_message, "talkhost.example", &buffers[used++]);
+        QVERIFY(users != 0);
+        pump_until([] { return false; }, 5);
+        QCOMPARE(r.handles(), std::vector<TaskHandle>{refused});
+
         // Cancelled while waiting: these never start and never ask.
         const int last = 101 + waiting - 1;
         for (int n = last - 3; n <= last; ++n)
@@ -99,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(real.cancel(handle_of[101]), 0); // its twin still wants the answer
 
         // Everything left ends through the resolver's own time-outs.
-        std::vector<TaskHandle> expected{refused, second_of_101};
+        std::vector<TaskHandle> expected{refused, second_of_101, users};
         for (int n = 1; n <= workers; ++n)
             expected.push_back(handle_of[n]);
         for (int n = 102; n < last - 3; ++n)
@@ -115,6 +122,11 @@ private Q_SLOTS:
         }
         std::sort(answered.begin(), answered.end()); // each handle once
         QCOMPARE(answered, expected);
+
+        // The user's line went first: its name ended before the last address.
+        const std::vector<TaskHandle> order = r.handles();
+        const auto at = [&](TaskHandle h) { return std::find(order.begin(), order.end(), h); };
+        QVERIFY(at(users) < at(handle_of[last - 4]));
 
         QCOMPARE(server.times_asked(test_net(101)), 1); // shared by two look-ups
         for (int n = 102; n < last - 3; ++n)
