@@ -6,6 +6,7 @@
 #include "session/talk_session.h"
 
 #include "session_test_support.h"
+#include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
 #include <QTest>
@@ -16,25 +17,10 @@ using namespace zk::test;
 namespace {
 
 // An answering window whose caller (peer) listens on 127.0.0.2.
-struct Conversation {
-    explicit Conversation(SessionLab& the_lab) : lab(the_lab) {
-        ok = peer.listen_on(remote_host_ip);
-        const sockaddr_in at = peer.listen_address();
-        the_lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
-        the_lab.ntalk.remote->on(LOOK_UP, [at](const DatagramTap::Received&) {
-            DatagramTap::Reply r;
-            r.id_num = 5;
-            r.addr = at;
-            return std::vector<DatagramTap::Reply>{r};
-        });
-        TalkCall call;
-        call.variant = VARIANT_NTALK;
-        call.remote_user = QStringLiteral("alice");
-        call.local_user = QStringLiteral("kim");
-        call.host = QStringLiteral("127.0.0.2");
-        call.remote_address = remote_host_ip;
-        call.initiator = false;
-        session = std::make_unique<TalkSession>(view, call);
+struct Conversation : InvitingCaller {
+    explicit Conversation(SessionLab& the_lab)
+        : InvitingCaller(*the_lab.ntalk.remote, remote_host_ip), lab(the_lab) {
+        session = std::make_unique<TalkSession>(view, answered_call(remote_host_ip));
     }
     // Starts and waits for the TCP connection and our edit characters.
     bool open() {
@@ -48,10 +34,8 @@ struct Conversation {
     }
 
     SessionLab& lab;
-    StreamPeer peer;
     RecordingTalkView view;
     std::unique_ptr<TalkSession> session;
-    bool ok = false;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "session/machine_addresses.h"
 #include "session_test_support.h"
+#include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
 #include <QTest>
@@ -31,14 +32,7 @@ TalkCall calling(const QString& host = QStringLiteral("127.0.0.2"),
 }
 
 TalkCall answering(int variant = VARIANT_NTALK) {
-    TalkCall call;
-    call.variant = variant;
-    call.remote_user = QStringLiteral("alice");
-    call.local_user = QStringLiteral("kim");
-    call.host = QStringLiteral("127.0.0.2");
-    call.remote_address = remote_host_ip;
-    call.initiator = false;
-    return call;
+    return InvitingCaller::answered_call(remote_host_ip, variant);
 }
 
 // A remote daemon that knows no invitation and rings: ANNOUNCE ids count

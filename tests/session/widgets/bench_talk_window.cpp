@@ -22,6 +22,7 @@
 #include "session/session_test_support.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
+#include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <poll.h>
 #include <sys/resource.h>
@@ -108,28 +110,17 @@ std::thread send_in_background(int fd, std::string bytes) {
 // An answering window connected to a peer on 127.0.0.2.
 struct Setup {
     SessionLab lab;
-    StreamPeer peer;
+    std::optional<InvitingCaller> caller;
     TalkWindow* window = nullptr;
 
     bool start() {
-        if (!lab.ok() || !peer.listen_on(remote_host_ip))
+        if (!lab.ok())
             return false;
-        const sockaddr_in at = peer.listen_address();
-        lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
-        lab.ntalk.remote->on(LOOK_UP, [at](const DatagramTap::Received&) {
-            DatagramTap::Reply r;
-            r.id_num = 5;
-            r.addr = at;
-            return std::vector<DatagramTap::Reply>{r};
-        });
-        TalkCall call;
-        call.variant = VARIANT_NTALK;
-        call.remote_user = QStringLiteral("alice");
-        call.local_user = QStringLiteral("kim");
-        call.host = QStringLiteral("127.0.0.2");
-        call.remote_address = remote_host_ip;
-        call.initiator = false;
-        window = new TalkWindow(call);
+        caller.emplace(*lab.ntalk.remote, remote_host_ip);
+        if (!caller->ok)
+            return false;
+        StreamPeer& peer = caller->peer;
+        window = new TalkWindow(InvitingCaller::answered_call(remote_host_ip));
         window->myedit()->setFocus();
         return peer.accept_one() && peer.read(3).size() == 3 && peer.write("\x7f\x15\x17") &&
                lab.settle_until([&] { return window->connected_indicator(); });
@@ -151,7 +142,7 @@ int run_burst(Setup& s) {
     const std::string text = conversation_text(1 << 20);
     const double before = peak_rss_mb();
     const auto t0 = Clock::now();
-    std::thread sender = send_in_background(s.peer.fd(), text);
+    std::thread sender = send_in_background(s.caller->peer.fd(), text);
     const bool all = wait_for_text(s.window->hisedit(), static_cast<qsizetype>(text.size()));
     s.window->hisedit()->viewport()->repaint();
     const double elapsed = ms_since(t0);
@@ -180,8 +171,8 @@ int run_keys(Setup& s) {
             QTest::keyClick(my, Qt::Key_Return);
         else
             QTest::keyClick(my, c);
-        pollfd p{s.peer.fd(), POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0 || ::recv(s.peer.fd(), &byte, 1, 0) != 1) {
+        pollfd p{s.caller->peer.fd(), POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0 || ::recv(s.caller->peer.fd(), &byte, 1, 0) != 1) {
             std::printf("keys: FAILED at key %d\n", i);
             return 1;
         }
@@ -204,7 +195,7 @@ int run_long(Setup& s) {
         // A MiB arrives in pieces of a few KiB, as a long talk would bring it.
         for (std::size_t at = 0; at < text.size(); at += 4096) {
             const std::string piece = text.substr(at, 4096);
-            std::thread sender = send_in_background(s.peer.fd(), piece);
+            std::thread sender = send_in_background(s.caller->peer.fd(), piece);
             sender.join();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         }
@@ -249,7 +240,7 @@ int run_demo(Setup& s) {
     QTest::keyClicks(my, QStringLiteral("Hi Bob, are you there?"));
     QTest::keyClick(my, Qt::Key_Return);
     QTest::keyClicks(my, QStringLiteral("The build is green again. Lunch at noon?"));
-    s.peer.write("hi alice!\nyes, here. it is raining in Z\xc3\xbcrich...\nnoon is fine, see yoo\x7fu there");
+    s.caller->peer.write("hi alice!\nyes, here. it is raining in Z\xc3\xbcrich...\nnoon is fine, see yoo\x7fu there");
     QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "session/session_test_support.h"
 #include "session/widgets/talk_edit.h"
+#include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
 #include <QAction>
@@ -23,18 +24,9 @@ Q_DECLARE_METATYPE(QList<QByteArray>)
 namespace {
 
 // An answering window and its caller on 127.0.0.2.
-struct Conversation {
-    explicit Conversation(SessionLab& the_lab) : lab(the_lab) {
-        ok = peer.listen_on(remote_host_ip);
-        const sockaddr_in at = peer.listen_address();
-        lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
-        lab.ntalk.remote->on(LOOK_UP, [at](const DatagramTap::Received&) {
-            DatagramTap::Reply r;
-            r.id_num = 5;
-            r.addr = at;
-            return std::vector<DatagramTap::Reply>{r};
-        });
-    }
+struct Conversation : InvitingCaller {
+    explicit Conversation(SessionLab& the_lab)
+        : InvitingCaller(*the_lab.ntalk.remote, remote_host_ip), lab(the_lab) {}
     ~Conversation() {
         while (!talk_windows.empty())
             talk_windows.front()->close_window();
@@ -43,14 +35,7 @@ struct Conversation {
     // Opens the window and runs until the conversation does (the peer
     // answers with a Unix terminal's edit characters).
     bool start() {
-        TalkCall call;
-        call.variant = VARIANT_NTALK;
-        call.remote_user = QStringLiteral("alice");
-        call.local_user = QStringLiteral("kim");
-        call.host = QStringLiteral("127.0.0.2");
-        call.remote_address = remote_host_ip;
-        call.initiator = false;
-        window = new TalkWindow(call);
+        window = new TalkWindow(answered_call(remote_host_ip));
         window->activateWindow();
         window->myedit()->setFocus();
         return ok && peer.accept_one() && peer.read(3) == std::string("\x08\x15\x17", 3) &&
@@ -59,9 +44,7 @@ struct Conversation {
     }
 
     SessionLab& lab;
-    StreamPeer peer;
     TalkWindow* window = nullptr;
-    bool ok = false;
 };
 
 } // namespace
