@@ -13,6 +13,7 @@
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
 #include "support/modal_dialogs.h"
+#include "support/talk_window_lab.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -32,16 +33,6 @@ using namespace zk;
 
 namespace {
 
-TalkCall bob_call() {
-    return {.variant = 0,
-            .remote_user = QStringLiteral("bob"),
-            .local_user = QStringLiteral("alice"),
-            .host = QStringLiteral("unixhost"),
-            .tty = QString(),
-            .remote_address = 0,
-            .initiator = true};
-}
-
 QString stored(const QString& key) {
     return get_profile_string(settings_section, key, QStringLiteral("<absent>"), 200, ini_file);
 }
@@ -59,35 +50,15 @@ void answer_wrap_dialog(const QString& text, int button_id) {
 
 } // namespace
 
-class TestTalkWindow : public QObject {
+class TestTalkWindow : public QObject, public zk::test::TalkWindowLab {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    // The windows' sessions look their host up here, and wait.
-    std::unique_ptr<ScriptedResolver> dns;
-
-    // Closes every window and lets them go.
-    void close_all() {
-        while (!talk_windows.empty())
-            talk_windows.front()->close_window();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
+        make_lab();
         settings.talk_window_rect = {100, 80, 740, 560};
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
-        dns->stay_silent("unixhost");
     }
     void cleanup() {
-        close_all();
-        dns.reset();
-        boxes.reset();
-        reset_config_state();
+        end_lab();
     }
 
     void layout_data() {

@@ -5,6 +5,7 @@
 
 #include "config/settings.h"
 #include "session/widgets/talk_edit.h"
+#include "support/talk_window_lab.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
 
@@ -18,25 +19,8 @@
 
 using namespace zk;
 
-namespace {
-
-TalkCall bob_call() {
-    return {.variant = 0,
-            .remote_user = QStringLiteral("bob"),
-            .local_user = QStringLiteral("alice"),
-            .host = QStringLiteral("unixhost"),
-            .tty = QString(),
-            .remote_address = 0,
-            .initiator = true};
-}
-
-} // namespace
-
-class TestTalkWindowTranscript : public QObject {
+class TestTalkWindowTranscript : public QObject, public zk::test::TalkWindowLab {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<ScriptedResolver> dns;
     TalkWindow* window = nullptr;
 
     QStringList files() const {
@@ -47,24 +31,14 @@ class TestTalkWindowTranscript : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reset_config_state();
-        dir = std::make_unique<QTemporaryDir>();
-        ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        dns = std::make_unique<ScriptedResolver>();
-        dns->stay_silent("unixhost");
+        make_lab();
         window = new TalkWindow(bob_call());
         window->myedit()->setPlainText(QStringLiteral("Grüße aus Köln, 日本語も"));
         const QByteArray received = QStringLiteral("Ζαντρικ – ça va\n").toUtf8();
         window->show_received(received.constData(), static_cast<int>(received.size()));
     }
     void cleanup() {
-        while (!talk_windows.empty())
-            talk_windows.front()->close_window();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dns.reset();
-        boxes.reset();
-        reset_config_state();
+        end_lab();
     }
 
     void the_file_menu_offers_it() {
