@@ -197,6 +197,32 @@ def check_namespaces():
     run([ip_binary(), "netns", "del", probe], check=False)
 
 
+def check_lab(prefix):
+    """Gives None when the peers are there and namespaces can be made; else
+    prints why and gives the exit status (as check_peers does; a skip when
+    namespaces cannot be made)."""
+    missing = check_peers(prefix)
+    if missing is not None:
+        return missing
+    try:
+        check_namespaces()
+    except Unavailable as error:
+        print(f"{prefix}: SKIP: cannot make network namespaces here: {error}")
+        return SKIP
+    return None
+
+
+def stop_on_signal(number, _frame):
+    """Turns SIGTERM (CTest's time-out) into an exception, so the lab is torn down."""
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+def stop_on_signals():
+    """A test's SIGTERM and SIGHUP end it through stop_on_signal."""
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    signal.signal(signal.SIGHUP, stop_on_signal)
+
+
 ACCOUNTS = os.path.join(RUN_ROOT, "accounts.json")
 
 

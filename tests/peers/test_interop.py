@@ -29,7 +29,6 @@ daemon logs and the screens on standard output).
 
 import argparse
 import os
-import shutil
 import signal
 import sys
 import time
@@ -37,7 +36,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlab  # noqa: E402
-from zandrik_process import Driver, Failure  # noqa: E402
+from zandrik_process import Driver, Failure, copy_driver  # noqa: E402
 
 PC_USER = "kim"
 UNIX_USER = "lee"
@@ -151,9 +150,7 @@ def run_cases(lab, binary, chosen):
     """Runs the chosen cases, one program instance per hosts-file state."""
     lee = lab.open_terminal("unix", UNIX_USER)
     # kim's program runs from the lab, so a build tree kim cannot enter still works.
-    copy = os.path.join(lab.run_dir, "zandrik_driver")
-    shutil.copy2(binary, copy)
-    os.chmod(copy, 0o755)
+    copy = copy_driver(lab, binary)
     failed = []
     driver = None
     for forget in (False, True):
@@ -195,27 +192,16 @@ def run_cases(lab, binary, chosen):
     return failed
 
 
-def stop_on_signal(number, _frame):
-    """Turns SIGTERM (CTest's time-out) into an exception, so the lab is torn down."""
-    raise KeyboardInterrupt(f"signal {number}")
-
-
 def main(argv):
     """Runs the cases in a fresh lab and gives the exit status."""
-    signal.signal(signal.SIGTERM, stop_on_signal)
-    signal.signal(signal.SIGHUP, stop_on_signal)
+    peerlab.stop_on_signals()
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--driver", required=True)
     parser.add_argument("--case", action="append", choices=[name for name, _, _ in CASES])
     args = parser.parse_args(argv)
-    missing = peerlab.check_peers("test_interop")
-    if missing is not None:
-        return missing
-    try:
-        peerlab.check_namespaces()
-    except peerlab.Unavailable as error:
-        print(f"test_interop: SKIP: cannot make network namespaces here: {error}")
-        return peerlab.SKIP
+    unready = peerlab.check_lab("test_interop")
+    if unready is not None:
+        return unready
     chosen = args.case or [name for name, _, _ in CASES]
     started = time.monotonic()
     lab = peerlab.Lab()

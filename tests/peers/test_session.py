@@ -70,7 +70,6 @@ recorded traffic on standard output). Every wait is bounded.
 
 import argparse
 import os
-import shutil
 import signal
 import sys
 import time
@@ -78,7 +77,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlab  # noqa: E402
-from zandrik_process import Driver, Failure  # noqa: E402
+from zandrik_process import Driver, Failure, copy_driver  # noqa: E402
 
 PC_USER = "kim"
 UNIX_USER = "lee"
@@ -221,15 +220,6 @@ def converse(first, second, first_hello, second_hello):
 
 
 # ------------------------------------------------------------------ helpers
-
-def copy_driver(lab, binary):
-    """Copies the driver into the lab, where its users can run it."""
-    copy = os.path.join(lab.run_dir, "zandrik_driver")
-    if not os.path.exists(copy):
-        shutil.copy2(binary, copy)
-        os.chmod(copy, 0o755)
-    return copy
-
 
 def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518, settings=()):
     """Starts a whole Zandrik in a host of the lab and waits until it serves."""
@@ -805,27 +795,16 @@ def run_case(name, binary):
     return passed
 
 
-def stop_on_signal(number, _frame):
-    """Turns SIGTERM (CTest's time-out) into an exception, so the lab is torn down."""
-    raise KeyboardInterrupt(f"signal {number}")
-
-
 def main(argv):
     """Runs the chosen cases and gives the exit status."""
-    signal.signal(signal.SIGTERM, stop_on_signal)
-    signal.signal(signal.SIGHUP, stop_on_signal)
+    peerlab.stop_on_signals()
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--driver", required=True)
     parser.add_argument("--case", action="append", choices=list(CASES))
     args = parser.parse_args(argv)
-    missing = peerlab.check_peers("test_session")
-    if missing is not None:
-        return missing
-    try:
-        peerlab.check_namespaces()
-    except peerlab.Unavailable as error:
-        print(f"test_session: SKIP: cannot make network namespaces here: {error}")
-        return peerlab.SKIP
+    unready = peerlab.check_lab("test_session")
+    if unready is not None:
+        return unready
     chosen = args.case or list(CASES)
     started = time.monotonic()
     failed = []

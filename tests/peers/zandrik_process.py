@@ -8,10 +8,20 @@ wait bounded, and turns an error answer into Failure.
 
 import os
 import selectors
+import shutil
 import subprocess
 import time
 
 import peerlab
+
+
+def copy_driver(lab, binary):
+    """Copies the driver into the lab, where its users can run it."""
+    copy = os.path.join(lab.run_dir, "zandrik_driver")
+    if not os.path.exists(copy):
+        shutil.copy2(binary, copy)
+        os.chmod(copy, 0o755)
+    return copy
 
 
 class Failure(Exception):
