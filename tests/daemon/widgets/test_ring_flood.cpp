@@ -49,8 +49,6 @@ class TestRingFlood : public QObject, public DaemonLab {
     std::unique_ptr<LogReader> log;
     std::unique_ptr<WidgetsRingPresenter> presenter;
 
-    std::uint16_t port() const { return port_of(daemon->ntalkd_sock); }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir.isValid());
