@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace zk {
@@ -400,6 +401,8 @@ QString TalkWindow::message_pane_text() const {
     return prompt.isEmpty() ? message_pane_->text() : prompt;
 }
 
+QString TalkWindow::message_pane_tip() const { return message_pane_->toolTip(); }
+
 QString TalkWindow::add_to_hotlist_now() {
     // The session names the party user@host from the first attempt on.
     QString address = session_->remote_party();
@@ -413,6 +416,10 @@ QString TalkWindow::add_to_hotlist_now() {
 void TalkWindow::show_status(const QString& text) {
     status_text_ = text;
     message_pane_->setText(text);
+    // At the usual window width the indicator panes leave room for about
+    // 35 characters, so a longer status is cut; its tip keeps it readable.
+    message_pane_->setToolTip(text.isEmpty() ? QString()
+                                             : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
 void TalkWindow::set_title(const QString& title) { setWindowTitle(title); }

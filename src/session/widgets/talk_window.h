@@ -95,6 +95,8 @@ public:
     bool connected_indicator() const;
     // The message pane as the user sees it (a menu prompt while one shows).
     QString message_pane_text() const;
+    // The tip of the message pane (the whole status, as plain text).
+    QString message_pane_tip() const;
 
     // TalkView
     void show_status(const QString& text) override;

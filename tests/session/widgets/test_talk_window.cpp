@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -454,6 +456,27 @@ private Q_SLOTS:
         window->show_status(QStringLiteral("<b>Resolving hostname...</b>"));
         QCOMPARE(window->status_text(), QStringLiteral("<b>Resolving hostname...</b>"));
         QCOMPARE(window->message_pane_text(), QStringLiteral("<b>Resolving hostname...</b>"));
+    }
+
+    // A status longer than the message pane (the indicator panes take most
+    // of a 640-pixel window) is cut there; its tip holds it whole, as plain text.
+    void a_cut_status_can_be_read_in_its_tip() {
+        auto* window = new TalkWindow(bob_call());
+        const QString text = QStringLiteral("Trying to connect to your party's talk daemon <b>x</b>");
+        window->show_status(text);
+        QLabel* pane = nullptr;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == text)
+                pane = label;
+        QVERIFY(pane);
+        QCOMPARE(window->width(), 640);
+        QVERIFY(pane->fontMetrics().horizontalAdvance(text) > pane->width());
+        QVERIFY(!window->message_pane_tip().isEmpty());
+        QTextDocument tip;
+        tip.setHtml(window->message_pane_tip());
+        QCOMPARE(tip.toPlainText(), text);
+        window->show_status(QString());
+        QCOMPARE(window->message_pane_tip(), QString());
     }
 };
 
