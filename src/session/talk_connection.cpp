@@ -5,6 +5,7 @@
 #include "platform/timer_service.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"
+#include "session/utf8_bytes.h"
 
 namespace zk {
 
@@ -74,34 +75,12 @@ void TalkConnection::flush() {
         send_queue_.flush(talk_socket_);
 }
 
-std::string TalkConnection::utf8_of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return out;
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 bool TalkConnection::send_char(char32_t c) {
     if (!connected_)
         return false;
     if (c == U'\r')
         c = U'\n';
-    const std::string bytes = utf8_of(c);
+    const std::string bytes = utf8_bytes(c);
     if (bytes.empty())
         return false;
     if (!send_queue_.empty()) {

@@ -55,10 +55,6 @@ public:
     bool edit_chars_in() const { return edit_chars_in_; }
     const SendQueue& send_queue() const { return send_queue_; }
 
-    // The UTF-8 bytes of a character; empty for one that has none
-    // (a surrogate or a value past U+10FFFF).
-    static std::string utf8_of(char32_t c);
-
 private:
     MessageTarget& owner_;
     TalkView& view_;

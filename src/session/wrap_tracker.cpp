@@ -5,6 +5,8 @@
 // which then stays untracked until it ends.
 #include "session/wrap_tracker.h"
 
+#include "session/utf8_bytes.h"
+
 #include <QList>
 #include <algorithm>
 
@@ -16,28 +18,6 @@ constexpr char32_t BACKSPACE = 0x08;
 constexpr char32_t LINE_FEED = 0x0A;
 constexpr char32_t CARRIAGE_RETURN = 0x0D;
 constexpr char32_t BLANK = 0x20;
-
-// Appends c to out as UTF-8.
-void append_utf8(std::string& out, char32_t c) {
-    char buf[4];
-    int n = 0;
-    if (c < 0x80) {
-        buf[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        buf[n++] = static_cast<char>(0xC0 | (c >> 6));
-        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        buf[n++] = static_cast<char>(0xE0 | (c >> 12));
-        buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        buf[n++] = static_cast<char>(0xF0 | (c >> 18));
-        buf[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-}
 
 // Word-erase stops at spaces and tabs.
 bool is_word_gap(char32_t c) {
@@ -150,7 +130,7 @@ std::string WrapTracker::transform_paste(const QString& text) {
     // Emits the stored characters [from, to) of the line.
     auto emit_range = [&](int from, int to) {
         for (int i = from; i < to && i < LINE_BUF_SIZE; ++i)
-            append_utf8(out, line_buf_[static_cast<std::size_t>(i)]);
+            out += utf8_bytes(line_buf_[static_cast<std::size_t>(i)]);
     };
     int m = line_len_; // characters of the line sent before the paste, not yet re-sent
     qsizetype pos = 0;
@@ -161,7 +141,7 @@ std::string WrapTracker::transform_paste(const QString& text) {
             continue;
         if (!tracking()) {
             // A line longer than the buffer goes as it is, until it ends.
-            append_utf8(out, c);
+            out += utf8_bytes(c);
             if (c == LINE_FEED)
                 start_line();
             else
@@ -179,7 +159,7 @@ std::string WrapTracker::transform_paste(const QString& text) {
         if (!store(c)) {
             // The line just outgrew the buffer: send what is pending and c.
             emit_range(m, LINE_BUF_SIZE);
-            append_utf8(out, c);
+            out += utf8_bytes(c);
             m = line_len_;
             continue;
         }
@@ -206,7 +186,7 @@ std::string WrapTracker::transform_paste(const QString& text) {
             const char32_t w = line_buf_[static_cast<std::size_t>(i)];
             if (w == BLANK)
                 continue;
-            append_utf8(out, w);
+            out += utf8_bytes(w);
             line_buf_[static_cast<std::size_t>(word++)] = w;
         }
         line_len_ = word;
