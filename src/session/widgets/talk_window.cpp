@@ -188,6 +188,12 @@ void TalkWindow::build_status_bar() {
     wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(wrap_indicator_text) +
                               margin);
     bar->addPermanentWidget(wrap_pane_);
+    // A menu prompt is drawn beside the indicator panes and would be cut
+    // at about 35 characters; while one shows, it has the whole bar.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& prompt) {
+        connected_pane_->setHidden(!prompt.isEmpty());
+        wrap_pane_->setHidden(!prompt.isEmpty());
+    });
 }
 
 void TalkWindow::apply_colours_and_font() {

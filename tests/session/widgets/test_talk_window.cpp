@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -438,6 +439,27 @@ private Q_SLOTS:
         QStatusTipEvent leave{QString()};
         QCoreApplication::sendEvent(window, &leave);
         QCOMPARE(window->message_pane_text(), QStringLiteral("Scanning for remote talk daemon..."));
+    }
+
+    // A prompt longer than the message pane (the Window Style one at 640
+    // pixels) has the whole bar while it shows; the indicators come back.
+    void a_menu_prompt_has_the_whole_status_bar() {
+        auto* window = new TalkWindow(bob_call());
+        QCOMPARE(window->width(), 640);
+        const QString prompt = QStringLiteral("Configure window layout, colors, and fonts");
+        window->command_action(TalkWindow::ID_WINDOW_STYLE)->showStatusText(window);
+        QCOMPARE(window->message_pane_text(), prompt);
+        QList<QLabel*> indicators;
+        for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+            if (label->text() == window->wrap_pane_text() || label->frameShape() == QFrame::Panel)
+                indicators.append(label);
+        QCOMPARE(indicators.size(), 2);
+        for (QLabel* label : indicators)
+            QVERIFY(label->isHidden());
+        QStatusTipEvent leave{QString()};
+        QCoreApplication::sendEvent(window, &leave);
+        for (QLabel* label : indicators)
+            QVERIFY(!label->isHidden());
     }
 
     // "&About Zandrik..." opens the program's about box over this window.
