@@ -21,6 +21,14 @@
 namespace zk::test {
 
 class TalkWindowLab {
+public:
+    // Closes every window and lets them go.
+    static void close_all() {
+        while (!talk_windows.empty())
+            talk_windows.front()->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
 protected:
     // A call from this side to bob at unixhost, which stays unresolved.
     static TalkCall bob_call() {
@@ -50,13 +58,6 @@ protected:
         boxes.reset();
         reset_config_state();
     }
-    // Closes every window and lets them go.
-    static void close_all() {
-        while (!talk_windows.empty())
-            talk_windows.front()->close_window();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MessageBoxRecorder> boxes;
     // The windows' sessions look their host up here, and wait.

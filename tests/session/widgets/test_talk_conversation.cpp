@@ -9,6 +9,7 @@
 #include "session/widgets/talk_edit.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
+#include "support/talk_window_lab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +28,7 @@ namespace {
 struct Conversation : InvitingCaller {
     explicit Conversation(SessionLab& the_lab)
         : InvitingCaller(*the_lab.ntalk.remote, remote_host_ip), lab(the_lab) {}
-    ~Conversation() {
-        while (!talk_windows.empty())
-            talk_windows.front()->close_window();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~Conversation() { TalkWindowLab::close_all(); }
     // Opens the window and runs until the conversation does (the peer
     // answers with a Unix terminal's edit characters).
     bool start() {
