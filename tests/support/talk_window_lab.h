@@ -8,6 +8,8 @@
 #pragma once
 
 #include "config/settings.h"
+#include "protocol/daemon_port.h"
+#include "protocol/talk_codes.h"
 #include "protocol/talk_call.h"
 #include "session/widgets/talk_window.h"
 #include "testing/message_box_recorder.h"
@@ -16,7 +18,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zk::test {
 
@@ -49,6 +55,19 @@ protected:
         boxes = std::make_unique<MessageBoxRecorder>();
         dns = std::make_unique<ScriptedResolver>();
         dns->stay_silent("unixhost");
+        // A window given an address scans it at once: its requests go to
+        // ports of the lab's own that never answer, never to a talk daemon
+        // that may run on this machine.
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            saved_ports[variant] = daemon_port(variant);
+            silent[variant] = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in any{};
+            any.sin_family = AF_INET;
+            socklen_t length = sizeof any;
+            ::bind(silent[variant], reinterpret_cast<const sockaddr*>(&any), sizeof any);
+            ::getsockname(silent[variant], reinterpret_cast<sockaddr*>(&any), &length);
+            set_daemon_port(variant, ntohs(any.sin_port));
+        }
     }
     // Every window closed and gone, the recorders removed, the settings
     // back to a fresh start.
@@ -57,11 +76,20 @@ protected:
         dns.reset();
         boxes.reset();
         reset_config_state();
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            set_daemon_port(variant, saved_ports[variant]);
+            if (silent[variant] >= 0)
+                ::close(silent[variant]);
+            silent[variant] = -1;
+        }
     }
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MessageBoxRecorder> boxes;
     // The windows' sessions look their host up here, and wait.
     std::unique_ptr<ScriptedResolver> dns;
+    // The daemon ports the windows use meanwhile, by variant.
+    int silent[2] = {-1, -1};
+    std::uint16_t saved_ports[2] = {0, 0};
 };
 
 } // namespace zk::test
