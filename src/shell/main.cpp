@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +39,26 @@ void quiet_start_messages(QtMsgType type, const QMessageLogContext&, const QStri
         std::abort();
 }
 
+// The options a Linux user tries first get an answer, not the target-file
+// rule ("--help" would otherwise be read as a file that holds a target).
+bool print_help(int argc, char** argv) {
+    if (argc != 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0))
+        return false;
+    std::fputs("Usage: zndrk32 [/i inifile] [/v level] [/l logfile | /ln logfile]\n"
+               "               [[/f fromname] user@host [tty]]\n"
+               "       zndrk32 [options] targetfile   (a file that holds user@host [tty])\n"
+               "\n"
+               "Zandrik talks with the users of Unix talk and with other Zandriks, and\n"
+               "answers their calls while it runs. With user@host it calls at once; a\n"
+               "second start hands its target to the running program.\n"
+               "  /i inifile    settings file (default ~/.config/zandrik/zandrik.ini)\n"
+               "  /v level      log level 0 to 7\n"
+               "  /l logfile    log file (/ln empties it first)\n"
+               "  /f fromname   the local user name to call as\n",
+               stdout);
+    return true;
+}
+
 bool display_named() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
@@ -46,6 +67,8 @@ bool display_named() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (print_help(argc, argv))
+        return 0;
     if (!display_named()) {
         std::fputs("zndrk32: no graphical display (DISPLAY is not set); Zandrik needs a desktop "
                    "session.\n",

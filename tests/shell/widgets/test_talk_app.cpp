@@ -179,6 +179,27 @@ private Q_SLOTS:
         app.exit_instance();
     }
 
+    // --help answers on standard output, without a display, and starts nothing.
+    void help_options_print_the_usage_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << QStringLiteral("--help");
+        QTest::newRow("-h") << QStringLiteral("-h");
+    }
+    void help_options_print_the_usage() {
+        QFETCH(QString, option);
+        QProcess help;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        help.setProcessEnvironment(env);
+        help.start(QStringLiteral(ZNDRK32_PATH), {option});
+        QVERIFY(help.waitForFinished(10000));
+        QCOMPARE(help.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(help.exitCode(), 0);
+        QVERIFY(help.readAllStandardOutput().startsWith("Usage: zndrk32 "));
+    }
+
     void a_second_process_hands_its_target_over_and_waits() {
         TalkApp app;
         QVERIFY(app.init_instance({}));
