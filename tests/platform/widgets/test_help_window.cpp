@@ -106,6 +106,17 @@ private Q_SLOTS:
         window.close();
     }
 
+    void escape_closes_the_window() {
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.show_help(HELP_CONTENTS_CONTEXT);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.browser(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
     void the_window_shows_fully_on_the_screen() {
         MessageBoxRecorder boxes;
         HelpWindow window;
