@@ -150,7 +150,12 @@ import re, statistics, sys
 raw, runs, count, pingpong, invites, *columns = sys.argv[1:]
 titles = {"netkit": "netkit talkd", "inetutils": "inetutils talkd", "zandrik": "Zandrik"}
 values = {}
+refused = {}
 for line in open(raw):
+    left = re.match(r"(\w+) run \d+: invites left=\d+ refused=(\d+)", line)
+    if left:
+        refused[left.group(1)] = refused.get(left.group(1), 0) + int(left.group(2))
+        continue
     match = re.match(r"(\w+) run \d+: result (.*)", line)
     if not match:
         continue
@@ -203,5 +208,8 @@ odd = {c: sum(int(f["unexpected"]) for (col, _, _), found in values.items() if c
        for c in columns}
 print(f"{'lost requests (all runs)':{width}}" + "".join(f"{lost[c]:>17}" for c in columns))
 print(f"{'unexpected answers (all runs)':{width}}" + "".join(f"{odd[c]:>17}" for c in columns))
+# A refused invitation means the filled table held fewer than it says.
+print(f"{'invitations refused while filling':{width}}"
+      + "".join(f"{refused.get(c, 0):>17}" for c in columns))
 print("(round-trip ratio: netkit's time over the other's; above 1 is faster everywhere)")
 EOF

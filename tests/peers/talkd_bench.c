@@ -116,10 +116,15 @@ static void put_address(unsigned char *at, const struct sockaddr_in *address) {
     memcpy(at + 4, &address->sin_addr, 4);
 }
 
-/* Opens a UDP socket connected to the daemon. */
+/* The local address requests leave from; 0 lets the system choose. */
+static uint32_t source_address;
+
+/* Opens a UDP socket connected to the daemon (from source_address, if set). */
 static int open_socket(void) {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, (const struct sockaddr *)&daemon_addr, sizeof daemon_addr) != 0) {
+    struct sockaddr_in from = {.sin_family = AF_INET, .sin_addr.s_addr = source_address};
+    if (fd < 0 || (source_address && bind(fd, (const struct sockaddr *)&from, sizeof from) != 0)
+        || connect(fd, (const struct sockaddr *)&daemon_addr, sizeof daemon_addr) != 0) {
         perror("talkd_bench: socket");
         exit(1);
     }
@@ -290,6 +295,15 @@ static int delete_invite(const struct options *o, uint32_t id, const char *l_nam
     return answer < 0 ? -1 : answer == SUCCESS;
 }
 
+/* A daemon may give each host only a share of its table (Zandrik: 32), so
+ * on loopback the filled table's invitations come from 127.0.1.x, a few
+ * per address, as from many hosts; elsewhere from the one address. */
+#define INVITES_PER_SOURCE 16
+static void use_source_of_invite(const struct options *o, int i) {
+    if (strncmp(o->host, "127.", 4) != 0) return;
+    source_address = htonl(0x7F000100u + 1u + (uint32_t)(i / INVITES_PER_SOURCE) % 250u);
+}
+
 /* Gives the caller name of the i-th invitation of the filled table. */
 static const char *invite_name(int i) {
     static char name[16];
@@ -366,6 +380,7 @@ int main(int argc, char **argv) {
     int left = 0, refused = 0, deleted = 0, silent = 0;
     for (int i = 0; i < o.invites && silent < 5; ++i) {
         struct request_kind kind = {LEAVE_INVITE, SUCCESS, invite_name(i), "zkpeer", 0};
+        use_source_of_invite(&o, i);
         int answer = ask_once(&o, &kind, &ids[i]);
         taken[i] = answer == SUCCESS;
         silent = answer < 0 ? silent + 1 : 0;
@@ -376,9 +391,11 @@ int main(int argc, char **argv) {
         fprintf(stderr, "talkd_bench: the daemon stopped answering while the table was filled\n");
         return 1;
     }
+    source_address = 0;
     failed |= measure(&o, "lookup_full", &probe);
     for (int i = 0; i < o.invites && silent < 5; ++i) {
         if (!taken[i]) continue;
+        use_source_of_invite(&o, i);
         int gone = delete_invite(&o, ids[i], invite_name(i), "zkpeer");
         deleted += gone > 0;
         silent = gone < 0 ? silent + 1 : 0;
