@@ -148,6 +148,13 @@ private:
 
     int handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
                         std::uint32_t arrived_at, std::uint32_t source);
+    // The three cases of an ANNOUNCE that got through: a call not filed
+    // yet (new, or its host name still being looked up), a duplicate of a
+    // filed one, and a re-announcement of a filed one.
+    int announce_new(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+                     std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller);
+    int announce_duplicate(const Tabent& entry, CtlResponse& response);
+    int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller);
     std::uint8_t check_local_user(const std::string& callee);
     HostRequest* find_pending(CtlMsg& request);
     // Whether a new entry from source fits: the cap, then source's share;

@@ -105,68 +105,77 @@ int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& r
         log_message(LOG_SOCKETS, "Got announce, from %s", dotted(caller).c_str());
     Tabent* entry = table_.find_repeat(request);
     response->answer() = SUCCESS;
-    const std::uint32_t request_id = read_host32(request.id_num());
+    if (!entry)
+        return announce_new(request, response, arrived_at, source, caller);
+    if (read_host32(request.id_num()) <= read_host32(entry->request->id_num()))
+        return announce_duplicate(*entry, *response);
+    return reannounce(entry, *response, caller);
+}
 
-    if (!entry) {
-        log_message(LOG_DETAILS, "Ptr not in table...");
-        if (HostRequest* pending = find_pending(request)) {
-            Bytes4 pending_id = pending->entry->request->id_num();
-            if (read_host32(pending_id) < request_id) {
-                write_host32(pending_id, next_invite_id());
-                write_be32(response->id_num(), request_id);
-            }
-            pending->response = std::move(response); // the earlier one goes unsent
-            pending->reply_from = arrived_at;
-            log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
-            return ANSWER_LATER;
+int TalkDaemon::announce_new(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+                             std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller) {
+    log_message(LOG_DETAILS, "Ptr not in table...");
+    if (HostRequest* pending = find_pending(request)) {
+        // Announced again while its host name is still being looked up.
+        Bytes4 pending_id = pending->entry->request->id_num();
+        const std::uint32_t request_id = read_host32(request.id_num());
+        if (read_host32(pending_id) < request_id) {
+            write_host32(pending_id, next_invite_id());
+            write_be32(response->id_num(), request_id);
         }
-        log_message(LOG_DETAILS, "...not in host_req either, resolving.");
-        if (!room_for_entry(source) || !room_for_ring(source)) {
-            response->answer() = FAILED;
-            return ANSWER_NOW;
-        }
-        TabentHandle made = table_.make_entry(request);
-        made->source = source;
-        auto record = std::make_unique<HostRequest>(caller, std::move(made), std::move(response),
-                                                    arrived_at);
-        record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED,
-                                                caller, &record->host_entry);
-        if (record->handle == 0) {
-            const int error = last_socket_error();
-            response = std::move(record->response);
-            response->answer() = FAILED;
-            record.reset(); // with its entry
-            set_last_socket_error(error);
-            report_socket_error(QStringLiteral("Starting async GetHostByAddr"), false);
-            return ANSWER_NOW;
-        }
-        write_be32(record->response->id_num(), read_host32(record->entry->request->id_num()));
-        host_req_.append(std::move(record));
+        pending->response = std::move(response); // the earlier one goes unsent
+        pending->reply_from = arrived_at;
+        log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
         return ANSWER_LATER;
     }
-
-    const std::uint32_t entry_id = read_host32(entry->request->id_num());
-    if (request_id <= entry_id) {
-        log_message(LOG_WARNINGS, "Got a duplicate request!");
-        write_be32(response->id_num(), entry_id);
-        response->answer() = SUCCESS;
+    log_message(LOG_DETAILS, "...not in host_req either, resolving.");
+    if (!room_for_entry(source) || !room_for_ring(source)) {
+        response->answer() = FAILED;
         return ANSWER_NOW;
     }
+    TabentHandle made = table_.make_entry(request);
+    made->source = source;
+    auto record =
+        std::make_unique<HostRequest>(caller, std::move(made), std::move(response), arrived_at);
+    record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED, caller,
+                                            &record->host_entry);
+    if (record->handle == 0) {
+        const int error = last_socket_error();
+        response = std::move(record->response);
+        response->answer() = FAILED;
+        record.reset(); // with its entry
+        set_last_socket_error(error);
+        report_socket_error(QStringLiteral("Starting async GetHostByAddr"), false);
+        return ANSWER_NOW;
+    }
+    write_be32(record->response->id_num(), read_host32(record->entry->request->id_num()));
+    host_req_.append(std::move(record));
+    return ANSWER_LATER;
+}
+
+int TalkDaemon::announce_duplicate(const Tabent& entry, CtlResponse& response) {
+    log_message(LOG_WARNINGS, "Got a duplicate request!");
+    write_be32(response.id_num(), read_host32(entry.request->id_num()));
+    response.answer() = SUCCESS;
+    return ANSWER_NOW;
+}
+
+int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller) {
     log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(caller).c_str());
     const std::uint32_t fresh = next_invite_id();
     write_host32(entry->request->id_num(), fresh);
-    write_be32(response->id_num(), fresh);
+    write_be32(response.id_num(), fresh);
     switch (entry->mark) {
     case Tabent::Mark::Refused:
         log_message(LOG_DETAILS, "Refusing announce (tabent marked).");
-        response->answer() = PERMISSION_DENIED;
+        response.answer() = PERMISSION_DENIED;
         break;
     case Tabent::Mark::Ignored:
         log_message(LOG_DETAILS, "Ignoring announce... (tabent marked)");
         break;
     case Tabent::Mark::NotHere:
         log_message(LOG_DETAILS, "Indicating not here... (tabent marked)");
-        response->answer() = NOT_HERE;
+        response.answer() = NOT_HERE;
         break;
     case Tabent::Mark::None:
         log_message(LOG_DETAILS, "Calling announce from reannounce...");
@@ -317,8 +326,9 @@ bool TalkDaemon::is_ringing(const Ring* ring) const {
 
 void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     const bool timed_out = std::exchange(ring_timed_out_, false);
-    const auto slot = std::find_if(rings_.begin(), rings_.end(),
-                                   [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
+    const auto slot =
+        std::find_if(rings_.begin(), rings_.end(),
+                     [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
     if (slot == rings_.end())
         return; // finished already: an outcome is applied once
     std::unique_ptr<Ring> finished = std::move(*slot);
@@ -361,7 +371,8 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
         host_.stop_timer(RING_TIMER);
     }
     // Unanswered: it timed out, or the caller gave up (not the program's own end).
-    const bool missed = entry && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
+    const bool missed =
+        entry && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
     // Only copies from here on: opening a window may run other handlers.
     if (outcome == RingOutcome::Accepted && entry)
         host_.open_talk_window({.variant = variant,

@@ -79,32 +79,40 @@ public:
     const RequestClient& requests() const { return requests_; }
 
 private:
+    static constexpr std::uint32_t ADDRESS_UNKNOWN = INADDR_NONE;
+
     using LifeWatch = std::weak_ptr<const bool>;
     LifeWatch watch_life() const { return life_; }
 
     // Set-up steps, in the order a call runs them.
+    // Resolving (talk_session_resolve.cpp).
     void OnHostnameMsg(WPARAM wparam, LPARAM lparam);
     void resolve_timed_out();
     void begin_attempt();
+    // The scan (talk_session_scan.cpp).
     void scan_for_daemon();
     void read_scan_reply(int variant);
     void scan_timed_out();
     void use_protocol();
+    // The other party's invitation, and connecting to it (talk_session_connect.cpp).
     void check_invitation();
     void identify_done(int result);
     void look_up_done(int result);
     void connect_to_caller();
     void connect_completed(int error);
     void caller_gone();
+    // Inviting and re-ringing (talk_session_invite.cpp).
     void start_inviting();
     void ring_party();
     void announce_done(int result);
     void leave_invite_done(int result);
     void ring_timed_out();
     void ring_again();
+    void send_delete();
+    // Accepting (talk_session_accept.cpp).
     void accept_caller();
     bool peer_allowed(std::uint32_t peer_net) const;
-    void send_delete();
+    // The conversation's start and the dispatch (talk_session.cpp).
     void init_timed_out();
 
     void handle_control_event(int variant, LPARAM event);

@@ -1,0 +1,109 @@
+// TalkSession: looking for the other party's invitation and connecting
+// to it.
+#include "session/talk_session.h"
+
+#include "platform/log.h"
+#include "platform/window_messages.h"
+#include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
+#include "protocol/wire_format.h"
+
+namespace zk {
+
+void TalkSession::check_invitation() {
+    sockaddr_to_wire(ctl_addr_, requests_.request().ctl_addr());
+    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    requests_.send_request(remote_ip_, IDENTIFY, [this](int result) { identify_done(result); });
+}
+
+void TalkSession::identify_done(int result) {
+    // Only our daemon answers IDENTIFY with its own type and SUCCESS.
+    if (result == 0 && requests_.response().type() == IDENTIFY &&
+        requests_.response().answer() == SUCCESS) {
+        view_.set_remote_wrap_col(0);
+        view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+    }
+    requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { look_up_done(r); });
+}
+
+void TalkSession::look_up_done(int result) {
+    if (result != 0 || requests_.response().answer() != SUCCESS) {
+        start_inviting();
+        return;
+    }
+    CtlResponse& response = requests_.response();
+    write_be32(requests_.request().id_num(), read_host32(response.id_num()));
+    log_message(LOG_DETAILS, "Confirmed foreign invitation!");
+    view_.show_status(QStringLiteral("Waiting to connect with caller"));
+    if (read_host_family(response.addr()) != TALK_FAMILY) {
+        log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
+        Killsocket(ctl_socket_);
+        return;
+    }
+    caller_addr_ = sockaddr_from_host_image(response.addr());
+    connect_to_caller();
+}
+
+void TalkSession::connect_to_caller() {
+    // An interrupted connect is started again, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        async_select(talk_socket_, this, WM_TALK_EVENT, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE);
+        if (ws_connect(talk_socket_, caller_addr_) == 0) {
+            connect_completed(0);
+            return;
+        }
+        const int error = last_socket_error();
+        if (error == WSAEWOULDBLOCK) {
+            // The control socket stays until the connect is through: a
+            // refusal then still needs it for the stale invitation's DELETE.
+            connecting_ = true;
+            return;
+        }
+        report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
+        if (error == WSAEINTR)
+            continue;
+        if (error == WSAECONNREFUSED) {
+            caller_gone();
+            return;
+        }
+        set_last_socket_error(error);
+        report_socket_error(QStringLiteral("Unable to connect with initiator"), false);
+        Killsocket(ctl_socket_);
+        return;
+    }
+    Killsocket(ctl_socket_);
+}
+
+void TalkSession::connect_completed(int error) {
+    if (!connecting_ && error != 0)
+        return;
+    connecting_ = false;
+    if (error == 0) {
+        if (ctl_socket_ != INVALID_SOCKET)
+            Killsocket(ctl_socket_);
+        connection_.send_edit_chars();
+        return;
+    }
+    set_last_socket_error(error);
+    report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
+    if (error == WSAECONNREFUSED) {
+        // Refused later is refused all the same: the caller has gone.
+        caller_gone();
+        return;
+    }
+    set_last_socket_error(error);
+    report_socket_error(QStringLiteral("Unable to connect with initiator"), false);
+    Killsocket(ctl_socket_);
+    Killsocket(talk_socket_);
+}
+
+void TalkSession::caller_gone() {
+    // The request still holds the stale invitation's id.
+    requests_.send_request(remote_ip_, DELETE, [this](int) {
+        Killsocket(talk_socket_);
+        open_socket(talk_socket_, talk_addr_);
+        start_inviting();
+    });
+}
+
+} // namespace zk

@@ -1,0 +1,128 @@
+// TalkSession: inviting the other party, ringing again, and withdrawing
+// the invitations.
+#include "session/talk_session.h"
+
+#include "platform/log.h"
+#include "platform/timer_service.h"
+#include "platform/user_interface.h"
+#include "platform/window_messages.h"
+#include "protocol/daemon_port.h"
+#include "protocol/socket_helpers.h"
+#include "protocol/talk_codes.h"
+#include "protocol/wire_format.h"
+#include "session/session_ids.h"
+
+#include <arpa/inet.h>
+
+namespace zk {
+
+using namespace session;
+
+void TalkSession::start_inviting() {
+    if (!requests_.has_records())
+        return;
+    if (ws_listen(talk_socket_, 3) == SOCKET_ERROR)
+        report_socket_error(QStringLiteral("Error on attempt to listen for caller"), false);
+    async_select(talk_socket_, this, WM_TALK_EVENT, FD_ACCEPT);
+    CtlMsg& request = requests_.request();
+    sockaddr_to_wire(talk_addr_, request.addr());
+    write_be32(request.id_num(), 0xFFFFFFFFu);
+    inviting_ = true;
+    ring_count_ = 0;
+    view_.commands_changed();
+    ring_party();
+}
+
+void TalkSession::ring_party() {
+    if (ring_count_ == 0)
+        view_.show_status(QStringLiteral("Trying to connect to your party's talk daemon"));
+    requests_.send_request(remote_ip_, ANNOUNCE, [this](int r) { announce_done(r); });
+}
+
+void TalkSession::announce_done(int result) {
+    if (result != 0) {
+        kill_timer(this, RING_TIMER);
+        send_delete();
+        return;
+    }
+    CtlResponse& response = requests_.response();
+    remote_invite_id_ = read_host32(response.id_num());
+    const int answer = response.answer();
+    if (answer == SUCCESS) {
+        requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
+        return;
+    }
+    const QString text = answer_text(answer);
+    if (!text.isEmpty()) {
+        view_.show_status(text);
+        log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
+    }
+    kill_timer(this, RING_TIMER);
+    send_delete();
+    set_can_retry(true);
+}
+
+void TalkSession::leave_invite_done(int result) {
+    // A time-out leaves the last id: the response then holds another
+    // request's answer.
+    if (result == 0)
+        local_invite_id_ = read_host32(requests_.response().id_num());
+    if (ring_count_ == 0 && inviting_) {
+        set_timer(this, RING_TIMER, RING_TIMER_MS);
+        view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+    }
+}
+
+void TalkSession::ring_timed_out() {
+    if (!inviting_) {
+        kill_timer(this, RING_TIMER);
+        return;
+    }
+    if (++ring_count_ <= MAX_RINGS) {
+        ring_again();
+        return;
+    }
+    kill_timer(this, RING_TIMER);
+    const QString callee = QString::fromStdString(requests_.request().r_name);
+    // Everything is withdrawn before the box: a connection that came in
+    // while it is open must not be torn down when it closes.
+    send_delete();
+    view_.show_status(QStringLiteral("No answer."));
+    log_message(LOG_EVENTS, "No answer.");
+    set_can_retry(true);
+    message_box(QStringLiteral("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK);
+}
+
+void TalkSession::ring_again() {
+    view_.show_status(QStringLiteral("Ringing your party again..."));
+    // Above the id the daemon gave: it takes this as a new announcement.
+    write_be32(requests_.request().id_num(), remote_invite_id_ + 1);
+    ring_party();
+}
+
+void TalkSession::send_delete() {
+    inviting_ = false;
+    kill_timer(this, RING_TIMER);
+    if (ctl_socket_ != INVALID_SOCKET)
+        async_select(ctl_socket_, this, 0, 0);
+    Killsocket(talk_socket_);
+    // The DELETEs go once; nothing waits for their answers.
+    requests_.abandon();
+    if (requests_.has_records() && ctl_socket_ != INVALID_SOCKET) {
+        CtlMsg& request = requests_.request();
+        const std::uint16_t port = htons(daemon_port(request.variant()));
+        request.type() = DELETE;
+        write_be32(request.id_num(), remote_invite_id_);
+        if (ws_sendto(ctl_socket_, request.raw(), request.size(), make_address(remote_ip_, port)) !=
+            request.size())
+            report_socket_error(QStringLiteral("send_delete (remote)"), false);
+        write_be32(request.id_num(), local_invite_id_);
+        if (ws_sendto(ctl_socket_, request.raw(), request.size(),
+                      make_address(own_address, port)) != request.size())
+            report_socket_error(QStringLiteral("send_delete (local)"), false);
+    }
+    Killsocket(ctl_socket_);
+    view_.commands_changed();
+}
+
+} // namespace zk
