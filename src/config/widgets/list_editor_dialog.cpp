@@ -178,20 +178,24 @@ void ListEditorDialog::add_or_update() {
     const QString text = name_edit_->text();
     if (text.isEmpty())
         return;
-    const int selected = selected_entry();
-    if (ValidateEntry(text)) {
-        if (selected < 0) {
-            working_.append(std::make_unique<ListEntry>(text));
-            list_box_->append_row();
-            list_box_->scrollToBottom();
-        } else {
-            working_.at(selected).name = text;
-            refresh_row(selected);
-        }
-    }
+    if (ValidateEntry(text))
+        put_in(text);
     // Accepted or not, the edit is cleared and Add mode comes back.
     enter_add_mode();
     name_edit_->setFocus();
+}
+
+// Adds the text as a new entry in Add mode, renames the selected one in Update mode.
+void ListEditorDialog::put_in(const QString& text) {
+    const int selected = selected_entry();
+    if (selected < 0) {
+        working_.append(std::make_unique<ListEntry>(text));
+        list_box_->append_row();
+        list_box_->scrollToBottom();
+    } else {
+        working_.at(selected).name = text;
+        refresh_row(selected);
+    }
 }
 
 void ListEditorDialog::delete_selected() {
@@ -239,8 +243,29 @@ bool ListEditorDialog::CanDelete(int) { return true; }
 
 void ListEditorDialog::show_help() { help().show_help(help_context_); }
 
+// A name typed but not yet added (the first run's offered login name, say)
+// is what the user means OK to keep: it goes in as Add or Update would put
+// it. False when it was refused with a message, so the dialog stays open.
+bool ListEditorDialog::take_waiting_text() {
+    const QString text = name_edit_->text();
+    const int selected = selected_entry();
+    if (text.isEmpty() || (selected >= 0 && working_.at(selected).name == text))
+        return true;
+    if (ValidateEntry(text)) {
+        put_in(text);
+        return true;
+    }
+    // A duplicate is refused silently: that name is in the list already.
+    const bool duplicate = working_.find(text) >= 0;
+    enter_add_mode();
+    name_edit_->setFocus();
+    return duplicate;
+}
+
 // OK: the options first, then the list replaced and saved in one step.
 void ListEditorDialog::accept() {
+    if (!take_waiting_text())
+        return;
     update_option_ = update_check_->isChecked();
     auto_option_ = auto_check_->isChecked();
     write_yes_no(is_hotlist_ ? QStringLiteral("update-hotlist") : QStringLiteral("update-locals"),

@@ -96,6 +96,8 @@ private:
     void enter_update_mode(int index);
     void edit_changed();
     void add_or_update();
+    void put_in(const QString& text);
+    bool take_waiting_text();
     void delete_selected();
     void toggle_selected_flag();
     void show_help();

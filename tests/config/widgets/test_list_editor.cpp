@@ -405,6 +405,45 @@ private Q_SLOTS:
         QCOMPARE(local_users.key(), LOCAL_USERS_KEY);
     }
 
+    // A name typed but not added when OK is pressed goes in as Add (or
+    // Update) would put it; a refused one keeps the dialog open.
+    void ok_takes_the_text_waiting_in_the_edit_data() {
+        QTest::addColumn<int>("select");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a new name") << -1 << "sam" << true << "kim:lee:sam:";
+        QTest::newRow("a name already listed") << -1 << "LEE" << true << "kim:lee:";
+        QTest::newRow("a refused name") << -1 << "s am" << false << "";
+        QTest::newRow("a selected name renamed") << 1 << "sam" << true << "kim:sam:";
+        QTest::newRow("a selected name unchanged") << 1 << "lee" << true << "kim:lee:";
+    }
+    void ok_takes_the_text_waiting_in_the_edit() {
+        QFETCH(int, select);
+        QFETCH(QString, text);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        load("[Zandrik]\nusernames=kim:lee:\n");
+        LocalUserEditor editor;
+        show(editor);
+        if (select >= 0)
+            click(editor.list_box()->viewport(), row_point(editor.list_box(), select));
+        editor.name_edit()->setText(text);
+        button(&editor, ListEditorDialog::ok_id)->click();
+        QCOMPARE(editor.isVisible(), !closed);
+        if (closed) {
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QVERIFY(boxes->boxes.empty());
+            QVERIFY2(ini_text().contains("usernames=" + stored.toUtf8() + "\n"), ini_text().constData());
+        } else {
+            QCOMPARE(boxes->boxes.size(), size_t{1});
+            QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Bad username"));
+            QCOMPARE(names(editor), words("kim lee"));
+            QCOMPARE(local_users.count(), 2);
+            QVERIFY(!ini_text().contains("update-locals")); // nothing written
+        }
+    }
+
     void the_hotlist_editor_writes_only_the_hotlist_keys() {
         load("[Zandrik]\nusernames=kim:\n");
         const QByteArray before = ini_text();
@@ -443,10 +482,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("ok with the offered name") << "add offered" << true << QByteArray("<login>:");
+        QTest::newRow("add the offered name, ok") << "add offered" << true << QByteArray("<login>:");
+        QTest::newRow("ok with the offered name") << "ok offered" << true << QByteArray("<login>:");
         QTest::newRow("ok with a typed name") << "add typed" << true << QByteArray("lee:");
         QTest::newRow("cancel") << "cancel" << false << QByteArray("<absent>");
-        QTest::newRow("ok with an empty list") << "ok empty" << false << QByteArray("");
+        QTest::newRow("ok with an emptied edit") << "ok empty" << false << QByteArray("");
     }
     void first_run() {
         QFETCH(QString, step);
