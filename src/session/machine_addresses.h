@@ -1,9 +1,11 @@
 // MachineAddresses: which IPv4 addresses are this machine's own.
 //
-// The inviting side accepts a connection only from the host it called;
-// when that host is this machine, the peer may connect from any of its
-// addresses (loopback, or one of its interfaces).
+// The set-up connects to and accepts from the host it called only; when
+// that host is this machine, any of its addresses stands for it (loopback,
+// or one of its interfaces).
 #pragma once
+
+#include "platform/net_interface.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,21 +14,16 @@ namespace zk {
 
 class MachineAddresses {
 public:
-    // Reads the addresses of the interfaces that are up now.
+    // Reads the interface list once (list_interfaces, which tests describe).
     MachineAddresses();
-    // For tests: a fixed set (network order).
-    explicit MachineAddresses(std::vector<std::uint32_t> interfaces)
-        : interfaces_(std::move(interfaces)) {}
 
-    // True for a loopback address, own_address or an interface's address.
+    // True for own_address, the address of an interface that is up, any
+    // address on a loopback interface's network, and 0.0.0.0 (a connect to
+    // it reaches this machine). Network order.
     bool is_own(std::uint32_t address_net) const;
 
-    // For tests, whose every host is on loopback: while set, exactly these
-    // addresses are this machine's (nullptr goes back to the real rule).
-    static void set_fixed_for_tests(const std::vector<std::uint32_t>* addresses);
-
 private:
-    std::vector<std::uint32_t> interfaces_;
+    std::vector<NetInterface> interfaces_;
 };
 
 } // namespace zk

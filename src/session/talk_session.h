@@ -100,6 +100,8 @@ private:
     void look_up_done(int result);
     void connect_to_caller();
     void connect_completed(int error);
+    // A connect refused (the caller has gone) or failed otherwise, at once or later.
+    void connect_failed(int error);
     void caller_gone();
     // Inviting and re-ringing (talk_session_invite.cpp).
     void start_inviting();

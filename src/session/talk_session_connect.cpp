@@ -59,17 +59,11 @@ void TalkSession::connect_to_caller() {
             connecting_ = true;
             return;
         }
-        report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
-        if (error == WSAEINTR)
-            continue;
-        if (error == WSAECONNREFUSED) {
-            caller_gone();
+        if (error != WSAEINTR) {
+            connect_failed(error);
             return;
         }
-        set_last_socket_error(error);
-        report_socket_error(QStringLiteral("Unable to connect with initiator"), false);
-        Killsocket(ctl_socket_);
-        return;
+        report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
     }
     Killsocket(ctl_socket_);
 }
@@ -84,10 +78,14 @@ void TalkSession::connect_completed(int error) {
         connection_.send_edit_chars();
         return;
     }
+    connect_failed(error);
+}
+
+void TalkSession::connect_failed(int error) {
     set_last_socket_error(error);
     report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
     if (error == WSAECONNREFUSED) {
-        // Refused later is refused all the same: the caller has gone.
+        // Refused at once or later, the caller has gone.
         caller_gone();
         return;
     }

@@ -1,4 +1,4 @@
-// The system's probe: the connect test and getifaddrs.
+// The system's probe: the connect test.
 #include "address_probe.h"
 
 #include "platform/service_slot.h"
@@ -11,8 +11,6 @@ ServiceSlot<AddressProbe> slot;
 std::uint32_t AddressProbe::route_source(int& socket_error) {
     return address_from_connect_test(socket_error);
 }
-
-std::vector<NetInterface> AddressProbe::interfaces() { return list_interfaces(); }
 
 AddressProbe& address_probe() {
     static AddressProbe system;

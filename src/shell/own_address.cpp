@@ -4,9 +4,6 @@
 #include "platform/winsock.h"
 
 #include <arpa/inet.h>
-#include <cstring>
-#include <ifaddrs.h>
-#include <net/if.h>
 
 namespace zk {
 namespace {
@@ -34,28 +31,6 @@ std::optional<std::uint32_t> choose_own_address(std::uint32_t route_source_net,
             is_usable_test_address(i.address_net))
             return i.address_net;
     return std::nullopt;
-}
-
-std::vector<NetInterface> list_interfaces() {
-    std::vector<NetInterface> result;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return result;
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
-            continue;
-        sockaddr_in address{};
-        std::memcpy(&address, i->ifa_addr, sizeof address);
-        NetInterface entry;
-        entry.name = i->ifa_name ? i->ifa_name : "";
-        entry.address_net = address.sin_addr.s_addr;
-        entry.up = (i->ifa_flags & IFF_UP) != 0;
-        entry.carrier = (i->ifa_flags & IFF_RUNNING) != 0;
-        entry.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
-        result.push_back(entry);
-    }
-    freeifaddrs(list);
-    return result;
 }
 
 std::uint32_t address_from_connect_test(int& socket_error) {

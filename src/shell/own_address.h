@@ -8,21 +8,13 @@
 // kernel's own choice goes first and a bridge without carrier never counts.
 #pragma once
 
+#include "platform/net_interface.h"
+
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zk {
-
-// One IPv4 address of an interface, as the system lists them.
-struct NetInterface {
-    std::string name;
-    std::uint32_t address_net = 0; // network order
-    bool up = false;
-    bool carrier = false; // running: a link beneath it
-    bool loopback = false;
-};
 
 // True when the connect test gave a usable address (not 0.0.0.0,
 // 127.0.0.1 or 255.255.255.255). Addresses are in network order.
@@ -32,9 +24,6 @@ bool is_usable_test_address(std::uint32_t address_net);
 // route) and the interfaces; none when only the host name's look-up is left.
 std::optional<std::uint32_t> choose_own_address(std::uint32_t route_source_net,
                                                 const std::vector<NetInterface>& interfaces);
-
-// The IPv4 addresses of the system's interfaces, in the system's order.
-std::vector<NetInterface> list_interfaces();
 
 // The address the connect test reports: a UDP socket connected to
 // 192.0.2.1:16415, a documentation address no host has; a UDP connect

@@ -4,7 +4,7 @@
 // side's check of who connects.
 #include "session/talk_session.h"
 
-#include "session/machine_addresses.h"
+#include "support/described_interfaces.h"
 #include "session_test_support.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
@@ -384,13 +384,8 @@ void TestTalkSetup::stale_invitation_is_deleted_and_we_invite() {
 void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     SessionLab lab;
     QVERIFY(lab.ok());
-    const std::vector<std::uint32_t> own = {local_ip};
-    struct FixedAddresses {
-        explicit FixedAddresses(const std::vector<std::uint32_t>* a) {
-            MachineAddresses::set_fixed_for_tests(a);
-        }
-        ~FixedAddresses() { MachineAddresses::set_fixed_for_tests(nullptr); }
-    } fixed(&own);
+    // The lab's hosts are all on loopback: this machine is 127.0.0.1 alone.
+    const DescribedInterfaces machine({QStringLiteral("lo 127.0.0.1/32 up,carrier,loopback")});
     script_ringing(lab, 100, 7);
     RecordingTalkView view;
     TalkSession session(view, calling());

@@ -1,28 +1,17 @@
 // The own-address rules: the connect test's verdict, and the choice between
 // the kernel's route source and the interfaces, as a table of machines.
 #include "shell/own_address.h"
+#include "support/described_interfaces.h"
 
 #include <QTest>
 #include <arpa/inet.h>
 
 using namespace zk;
+using zk::test::described_interface;
 
 namespace {
 
 std::uint32_t ip(const QString& dotted) { return inet_addr(dotted.toLatin1().constData()); }
-
-// "wlan0 192.168.1.20 up,carrier" into an interface.
-NetInterface described(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    const QStringList flags = parts.value(2).split(QLatin1Char(','));
-    NetInterface i;
-    i.name = parts.value(0).toStdString();
-    i.address_net = ip(parts.value(1));
-    i.up = flags.contains(QStringLiteral("up"));
-    i.carrier = flags.contains(QStringLiteral("carrier"));
-    i.loopback = flags.contains(QStringLiteral("loopback"));
-    return i;
-}
 
 } // namespace
 
@@ -83,19 +72,12 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         std::vector<NetInterface> list;
         for (const QString& i : interfaces)
-            list.push_back(described(i));
+            list.push_back(described_interface(i));
         const std::optional<std::uint32_t> got = choose_own_address(ip(route_source), list);
         if (chosen.isEmpty())
             QVERIFY(!got.has_value());
         else
             QCOMPARE(got, std::optional<std::uint32_t>(ip(chosen)));
-    }
-
-    void the_system_lists_its_loopback_interface() {
-        bool found = false;
-        for (const NetInterface& i : list_interfaces())
-            found = found || (i.loopback && i.address_net == htonl(INADDR_LOOPBACK));
-        QVERIFY(found);
     }
 };
 

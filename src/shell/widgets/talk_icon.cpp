@@ -14,6 +14,7 @@
 #include "platform/desktop_notifications.h"
 #include "platform/help.h"
 #include "platform/log.h"
+#include "platform/net_interface.h"
 #include "platform/profile_file.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
@@ -166,7 +167,7 @@ void TalkIcon::find_own_address() {
         return;
     }
     if (const std::optional<std::uint32_t> chosen =
-            choose_own_address(tested, address_probe().interfaces())) {
+            choose_own_address(tested, list_interfaces())) {
         own_address = *chosen;
         prepare();
         return;

@@ -24,6 +24,7 @@
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
+#include "support/described_interfaces.h"
 #include "support/modal_dialogs.h"
 #include "support/test_support.h"
 #include "support/wave_files.h"
@@ -63,10 +64,12 @@ std::string this_host_name() {
     return name;
 }
 
-// A machine's network as a test describes it.
+// A machine's network as a test describes it: the kernel's route source,
+// and the interfaces.
 struct DescribedNetwork : AddressProbe {
     std::uint32_t source = 0;
-    std::vector<NetInterface> list;
+    QStringList list;
+    zk::test::DescribedInterfaces interfaces{list};
     DescribedNetwork() : previous(install_address_probe(this)) {}
     ~DescribedNetwork() override { install_address_probe(previous); }
     DescribedNetwork(const DescribedNetwork&) = delete;
@@ -75,19 +78,12 @@ struct DescribedNetwork : AddressProbe {
         socket_error = 0;
         return source;
     }
-    std::vector<NetInterface> interfaces() override { return list; }
+    void add(const QString& interface) {
+        list.append(interface);
+        interfaces.describe(list);
+    }
     AddressProbe* previous;
 };
-
-NetInterface interface_of(const char* name, const char* dotted_address, bool carrier) {
-    NetInterface i;
-    i.name = name;
-    i.address_net = inet_addr(dotted_address);
-    i.up = true;
-    i.carrier = carrier;
-    i.loopback = std::string(name) == "lo";
-    return i;
-}
 
 HostEntry entry_for(const char* dotted_address) {
     HostEntry entry;
@@ -151,7 +147,7 @@ private Q_SLOTS:
         dns = std::make_unique<ScriptedResolver>();
         // Off the network unless a test says otherwise: the host name decides.
         network = std::make_unique<DescribedNetwork>();
-        network->list = {interface_of("lo", "127.0.0.1", true)};
+        network->add(QStringLiteral("lo 127.0.0.1/8 up,carrier,loopback"));
         install_help(&help_recorder);
         help_recorder.contexts.clear();
         ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
@@ -215,9 +211,9 @@ private Q_SLOTS:
         QFETCH(QString, host_address);
         QFETCH(QString, chosen);
         network->source = route_source.isEmpty() ? 0 : inet_addr(qPrintable(route_source));
-        network->list.push_back(interface_of("docker0", "172.17.0.1", false));
+        network->add(QStringLiteral("docker0 172.17.0.1/16 up"));
         if (live_link)
-            network->list.push_back(interface_of("eth0", "10.77.0.1", true));
+            network->add(QStringLiteral("eth0 10.77.0.1/24 up,carrier"));
         dns->answer(this_host_name(), entry_for(qPrintable(host_address)));
         start_icon();
         QVERIFY(icon->ready());
