@@ -6,9 +6,8 @@
 #include "platform/log.h"
 #include "platform/process_value.h"
 #include "platform/timer_service.h"
-#include "protocol/ctl_msg.h"
+#include "protocol/ctl_request.h"
 #include "protocol/talk_codes.h"
-#include "protocol/wire_format.h"
 
 #include <algorithm>
 #include <string>
@@ -19,8 +18,8 @@ namespace {
 ProcessValue<std::uint32_t> invite_counter_state;
 std::uint32_t& invite_counter = invite_counter_state.value;
 
-// The id of an entry (its copy's id_num, kept in host order).
-std::uint32_t id_of(const Tabent& entry) { return read_host32(entry.request->id_num()); }
+// The id of an entry (its copy's id_num).
+std::uint32_t id_of(const Tabent& entry) { return entry.request.id_num; }
 
 // Returns a 64-bit FNV-1a hash of the whole name; equal names give equal hashes.
 std::uint64_t hash_name(const std::string& name) {
@@ -33,18 +32,18 @@ std::uint64_t hash_name(const std::string& name) {
 }
 
 // Returns the search key of a request, as make_entry files it.
-Tabent::Key key_of(CtlMsg& request) {
-    return Tabent::Key{hash_name(request.l_name), hash_name(request.r_name),
-                       read_host32(request.pid()), request.type()};
+Tabent::Key key_of(const CtlRequest& request) {
+    return Tabent::Key{hash_name(request.l_name), hash_name(request.r_name), request.pid,
+                       request.type};
 }
 
 // True when entry was made by an earlier copy of request, whose key is key:
 // the cheap key first, then the names exactly.
-bool repeats(const Tabent& entry, const CtlMsg& request, const Tabent::Key& key) {
+bool repeats(const Tabent& entry, const CtlRequest& request, const Tabent::Key& key) {
     const Tabent::Key& filed = entry.key;
     return filed.type == key.type && filed.pid == key.pid && filed.r_hash == key.r_hash &&
-           filed.l_hash == key.l_hash && entry.request->r_name == request.r_name &&
-           entry.request->l_name == request.l_name;
+           filed.l_hash == key.l_hash && entry.request.r_name == request.r_name &&
+           entry.request.l_name == request.l_name;
 }
 
 } // namespace
@@ -65,14 +64,14 @@ void TabentDestroyer::operator()(Tabent* entry) const {
 
 InvitationTable::~InvitationTable() { destroy_all(); }
 
-TabentHandle InvitationTable::make_entry(const CtlMsg& request) {
+TabentHandle InvitationTable::make_entry(const CtlRequest& request) {
     TabentHandle entry(new Tabent, TabentDestroyer{this});
-    entry->request = request.clone();
-    write_host32(entry->request->id_num(), next_invite_id());
+    entry->request = request;
+    entry->request.id_num = next_invite_id();
     entry->mark = Tabent::Mark::None;
     entry->ring = nullptr;
     entry->time = calendar_time();
-    entry->key = key_of(*entry->request);
+    entry->key = key_of(entry->request);
     log_message(LOG_TRACE, "New table entry at %p", static_cast<void*>(entry.get()));
     return entry;
 }
@@ -100,7 +99,7 @@ void InvitationTable::remove(Tabent* entry) {
 }
 
 void InvitationTable::withdraw_ring(Tabent& entry) {
-    if (entry.ring && entry.request->type() == ANNOUNCE && answerer_)
+    if (entry.ring && entry.request.type == ANNOUNCE && answerer_)
         answerer_->finish_ring(entry.ring, RingOutcome::Withdrawn);
 }
 
@@ -134,11 +133,11 @@ void InvitationTable::destroy_all() {
         destroy_at(0);
 }
 
-bool InvitationTable::is_repeat(const Tabent& entry, CtlMsg& request) {
+bool InvitationTable::is_repeat(const Tabent& entry, const CtlRequest& request) {
     return repeats(entry, request, key_of(request));
 }
 
-Tabent* InvitationTable::match_invite(CtlMsg& request) {
+Tabent* InvitationTable::match_invite(const CtlRequest& request) {
     const std::time_t now = calendar_time();
     // The caller's names swap sides: the invitation's l_name is our r_name.
     const std::uint64_t l_hash = hash_name(request.r_name);
@@ -151,14 +150,14 @@ Tabent* InvitationTable::match_invite(CtlMsg& request) {
         }
         const Tabent::Key& filed = entry->key;
         if (filed.type == LEAVE_INVITE && filed.l_hash == l_hash && filed.r_hash == r_hash &&
-            entry->request->l_name == request.r_name && entry->request->r_name == request.l_name)
+            entry->request.l_name == request.r_name && entry->request.r_name == request.l_name)
             return entry;
         ++i;
     }
     return nullptr;
 }
 
-Tabent* InvitationTable::find_repeat(CtlMsg& request) {
+Tabent* InvitationTable::find_repeat(const CtlRequest& request) {
     const std::time_t now = calendar_time();
     const Tabent::Key key = key_of(request);
     for (std::size_t i = 0; i < entries_.size();) {
@@ -176,11 +175,11 @@ Tabent* InvitationTable::find_repeat(CtlMsg& request) {
     return nullptr;
 }
 
-std::uint8_t InvitationTable::delete_by_id(CtlMsg& request) {
-    const std::uint32_t id = read_host32(request.id_num());
+std::uint8_t InvitationTable::delete_by_id(const CtlRequest& request) {
+    const std::uint32_t id = request.id_num;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Tabent* entry = entries_[i];
-        if (id_of(*entry) == id && entry->request->variant() == request.variant()) {
+        if (id_of(*entry) == id && entry->request.variant == request.variant) {
             destroy_at(i);
             return SUCCESS;
         }

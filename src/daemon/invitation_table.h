@@ -17,7 +17,7 @@
 
 namespace zk {
 
-class CtlMsg;
+struct CtlRequest;
 class InvitationTable;
 class RingAnswerer;
 
@@ -60,7 +60,7 @@ public:
 
     // Makes an entry from a request (its own copy, a fresh id, no mark, now);
     // the entry is not in the table yet.
-    TabentHandle make_entry(const CtlMsg& request);
+    TabentHandle make_entry(const CtlRequest& request);
     // Appends the entry at the end; the table owns it from now on.
     Tabent* add(TabentHandle entry);
     // Unlinks the entry from its slot, if it has one; it is not destroyed.
@@ -71,16 +71,16 @@ public:
     void destroy_all();
 
     // The live invitation that answers a LOOK_UP, or nullptr.
-    Tabent* match_invite(CtlMsg& request);
+    Tabent* match_invite(const CtlRequest& request);
     // The entry an earlier copy of the same request made, or nullptr; a
     // found entry's time is refreshed.
-    Tabent* find_repeat(CtlMsg& request);
+    Tabent* find_repeat(const CtlRequest& request);
     // Destroys the entry with the request's id and variant: SUCCESS, or NOT_HERE.
-    std::uint8_t delete_by_id(CtlMsg& request);
+    std::uint8_t delete_by_id(const CtlRequest& request);
 
     // True when entry was made by an earlier copy of request (same names,
     // type and pid).
-    static bool is_repeat(const Tabent& entry, CtlMsg& request);
+    static bool is_repeat(const Tabent& entry, const CtlRequest& request);
     // True when entry is older than INVITE_LIFETIME at time now.
     static bool expired(const Tabent& entry, std::time_t now) {
         return now - entry.time > INVITE_LIFETIME;

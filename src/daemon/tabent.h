@@ -2,7 +2,7 @@
 // daemon (LEAVE_INVITE) or an announcement that rings the user (ANNOUNCE).
 #pragma once
 
-#include "protocol/ctl_msg.h"
+#include "protocol/ctl_request.h"
 
 #include <cstdint>
 #include <ctime>
@@ -17,15 +17,14 @@ struct Tabent {
     // a scan need not follow request for every entry. Filled when the entry
     // is made; the copy's type, pid and names never change afterwards.
     struct Key {
-        std::uint64_t l_hash = 0; // of request->l_name
-        std::uint64_t r_hash = 0; // of request->r_name
-        std::uint32_t pid = 0;    // host order
+        std::uint64_t l_hash = 0; // of request.l_name
+        std::uint64_t r_hash = 0; // of request.r_name
+        std::uint32_t pid = 0;
         std::uint8_t type = 0;
     };
 
-    // The request as it arrived, id_num, pid and the families in host order;
-    // its id_num is the entry's id.
-    std::unique_ptr<CtlMsg> request;
+    // The request as it arrived; its id_num is the entry's id.
+    CtlRequest request;
     // The user's answer to an announcement, which its re-announcements get.
     enum class Mark { None = -1, Refused = 0, NotHere = 1, Ignored = 3 };
     Mark mark = Mark::None;

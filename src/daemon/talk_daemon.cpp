@@ -149,8 +149,8 @@ void TalkDaemon::receive_requests(SOCKET& socket, CtlMsg& request,
         if (length != size)
             continue; // not a request of this variant
         std::unique_ptr<CtlResponse> next = response->create();
-        request.unpack_names();
-        const int result = process_request(request, response, arrived_at, from.sin_addr.s_addr);
+        const int result =
+            process_request(request.decode(), response, arrived_at, from.sin_addr.s_addr);
         if (life.expired())
             return; // a pop-up's loop saw the daemon end
         // A pop-up's loop may have closed the socket meanwhile, and its number

@@ -100,7 +100,7 @@ public:
     // taken) or NO_ANSWER. arrived_at: the local address the request came
     // to, source: the address it came from, both network order (0 =
     // unknown; the request's ctl_addr then stands in for the source).
-    int process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+    int process_request(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                         std::uint32_t arrived_at = 0, std::uint32_t source = 0);
     // Sends a response on s from local address from and deletes it.
     void send_response_from(SOCKET s, std::unique_ptr<CtlResponse> response, std::uint32_t from);
@@ -146,17 +146,17 @@ private:
     void handle_socket_event(int variant, LPARAM event);
     SOCKET socket_of(int variant) const;
 
-    int handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+    int handle_announce(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                         std::uint32_t arrived_at, std::uint32_t source);
     // The three cases of an ANNOUNCE that got through: a call not filed
     // yet (new, or its host name still being looked up), a duplicate of a
     // filed one, and a re-announcement of a filed one.
-    int announce_new(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+    int announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                      std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller);
     int announce_duplicate(const Tabent& entry, CtlResponse& response);
     int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller);
     std::uint8_t check_local_user(const std::string& callee);
-    HostRequest* find_pending(CtlMsg& request);
+    HostRequest* find_pending(const CtlRequest& request);
     // Whether a new entry from source fits: the cap, then source's share;
     // a refusal is logged once per burst.
     bool room_for_entry(std::uint32_t source);

@@ -76,7 +76,7 @@ std::uint8_t TalkDaemon::check_local_user(const std::string& callee) {
     return NOT_HERE;
 }
 
-HostRequest* TalkDaemon::find_pending(CtlMsg& request) {
+HostRequest* TalkDaemon::find_pending(const CtlRequest& request) {
     const std::time_t now = calendar_time();
     for (std::size_t i = 0; i < host_req_.size();) {
         HostRequest* record = host_req_.at(i);
@@ -93,34 +93,34 @@ HostRequest* TalkDaemon::find_pending(CtlMsg& request) {
     return nullptr;
 }
 
-int TalkDaemon::handle_announce(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+int TalkDaemon::handle_announce(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                                 std::uint32_t arrived_at, std::uint32_t source) {
     const std::uint8_t screened = check_local_user(request.r_name);
     if (screened != SUCCESS) {
         response->answer() = screened;
         return ANSWER_NOW;
     }
-    const std::uint32_t caller = wire_ipv4(request.ctl_addr());
+    const std::uint32_t caller = request.ctl_addr.sin_addr.s_addr;
     if (log_wanted(LOG_SOCKETS))
         log_message(LOG_SOCKETS, "Got announce, from %s", dotted(caller).c_str());
     Tabent* entry = table_.find_repeat(request);
     response->answer() = SUCCESS;
     if (!entry)
         return announce_new(request, response, arrived_at, source, caller);
-    if (read_host32(request.id_num()) <= read_host32(entry->request->id_num()))
+    if (request.id_num <= entry->request.id_num)
         return announce_duplicate(*entry, *response);
     return reannounce(entry, *response, caller);
 }
 
-int TalkDaemon::announce_new(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                              std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller) {
     log_message(LOG_DETAILS, "Ptr not in table...");
     if (HostRequest* pending = find_pending(request)) {
         // Announced again while its host name is still being looked up.
-        Bytes4 pending_id = pending->entry->request->id_num();
-        const std::uint32_t request_id = read_host32(request.id_num());
-        if (read_host32(pending_id) < request_id) {
-            write_host32(pending_id, next_invite_id());
+        std::uint32_t& pending_id = pending->entry->request.id_num;
+        const std::uint32_t request_id = request.id_num;
+        if (pending_id < request_id) {
+            pending_id = next_invite_id();
             write_be32(response->id_num(), request_id);
         }
         pending->response = std::move(response); // the earlier one goes unsent
@@ -148,14 +148,14 @@ int TalkDaemon::announce_new(CtlMsg& request, std::unique_ptr<CtlResponse>& resp
         report_socket_error(QStringLiteral("Starting async GetHostByAddr"), false);
         return ANSWER_NOW;
     }
-    write_be32(record->response->id_num(), read_host32(record->entry->request->id_num()));
+    write_be32(record->response->id_num(), record->entry->request.id_num);
     host_req_.append(std::move(record));
     return ANSWER_LATER;
 }
 
 int TalkDaemon::announce_duplicate(const Tabent& entry, CtlResponse& response) {
     log_message(LOG_WARNINGS, "Got a duplicate request!");
-    write_be32(response.id_num(), read_host32(entry.request->id_num()));
+    write_be32(response.id_num(), entry.request.id_num);
     response.answer() = SUCCESS;
     return ANSWER_NOW;
 }
@@ -163,7 +163,7 @@ int TalkDaemon::announce_duplicate(const Tabent& entry, CtlResponse& response) {
 int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller) {
     log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(caller).c_str());
     const std::uint32_t fresh = next_invite_id();
-    write_host32(entry->request->id_num(), fresh);
+    entry->request.id_num = fresh;
     write_be32(response.id_num(), fresh);
     switch (entry->mark) {
     case Tabent::Mark::Refused:
@@ -222,7 +222,7 @@ void TalkDaemon::start_ringing(std::unique_ptr<HostRequest> record, const QStrin
     log_message(LOG_TABLE, "Adding entry at %p to table", static_cast<void*>(entry));
     table_.add(std::move(record->entry));
     send_held_answer(*record, SUCCESS);
-    log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request->l_name.c_str(),
+    log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request.l_name.c_str(),
                 log_text(host_name).constData());
     // The record goes before the ring: its end cancels a look-up still running,
     // whose late answer would otherwise find no record.
@@ -254,7 +254,7 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     }
     auto made = std::make_unique<Ring>();
     Ring* ring = made.get();
-    ring->caller = wire_ipv4(entry->request->ctl_addr());
+    ring->caller = entry->request.ctl_addr.sin_addr.s_addr;
     ring->host = host_name;
     ring->countdown = std::max(0, settings.ring_timeout);
     ring->entry = entry;
@@ -340,9 +340,9 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     int variant = VARIANT_NTALK;
     if (entry) {
         entry->ring = nullptr;
-        caller_name = entry->request->l_name;
-        callee_name = entry->request->r_name;
-        variant = entry->request->variant();
+        caller_name = entry->request.l_name;
+        callee_name = entry->request.r_name;
+        variant = entry->request.variant;
         switch (outcome) {
         case RingOutcome::Refused:
             entry->mark = Tabent::Mark::Refused;

@@ -9,41 +9,35 @@
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
 
-#include <cstring>
-
 namespace zk {
 
-int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& response,
+int TalkDaemon::process_request(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                                 std::uint32_t arrived_at, std::uint32_t source) {
-    const std::uint8_t type = request.type();
+    const std::uint8_t type = request.type;
     if (log_wanted(LOG_SOCKETS))
         log_message(LOG_SOCKETS, "Got request type %d from %s",
                     static_cast<int>(static_cast<std::int8_t>(type)),
-                    dotted(wire_ipv4(request.ctl_addr())).c_str());
+                    dotted(request.ctl_addr.sin_addr.s_addr).c_str());
     response->type() = type;
     write_be32(response->id_num(), 0);
 
-    family_to_host_order(request.ctl_addr());
-    if (read_host_family(request.ctl_addr()) != TALK_FAMILY) {
+    if (request.ctl_addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Bad control address in request!");
         response->answer() = BADCTLADDR;
         return NO_ANSWER; // nowhere to send an answer
     }
-    response->reply_to = sockaddr_from_host_image(request.ctl_addr());
+    response->reply_to = make_address(request.ctl_addr.sin_addr.s_addr, request.ctl_addr.sin_port);
     if (source == 0)
         source = response->reply_to.sin_addr.s_addr;
-    if (!request.version_ok()) {
+    if (!request.version_ok) {
         log_message(LOG_WARNINGS, "Bad protocol version in request!");
         response->answer() = BADVERSION;
         return ANSWER_NOW;
     }
-    to_host_order32(request.id_num());
-    to_host_order32(request.pid());
 
     switch (type) {
     case LEAVE_INVITE: {
-        family_to_host_order(request.addr());
-        if (read_host_family(request.addr()) != TALK_FAMILY) {
+        if (request.addr.sin_family != TALK_FAMILY) {
             log_message(LOG_WARNINGS, "Bad talk address in request!");
             response->answer() = BADADDR;
             break;
@@ -58,17 +52,14 @@ int TalkDaemon::process_request(CtlMsg& request, std::unique_ptr<CtlResponse>& r
             made->source = source;
             entry = table_.add(std::move(made));
         }
-        write_be32(response->id_num(), read_host32(entry->request->id_num()));
+        write_be32(response->id_num(), entry->request.id_num);
         response->answer() = SUCCESS;
         break;
     }
     case LOOK_UP:
         if (Tabent* entry = table_.match_invite(request)) {
-            write_be32(response->id_num(), read_host32(entry->request->id_num()));
-            Bytes16 addr = response->addr();
-            const Bytes16 stored = entry->request->addr();
-            std::memcpy(addr.data(), stored.data(), addr.size());
-            family_to_network_order(addr);
+            write_be32(response->id_num(), entry->request.id_num);
+            sockaddr_to_wire(entry->request.addr, response->addr());
             response->answer() = SUCCESS;
         } else {
             response->answer() = NOT_HERE;

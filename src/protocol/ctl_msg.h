@@ -5,9 +5,11 @@
 // image. pack_names copies the strings into the image before sending and
 // unpack_names copies them out after receiving. Every other field is read
 // and written in the image itself, through views its accessors return;
-// callers convert byte order themselves (see wire_format.h).
+// callers convert byte order themselves (see wire_format.h). A received
+// request is read through decode, which leaves the image as it came.
 #pragma once
 
+#include "ctl_request.h"
 #include "wire_format.h"
 
 #include <cstdint>
@@ -43,6 +45,8 @@ public:
     virtual std::unique_ptr<CtlMsg> clone() const = 0;
     // Tells whether the image's protocol version is one we speak.
     virtual bool version_ok() const = 0;
+    // The image's fields, names and terminal as a plain record.
+    virtual CtlRequest decode() const = 0;
 
     // Returns VARIANT_NTALK or VARIANT_OTALK.
     int variant() const { return variant_; }

@@ -57,6 +57,22 @@ void CtlMsgImage::pack_names() {
         pack_field(r_tty, layout_->r_tty, R_TTY_WIDTH);
 }
 
+CtlRequest CtlMsgImage::decode() const {
+    const std::uint8_t* image = image_.data();
+    CtlRequest request;
+    request.variant = variant();
+    request.version_ok = version_ok();
+    request.type = image[layout_->type];
+    request.id_num = read_be32(ConstBytes4(image + layout_->id_num, 4));
+    request.pid = read_be32(ConstBytes4(image + layout_->pid, 4));
+    request.addr = sockaddr_from_wire(ConstBytes16(image + layout_->addr, 16));
+    request.ctl_addr = sockaddr_from_wire(ConstBytes16(image + layout_->ctl_addr, 16));
+    request.l_name = unpack_field(layout_->l_name, layout_->l_name_width);
+    request.r_name = unpack_field(layout_->r_name, layout_->r_name_width);
+    request.r_tty = unpack_field(layout_->r_tty, R_TTY_WIDTH);
+    return request;
+}
+
 void CtlMsgImage::pack_field(const std::string& text, std::size_t offset, std::size_t width) {
     std::uint8_t* field = image_.data() + offset;
     const std::size_t length = std::min(text.size(), width);

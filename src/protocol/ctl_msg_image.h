@@ -42,6 +42,7 @@ public:
     const std::uint8_t* raw() const override;
     void unpack_names() override;
     void pack_names() override;
+    CtlRequest decode() const override;
 
 protected:
     CtlMsgImage(int variant, const CtlMsgLayout& layout);

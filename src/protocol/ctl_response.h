@@ -6,6 +6,7 @@
 // accessors return views into the image and callers convert byte order.
 #pragma once
 
+#include "ctl_reply.h"
 #include "wire_format.h"
 
 #include <netinet/in.h>
@@ -34,6 +35,8 @@ public:
     // The start of the image.
     virtual std::uint8_t* raw() = 0;
     virtual const std::uint8_t* raw() const = 0;
+    // The image's fields as a plain record.
+    virtual CtlReply decode() const = 0;
 
     // Where the daemon sends this response; family in host order.
     sockaddr_in reply_to{};

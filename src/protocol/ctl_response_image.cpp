@@ -19,4 +19,13 @@ std::uint8_t* CtlResponseImage::raw() { return image_.data(); }
 
 const std::uint8_t* CtlResponseImage::raw() const { return image_.data(); }
 
+CtlReply CtlResponseImage::decode() const {
+    CtlReply reply;
+    reply.type = image_[layout_->type];
+    reply.answer = image_[layout_->answer];
+    reply.id_num = read_be32(ConstBytes4(image_.data() + 4, 4));
+    reply.addr = sockaddr_from_wire(ConstBytes16(image_.data() + 8, 16));
+    return reply;
+}
+
 } // namespace zk

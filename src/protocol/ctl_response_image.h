@@ -28,6 +28,7 @@ public:
     int size() const override;
     std::uint8_t* raw() override;
     const std::uint8_t* raw() const override;
+    CtlReply decode() const override;
 
 protected:
     explicit CtlResponseImage(const CtlResponseLayout& layout);

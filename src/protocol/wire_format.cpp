@@ -1,6 +1,6 @@
 // Byte-level helpers for the control-message images. Byte order is done by
-// hand (shifts), so the results do not depend on the host's order; the
-// host-order helpers copy memory as the host lays a number out.
+// hand (shifts), so the results do not depend on the host's order; ports
+// and addresses are copied as they are, network order on both sides.
 #include "wire_format.h"
 
 #include <cstring>
@@ -19,16 +19,6 @@ void write_be16(std::uint8_t* p, std::uint16_t value) {
     p[1] = static_cast<std::uint8_t>(value & 0xFFu);
 }
 
-// Reads two bytes as the host lays out a 16-bit number.
-std::uint16_t read_host16(const std::uint8_t* p) {
-    std::uint16_t value = 0;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// Writes a 16-bit number as the host lays it out.
-void write_host16(std::uint8_t* p, std::uint16_t value) { std::memcpy(p, &value, sizeof value); }
-
 } // namespace
 
 std::uint32_t read_be32(ConstBytes4 field) {
@@ -43,35 +33,15 @@ void write_be32(Bytes4 field, std::uint32_t value) {
     field[3] = static_cast<std::uint8_t>(value & 0xFFu);
 }
 
-std::uint32_t read_host32(ConstBytes4 field) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, field.data(), sizeof value);
-    return value;
-}
-
-void write_host32(Bytes4 field, std::uint32_t value) {
-    std::memcpy(field.data(), &value, sizeof value);
-}
-
-void to_host_order32(Bytes4 field) { write_host32(field, read_be32(field)); }
-
-void to_network_order32(Bytes4 field) { write_be32(field, read_host32(field)); }
-
 std::uint16_t read_family(ConstBytes16 address) { return read_be16(address.data()); }
-
-std::uint16_t read_host_family(ConstBytes16 address) { return read_host16(address.data()); }
 
 void write_family(Bytes16 address, std::uint16_t family) { write_be16(address.data(), family); }
 
-void family_to_host_order(Bytes16 address) {
-    write_host16(address.data(), read_be16(address.data()));
+std::uint16_t wire_port(ConstBytes16 address) {
+    std::uint16_t value = 0; // network order, as sin_port keeps it
+    std::memcpy(&value, address.data() + 2, sizeof value);
+    return value;
 }
-
-void family_to_network_order(Bytes16 address) {
-    write_be16(address.data(), read_host16(address.data()));
-}
-
-std::uint16_t wire_port(ConstBytes16 address) { return read_host16(address.data() + 2); }
 
 std::uint32_t wire_ipv4(ConstBytes16 address) {
     std::uint32_t value = 0;
@@ -84,22 +54,15 @@ sockaddr_in sockaddr_from_wire(ConstBytes16 address) {
     result.sin_family = read_family(address);
     result.sin_port = wire_port(address);
     result.sin_addr.s_addr = wire_ipv4(address);
+    std::memcpy(result.sin_zero, address.data() + 8, sizeof result.sin_zero);
     return result;
 }
 
 void sockaddr_to_wire(const sockaddr_in& from, Bytes16 address) {
-    std::memset(address.data(), 0, address.size());
     write_family(address, from.sin_family);
     std::memcpy(address.data() + 2, &from.sin_port, sizeof from.sin_port);
     std::memcpy(address.data() + 4, &from.sin_addr.s_addr, sizeof from.sin_addr.s_addr);
-}
-
-sockaddr_in sockaddr_from_host_image(ConstBytes16 address) {
-    sockaddr_in result{};
-    result.sin_family = read_host_family(address);
-    result.sin_port = wire_port(address);
-    result.sin_addr.s_addr = wire_ipv4(address);
-    return result;
+    std::memcpy(address.data() + 8, from.sin_zero, sizeof from.sin_zero);
 }
 
 } // namespace zk

@@ -1,7 +1,8 @@
 // Byte-level helpers for the fields of the control-message images.
 //
 // The images are the truth on the wire, so accessors hand out views of
-// their bytes and callers convert explicitly. Numbers travel big-endian;
+// their bytes; a received image is decoded into a plain record once, at
+// the socket, and no field of an image is ever turned to host order. Numbers travel big-endian;
 // a 16-byte socket address carries its family big-endian too, while the
 // platform's sockaddr_in has it in host order. Ports and addresses are
 // network order on both sides and are copied unchanged.
@@ -27,35 +28,21 @@ constexpr std::uint16_t TALK_FAMILY = AF_INET;
 std::uint32_t read_be32(ConstBytes4 field);
 // Writes a 32-bit value big-endian.
 void write_be32(Bytes4 field, std::uint32_t value);
-// Reads a field that was turned to host order in place.
-std::uint32_t read_host32(ConstBytes4 field);
-// Writes a value in host order, for images that keep host-order fields.
-void write_host32(Bytes4 field, std::uint32_t value);
-// Turns a big-endian field into host order in place.
-void to_host_order32(Bytes4 field);
-// Turns a host-order field back into big-endian in place.
-void to_network_order32(Bytes4 field);
 
 // Reads the family of a wire address (big-endian).
 std::uint16_t read_family(ConstBytes16 address);
-// Reads the family of an address whose family was turned to host order.
-std::uint16_t read_host_family(ConstBytes16 address);
 // Writes the family of a wire address big-endian.
 void write_family(Bytes16 address, std::uint16_t family);
-// Turns the family of an address into host order in place (port and address stay).
-void family_to_host_order(Bytes16 address);
-// Turns the family back into network order in place.
-void family_to_network_order(Bytes16 address);
 // The port of an address field, in network order.
 std::uint16_t wire_port(ConstBytes16 address);
 // The IPv4 address of an address field, in network order.
 std::uint32_t wire_ipv4(ConstBytes16 address);
 
-// Converts a wire address (family big-endian) to the platform's form.
+// Converts a wire address (family big-endian) to the platform's form; the
+// field's last 8 bytes go into sin_zero.
 sockaddr_in sockaddr_from_wire(ConstBytes16 address);
-// Writes the platform's address as a wire address (family big-endian, zero tail).
+// Writes the platform's address as a wire address (family big-endian, sin_zero
+// as the last 8 bytes, zero in every address a socket call gave).
 void sockaddr_to_wire(const sockaddr_in& from, Bytes16 address);
-// Copies an address field byte for byte, for one whose family is already in host order.
-sockaddr_in sockaddr_from_host_image(ConstBytes16 address);
 
 } // namespace zk

@@ -120,9 +120,10 @@ void RequestClient::read_reply() {
                     dotted(from.sin_addr.s_addr).c_str(), ntohs(from.sin_port));
         return;
     }
-    // The type byte sits where the response's own accessor finds it.
+    // The type byte sits where the response's own variant finds it.
     std::memcpy(response_->raw(), image, sizeof image);
-    const std::uint8_t reply_type = response_->type();
+    const CtlReply reply = response_->decode();
+    const std::uint8_t reply_type = reply.type;
     // IDENTIFY is ours: other daemons answer it as they like (netkit's
     // old-talk daemon with another type byte), and any answer means "not
     // Zandrik", so any answer from the daemon ends it; the caller looks at
@@ -135,10 +136,9 @@ void RequestClient::read_reply() {
     }
     if (pending_done_)
         kill_timer(&owner_, REQUEST_TIMER);
-    to_host_order32(response_->id_num());
-    family_to_host_order(response_->addr());
+    reply_ = reply;
     log_message(LOG_DETAILS, "Got reply (type %d, ans %d) from %s", type,
-                static_cast<int>(response_->answer()), dotted(from.sin_addr.s_addr).c_str());
+                static_cast<int>(reply.answer), dotted(from.sin_addr.s_addr).c_str());
     if (!pending_done_)
         return;
     Completion done = std::move(pending_done_);

@@ -14,6 +14,7 @@
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
+#include "protocol/ctl_reply.h"
 #include "protocol/ctl_response.h"
 #include "session/talk_view.h"
 
@@ -42,11 +43,12 @@ public:
     void release_records();
     bool has_records() const { return request_ != nullptr; }
     CtlMsg& request() { return *request_; }
-    CtlResponse& response() { return *response_; }
+    // The last reply taken, decoded.
+    const CtlReply& reply() const { return reply_; }
 
     // Sends the request as type to the daemon at address_net (network
     // order), on the port of the request's variant; done gets 0 with the
-    // reply in response(), or -1 after the give-up.
+    // reply in reply(), or -1 after the give-up.
     void send_request(std::uint32_t address_net, std::uint8_t type, Completion done);
     // One transmission of the request image to daemon_addr.
     void transmit_request();
@@ -67,7 +69,9 @@ private:
     TalkView& view_;
     SOCKET& ctl_socket_;
     std::unique_ptr<CtlMsg> request_;
+    // The receive record of the request's variant, and what it decoded to.
     std::unique_ptr<CtlResponse> response_;
+    CtlReply reply_;
     sockaddr_in daemon_addr_{};
     Completion pending_done_;
     int request_retries_ = 0;

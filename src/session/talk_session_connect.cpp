@@ -18,8 +18,8 @@ void TalkSession::check_invitation() {
 
 void TalkSession::identify_done(int result) {
     // Only our daemon answers IDENTIFY with its own type and SUCCESS.
-    if (result == 0 && requests_.response().type() == IDENTIFY &&
-        requests_.response().answer() == SUCCESS) {
+    if (result == 0 && requests_.reply().type == IDENTIFY &&
+        requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
         view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }
@@ -27,20 +27,20 @@ void TalkSession::identify_done(int result) {
 }
 
 void TalkSession::look_up_done(int result) {
-    if (result != 0 || requests_.response().answer() != SUCCESS) {
+    if (result != 0 || requests_.reply().answer != SUCCESS) {
         start_inviting();
         return;
     }
-    CtlResponse& response = requests_.response();
-    write_be32(requests_.request().id_num(), read_host32(response.id_num()));
+    const CtlReply& reply = requests_.reply();
+    write_be32(requests_.request().id_num(), reply.id_num);
     log_message(LOG_DETAILS, "Confirmed foreign invitation!");
     view_.show_status(QStringLiteral("Waiting to connect with caller"));
-    if (read_host_family(response.addr()) != TALK_FAMILY) {
+    if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
         Killsocket(ctl_socket_);
         return;
     }
-    caller_addr_ = sockaddr_from_host_image(response.addr());
+    caller_addr_ = make_address(reply.addr.sin_addr.s_addr, reply.addr.sin_port);
     connect_to_caller();
 }
 

@@ -45,9 +45,9 @@ void TalkSession::announce_done(int result) {
         send_delete();
         return;
     }
-    CtlResponse& response = requests_.response();
-    remote_invite_id_ = read_host32(response.id_num());
-    const int answer = response.answer();
+    const CtlReply& reply = requests_.reply();
+    remote_invite_id_ = reply.id_num;
+    const int answer = reply.answer;
     if (answer == SUCCESS) {
         requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
         return;
@@ -66,7 +66,7 @@ void TalkSession::leave_invite_done(int result) {
     // A time-out leaves the last id: the response then holds another
     // request's answer.
     if (result == 0)
-        local_invite_id_ = read_host32(requests_.response().id_num());
+        local_invite_id_ = requests_.reply().id_num;
     if (ring_count_ == 0 && inviting_) {
         set_timer(this, RING_TIMER, RING_TIMER_MS);
         view_.show_status(QStringLiteral("Waiting for your party to respond..."));

@@ -611,12 +611,11 @@ private Q_SLOTS:
             const QByteArray image = request_image(fields);
             NtalkCtlMsg request;
             std::memcpy(request.raw(), image.constData(), static_cast<size_t>(image.size()));
-            request.unpack_names();
             std::unique_ptr<CtlResponse> response = std::make_unique<NtalkCtlResponse>();
             // From as many made-up hosts as their share needs (nothing is sent).
             const std::uint32_t source =
                 htonl(0x0A000000 + pid / static_cast<std::uint32_t>(MAX_ENTRIES_PER_SOURCE));
-            QCOMPARE(daemon->process_request(request, response, 0, source), ANSWER_NOW);
+            QCOMPARE(daemon->process_request(request.decode(), response, 0, source), ANSWER_NOW);
             QCOMPARE(response->answer(), SUCCESS);
         }
         dns->stay_silent_address(loopback);

@@ -13,24 +13,21 @@ using namespace zk::test;
 
 namespace {
 
-// A request as the dispatcher hands it to the table: id_num and pid in host order.
-std::unique_ptr<CtlMsg> make_msg(int variant, std::uint8_t type, const std::string& l_name,
-                                 const std::string& r_name, std::uint32_t pid = 100,
-                                 std::uint32_t id = 0) {
-    std::unique_ptr<CtlMsg> msg;
-    if (variant == VARIANT_NTALK)
-        msg = std::make_unique<NtalkCtlMsg>();
-    else
-        msg = std::make_unique<OtalkCtlMsg>();
-    msg->type() = type;
+// A request as the dispatcher hands it to the table.
+std::unique_ptr<CtlRequest> make_msg(int variant, std::uint8_t type, const std::string& l_name,
+                                     const std::string& r_name, std::uint32_t pid = 100,
+                                     std::uint32_t id = 0) {
+    auto msg = std::make_unique<CtlRequest>();
+    msg->variant = variant;
+    msg->type = type;
     msg->l_name = l_name;
     msg->r_name = r_name;
-    write_host32(msg->pid(), pid);
-    write_host32(msg->id_num(), id);
+    msg->pid = pid;
+    msg->id_num = id;
     return msg;
 }
 
-std::uint32_t id_of(const Tabent* entry) { return read_host32(entry->request->id_num()); }
+std::uint32_t id_of(const Tabent* entry) { return entry->request.id_num; }
 
 // Finishes rings the way the daemon does, and remembers how.
 struct RecordingAnswerer : RingAnswerer {
@@ -53,7 +50,7 @@ class TestInvitationTable : public QObject {
     std::unique_ptr<LogReader> log;
 
     // Makes an entry from msg and files it.
-    Tabent* file(const CtlMsg& msg) { return table->add(table->make_entry(msg)); }
+    Tabent* file(const CtlRequest& msg) { return table->add(table->make_entry(msg)); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -93,11 +90,11 @@ private Q_SLOTS:
         QVERIFY(entry->mark == Tabent::Mark::None);
         QVERIFY(entry->ring == nullptr);
         QCOMPARE(entry->time, clock->calendar_time());
-        QCOMPARE(entry->request->variant(), VARIANT_OTALK);
-        QCOMPARE(entry->request->r_tty, std::string("ttyp1"));
+        QCOMPARE(entry->request.variant, VARIANT_OTALK);
+        QCOMPARE(entry->request.r_tty, std::string("ttyp1"));
         invite->l_name = "mallory"; // the entry keeps its own copy
-        QCOMPARE(entry->request->l_name, std::string("alice"));
-        QCOMPARE(read_host32(invite->id_num()), 999u);
+        QCOMPARE(entry->request.l_name, std::string("alice"));
+        QCOMPARE(invite->id_num, 999u);
 
         const QString address = QString::asprintf("%p", static_cast<const void*>(entry));
         made.reset(); // never filed: no "Removing" line

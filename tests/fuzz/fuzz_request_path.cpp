@@ -120,7 +120,7 @@ void check_state(TalkDaemon& daemon) {
     InvitationTable& table = daemon.table();
     for (std::size_t i = 0; i < table.size(); ++i) {
         Tabent* entry = table.at(i);
-        const std::uint32_t id = read_host32(entry->request->id_num());
+        const std::uint32_t id = entry->request.id_num;
         require(id >= 1 && id < INVITE_ID_LIMIT, "ids run 1 to 15999");
         const Tabent::Mark mark = entry->mark;
         require(mark == Tabent::Mark::None || mark == Tabent::Mark::Refused ||
@@ -155,9 +155,8 @@ void feed(TalkDaemon& daemon, int variant, const std::uint8_t* data, std::size_t
     if (length != static_cast<std::size_t>(request->size()))
         return; // the receive loop ignores it
     std::memcpy(request->raw(), data, length);
-    request->unpack_names();
     const std::uint8_t type = request->type();
-    const int result = daemon.process_request(*request, response, inet_addr("127.0.0.1"));
+    const int result = daemon.process_request(request->decode(), response, inet_addr("127.0.0.1"));
     require(result == ANSWER_NOW || result == ANSWER_LATER || result == NO_ANSWER,
             "process_request says what to do");
     if (result == ANSWER_LATER) {

@@ -1,6 +1,7 @@
 // The request images of both talk variants: new images, where every field
 // lies, copying names in and out, the version rule, clones, the byte-order
 // helpers for addresses, and the answer texts.
+#include "platform/winsock.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/otalk_ctl_msg.h"
 #include "protocol/talk_codes.h"
@@ -114,10 +115,57 @@ private Q_SLOTS:
         write_be32(msg.id_num(), 0x01020304u);
         QCOMPARE(image_of(msg).mid(4, 4), QByteArray("\x01\x02\x03\x04", 4));
         QCOMPARE(read_be32(msg.id_num()), 0x01020304u);
-        to_host_order32(msg.id_num());
-        QCOMPARE(read_host32(msg.id_num()), 0x01020304u);
-        to_network_order32(msg.id_num());
-        QCOMPARE(image_of(msg).mid(4, 4), QByteArray("\x01\x02\x03\x04", 4));
+    }
+
+    // A received image decodes into host-order numbers and platform
+    // addresses, and the image itself stays as it came.
+    void decode_reads_every_field_data() {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<bool>("version_ok");
+        QTest::newRow("ntalk") << VARIANT_NTALK << true;
+        QTest::newRow("ntalk version 2") << VARIANT_NTALK << false;
+        QTest::newRow("otalk") << VARIANT_OTALK << true;
+    }
+    void decode_reads_every_field() {
+        QFETCH(int, variant);
+        QFETCH(bool, version_ok);
+        auto msg = make_request(variant);
+        if (!version_ok)
+            msg->raw()[0] = 2;
+        msg->type() = ANNOUNCE;
+        write_be32(msg->id_num(), 0x01020304u);
+        write_be32(msg->pid(), 4711u);
+        sockaddr_in talk = make_address(inet_addr("10.1.2.3"), htons(40000));
+        talk.sin_zero[7] = 0x5A; // the field's tail comes back as it went
+        sockaddr_to_wire(talk, msg->addr());
+        sockaddr_to_wire(make_address(inet_addr("10.1.2.4"), htons(517)), msg->ctl_addr());
+        msg->l_name = "alice";
+        msg->r_name = "bob";
+        msg->r_tty = "pts/3";
+        msg->pack_names();
+        const QByteArray before = image_of(*msg);
+
+        const CtlRequest request = msg->decode();
+        QCOMPARE(image_of(*msg), before);
+        QCOMPARE(request.variant, variant);
+        QCOMPARE(request.version_ok, version_ok);
+        QCOMPARE(request.type, ANNOUNCE);
+        QCOMPARE(request.id_num, 0x01020304u);
+        QCOMPARE(request.pid, 4711u);
+        QCOMPARE(request.addr.sin_family, sa_family_t{AF_INET});
+        QCOMPARE(request.addr.sin_port, htons(40000));
+        QCOMPARE(request.addr.sin_addr.s_addr, inet_addr("10.1.2.3"));
+        QCOMPARE(request.addr.sin_zero[7], char{0x5A});
+        QCOMPARE(request.ctl_addr.sin_port, htons(517));
+        QCOMPARE(request.ctl_addr.sin_addr.s_addr, inet_addr("10.1.2.4"));
+        QCOMPARE(request.l_name, std::string("alice"));
+        QCOMPARE(request.r_name, std::string("bob"));
+        QCOMPARE(request.r_tty, std::string("pts/3"));
+
+        NtalkCtlMsg back;
+        sockaddr_to_wire(request.addr, back.addr());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(back.addr().data()), 16),
+                 before.mid(variant == VARIANT_NTALK ? 8 : 44, 16));
     }
 
     void pack_names_data() {
@@ -303,15 +351,7 @@ private Q_SLOTS:
         QCOMPARE(back.sin_family, sa_family_t{AF_INET});
         QCOMPARE(back.sin_port, from.sin_port);
         QCOMPARE(back.sin_addr.s_addr, from.sin_addr.s_addr);
-
-        // Turned to host order in place, as the daemon keeps it, and back.
-        family_to_host_order(msg->ctl_addr());
-        QCOMPARE(read_host_family(msg->ctl_addr()), TALK_FAMILY);
-        const sockaddr_in kept = sockaddr_from_host_image(msg->ctl_addr());
-        QCOMPARE(kept.sin_family, sa_family_t{AF_INET});
-        QCOMPARE(kept.sin_port, from.sin_port);
-        family_to_network_order(msg->ctl_addr());
-        QCOMPARE(image_of(*msg).mid(at, 2), QByteArray("\x00\x02", 2));
+        QCOMPARE(msg->decode().ctl_addr.sin_family, sa_family_t{AF_INET});
     }
 
     void wrong_family_reads_as_such() {

@@ -4,6 +4,9 @@
 #include "protocol/talk_codes.h"
 
 #include <QTest>
+#include <arpa/inet.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -88,6 +91,33 @@ private Q_SLOTS:
         QCOMPARE(fresh->reply_to.sin_port, in_port_t{0});
         QCOMPARE(dynamic_cast<NtalkCtlResponse*>(fresh.get()) != nullptr,
                  variant == VARIANT_NTALK);
+    }
+
+    void decode_reads_every_field_data() {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("type_at");
+        QTest::newRow("ntalk") << VARIANT_NTALK << 1;
+        QTest::newRow("otalk") << VARIANT_OTALK << 0;
+    }
+    void decode_reads_every_field() {
+        QFETCH(int, variant);
+        QFETCH(int, type_at);
+        auto response = make_response(variant);
+        const QByteArray bytes =
+            QByteArray("\x01\x01\x00\x00\x00\x00\x30\x39\x00\x02\x9c\x40\x0a\x01\x02\x03", 16) +
+            QByteArray(8, '\0');
+        std::memcpy(response->raw(), bytes.constData(), 24);
+        response->raw()[type_at] = LOOK_UP;
+        response->raw()[type_at + 1] = NOT_HERE;
+        const QByteArray before = image_of(*response);
+        const CtlReply reply = response->decode();
+        QCOMPARE(image_of(*response), before);
+        QCOMPARE(reply.type, LOOK_UP);
+        QCOMPARE(reply.answer, NOT_HERE);
+        QCOMPARE(reply.id_num, 12345u);
+        QCOMPARE(reply.addr.sin_family, sa_family_t{AF_INET});
+        QCOMPARE(reply.addr.sin_port, htons(40000));
+        QCOMPARE(reply.addr.sin_addr.s_addr, htonl(0x0A010203u));
     }
 };
 

@@ -41,7 +41,7 @@ public:
     void send(std::uint32_t to, std::uint8_t type) {
         client.send_request(to, type, [this, type](int result) {
             results.push_back(result);
-            answers.push_back(result == 0 ? client.response().answer() : -1);
+            answers.push_back(result == 0 ? client.reply().answer : -1);
             types_done.push_back(type);
         });
     }
@@ -188,7 +188,7 @@ void TestRequestClient::any_answer_ends_identify() {
     window.send(remote_host_ip, IDENTIFY);
     QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
     QCOMPARE(window.results, std::vector<int>{0});
-    QCOMPARE(window.client.response().type(), LOOK_UP);
+    QCOMPARE(window.client.reply().type, LOOK_UP);
     QCOMPARE(lab.otalk.remote->count(IDENTIFY), 1);
 }
 

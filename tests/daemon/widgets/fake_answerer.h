@@ -7,7 +7,6 @@
 
 #include "daemon/ring_presenter.h"
 #include "daemon/tabent.h"
-#include "protocol/ntalk_ctl_msg.h"
 
 #include <QString>
 #include <algorithm>
@@ -29,8 +28,7 @@ public:
     // A new ringing call from name@host, at the end of the ring list.
     Ring& add_ring(const std::string& name, const QString& host) {
         auto slot = std::make_unique<Slot>();
-        slot->entry.request = std::make_unique<NtalkCtlMsg>();
-        slot->entry.request->l_name = name;
+        slot->entry.request.l_name = name;
         slot->ring.host = host;
         slot->ring.entry = &slot->entry;
         slot->entry.ring = &slot->ring;
