@@ -120,6 +120,13 @@ void RequestClient::read_reply() {
                     dotted(from.sin_addr.s_addr).c_str(), ntohs(from.sin_port));
         return;
     }
+    // A short reply would read as zeros where its bytes end (a LOOK_UP
+    // SUCCESS naming address 0.0.0.0).
+    if (got < response_->size()) {
+        log_message(LOG_DETAILS, "Dropped a reply of %d bytes from %s (a response is %d)", got,
+                    dotted(from.sin_addr.s_addr).c_str(), response_->size());
+        return;
+    }
     // The type byte sits where the response's own variant finds it.
     std::memcpy(response_->raw(), image, sizeof image);
     const CtlReply reply = response_->decode();

@@ -1,6 +1,7 @@
 // The request engine on virtual time against a fake daemon: seventeen
 // transmissions and the give-up at 85 s, a late reply, a stranger's
-// datagram, a reply of another type, a duplicate reply, the port rule.
+// datagram, a reply of another type or cut short, a duplicate reply, the
+// port rule.
 #include "session/request_client.h"
 
 #include "platform/window_messages.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void late_reply_after_give_up_calls_nothing();
     void stranger_datagram_is_dropped();
     void reply_of_another_type_is_dropped();
+    void reply_shorter_than_a_response_is_dropped_data();
+    void reply_shorter_than_a_response_is_dropped();
     void any_answer_ends_identify();
     void duplicate_reply_is_not_taken_for_the_next_request();
     void port_follows_the_variant();
@@ -172,6 +175,48 @@ void TestRequestClient::reply_of_another_type_is_dropped() {
     lab.clock.advance(5000);
     QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
     QCOMPARE(window.answers, std::vector<int>{NOT_HERE});
+}
+
+void TestRequestClient::reply_shorter_than_a_response_is_dropped_data() {
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("length");
+    QTest::newRow("ntalk, empty") << VARIANT_NTALK << 0;
+    QTest::newRow("ntalk, 10 bytes") << VARIANT_NTALK << 10;
+    QTest::newRow("ntalk, 23 bytes") << VARIANT_NTALK << 23;
+    QTest::newRow("otalk, 10 bytes") << VARIANT_OTALK << 10;
+    QTest::newRow("otalk, 23 bytes") << VARIANT_OTALK << 23;
+}
+
+void TestRequestClient::reply_shorter_than_a_response_is_dropped() {
+    QFETCH(int, variant);
+    QFETCH(int, length);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(variant);
+    window.send(remote_host_ip, LOOK_UP);
+    DatagramTap& daemon = variant == VARIANT_NTALK ? *lab.ntalk.remote : *lab.otalk.remote;
+    QVERIFY(lab.settle_until([&] { return daemon.count(LOOK_UP) == 1; }));
+    const sockaddr_in to = daemon.of_type(LOOK_UP).front().from;
+    // A LOOK_UP SUCCESS cut before its address.
+    std::string image = reply_image(LOOK_UP, SUCCESS);
+    if (variant == VARIANT_OTALK)
+        image = std::string{static_cast<char>(LOOK_UP), static_cast<char>(SUCCESS)} +
+                std::string(22, '\0');
+    lab.log.fresh();
+    daemon.send_to(image.substr(0, static_cast<std::size_t>(length)), to);
+    const QString line = QStringLiteral("Dropped a reply of %1 bytes from 127.0.0.2 (a response is 24)")
+                             .arg(length);
+    QStringList seen;
+    QVERIFY(lab.settle_until([&] {
+        seen += lab.log.fresh();
+        return seen.contains(line) || !window.results.empty();
+    }));
+    QVERIFY(window.results.empty()); // not taken for the answer
+    QVERIFY(window.client.outstanding());
+    QVERIFY(seen.contains(line));
+    daemon.send_to(image, to);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.answers, std::vector<int>{SUCCESS});
 }
 
 void TestRequestClient::any_answer_ends_identify() {
