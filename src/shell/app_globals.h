@@ -14,12 +14,15 @@ namespace zk {
 // The program's version text: "1.26" and the build's word size.
 inline ProcessValue<QString> version_text_state;
 inline QString& version_text = version_text_state.value;
-// A notification area is available on this desktop.
-inline ProcessValue<bool> shell_95_state;
-inline bool& shell_95 = shell_95_state.value;
+// The desktop has a notification area (a system tray) for the tray icon.
+inline ProcessValue<bool> notification_area_state;
+inline bool& notification_area_exists = notification_area_state.value;
 // The icon window lives only in the notification area.
 inline ProcessValue<bool> tray_only_state;
 inline bool& tray_only = tray_only_state.value;
+
+// The icon window is hidden and only the tray icon shows it.
+inline bool tray_only_mode() { return notification_area_exists && tray_only; }
 // What the command line (or the last hand-over) said.
 inline ProcessValue<CommandLine> command_line_state;
 inline CommandLine& command_line = command_line_state.value;

@@ -37,7 +37,7 @@ class TestProgramState : public QObject {
         hotlist.append(std::make_unique<ListEntry>(QStringLiteral("lee@orbit")));
         reset_invite_ids(41);
         version_text = QStringLiteral("1.26, 64-bit");
-        shell_95 = true;
+        notification_area_exists = true;
         tray_only = true;
         command_line.log_level = 3;
     }
@@ -58,7 +58,7 @@ class TestProgramState : public QObject {
         QVERIFY(hotlist.is_hotlist());
         QCOMPARE(next_invite_id(), 1u);
         QVERIFY(version_text.isEmpty());
-        QVERIFY(!shell_95);
+        QVERIFY(!notification_area_exists);
         QVERIFY(!tray_only);
         QCOMPARE(command_line.log_level, 0);
         QCOMPARE(command_line.ini_file, QStringLiteral("zandrik.ini"));

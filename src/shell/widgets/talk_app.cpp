@@ -59,7 +59,7 @@ TalkApp::~TalkApp() { exit_instance(); }
 bool TalkApp::init_instance(const QStringList& arguments) {
     load_help_file();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/enabled.svg")));
-    shell_95 = desktop().tray_available();
+    notification_area_exists = desktop().tray_available();
     // Linux has no window classes to register: the class name is the name
     // under which the running instance listens for hand-overs.
     if (!read_command_line(arguments))
@@ -92,7 +92,7 @@ bool TalkApp::init_instance(const QStringList& arguments) {
         break;
     }
 
-    if (shell_95)
+    if (notification_area_exists)
         tray_only = is_yes(get_profile_string(section, QStringLiteral("tray_only"),
                                               QStringLiteral("no"), 30, ini_file));
     version_text = make_version_text();
@@ -104,8 +104,11 @@ bool TalkApp::init_instance(const QStringList& arguments) {
     server_ = std::make_unique<InstanceServer>(
         [this](const QString& target) { take_hand_over(target); });
     server_->listen(icon_class_name);
-    if (main_icon == icon && !(shell_95 && tray_only)) {
-        icon->showMinimized();
+    // A small normal window, not a minimised one: without a task bar
+    // (GNOME, tiling window managers, openbox) a minimised window cannot be
+    // seen or found.
+    if (main_icon == icon && !tray_only_mode()) {
+        icon->show();
         icon->repaint();
     }
     return true;
@@ -136,9 +139,12 @@ void TalkApp::read_log_options() {
 void TalkApp::take_hand_over(const QString& target) {
     if (!main_icon)
         return;
-    main_icon->bring_to_top();
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        // A start without a target asks for the program itself: its menu.
+        main_icon->bring_to_top(true);
         return;
+    }
+    main_icon->bring_to_top(false);
     // The text itself, whole: a valid target may exceed 254 characters (a
     // host name alone may have 253).
     main_icon->handle_command_line(target);

@@ -27,6 +27,7 @@
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/about_dialog.h"
+#include "shell/widgets/talk_icon_accessible.h"
 #include "session/widgets/talk_window.h"
 
 #include <QAction>
@@ -36,8 +37,12 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QSystemTrayIcon>
 #include <arpa/inet.h>
 
@@ -45,6 +50,27 @@ namespace zk {
 namespace {
 
 constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
+
+constexpr int ICON_SIDE = 48;
+constexpr int MARGIN = 8;
+const QString menu_hint = QStringLiteral("Click for the menu");
+
+QSize icon_window_size(const QFontMetrics& metrics) {
+    int text_width = metrics.horizontalAdvance(menu_hint);
+    for (const AnswerModeRow& row : answer_modes)
+        text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
+    // Wide enough that a title bar keeps "Zandrik" beside its buttons.
+    text_width = std::max(text_width, 9 * metrics.horizontalAdvance(app_title) / 4);
+    return {std::max(ICON_SIDE, text_width) + 2 * MARGIN,
+            ICON_SIDE + 2 * metrics.lineSpacing() + 3 * MARGIN};
+}
+
+QString answer_mode_text(unsigned mode) {
+    for (const AnswerModeRow& row : answer_modes)
+        if (row.command == mode)
+            return QLatin1String(row.text);
+    return {};
+}
 
 QIcon icon_resource(unsigned id) {
     return QIcon(id == IDI_DISABLED ? QStringLiteral(":/icons/disabled.svg")
@@ -62,6 +88,7 @@ unsigned answer_mode_from_text(const QString& text) {
 
 TalkIcon::TalkIcon() {
     main_icon = this;
+    TalkIconAccessible::install();
     // The talk windows' "&About Zandrik..." shows the same box as the icon's.
     show_about_box = [](QWidget* owner) {
         AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
@@ -82,9 +109,16 @@ TalkIcon::TalkIcon() {
     settings.default_answer_mode = answer_mode_;
 
     setWindowTitle(app_title);
-    setFixedSize(96, 96);
+    // A small window of fixed size: nothing to maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setToolTip(QStringLiteral("Click, or press Return, for Zandrik's menu"));
+    setFocusPolicy(Qt::StrongFocus); // the menu opens from the keyboard too
+    setFixedSize(icon_window_size(fontMetrics()));
     setAttribute(Qt::WA_QuitOnClose, false); // the close path quits on its own
-    if (shell_95 && tray_only)
+    // The tray icon shows beside the window wherever there is a tray: it is
+    // what a desktop with a notification area leads its users to look for.
+    if (notification_area_exists)
         install_tray_icon();
 
     // Qt menus cannot fail to be made, so the "Zandrik: aborting" boxes have no case here.
@@ -135,7 +169,8 @@ void TalkIcon::build_menus() {
     add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
 
     QMenu* menu = new QMenu(this);
-    const bool tray_mode = shell_95 && tray_only;
+    menu->setAccessibleName(app_title);
+    const bool tray_mode = tray_only_mode();
     if (tray_mode)
         add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
     add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
@@ -242,7 +277,8 @@ LRESULT TalkIcon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam)
         daemon_->handle_message(message, wparam, lparam);
         return 0;
     case WM_TRAY_NOTIFY:
-        if (wparam == TRAY_ICON_ID && lparam == WM_LBUTTONDOWN && shell_95 && tray_only &&
+        // The tray icon shows in both modes, and opens the menu in both.
+        if (wparam == TRAY_ICON_ID && lparam == WM_LBUTTONDOWN && tray_installed_ &&
             !(daemon_ && daemon_->modal_ring_running()))
             show_tray_menu();
         return 0;
@@ -342,6 +378,15 @@ void TalkIcon::set_answer_mode(unsigned command) {
     set_icon_for_answer_mode();
 }
 
+// What the window says to assistive technology: its name, its answer mode
+// and how to reach its commands.
+void TalkIcon::describe_for_assistive_technology() {
+    setAccessibleName(app_title);
+    setAccessibleDescription(
+        QStringLiteral("Answer mode %1. Press Return, Space or the Menu key for the menu.")
+            .arg(answer_mode_text(answer_mode_)));
+}
+
 void TalkIcon::record_missed_call(const QString& caller, const QString& host,
                                   const QString& callee) {
     // A file that cannot be written is logged; the call stays in the menu's list.
@@ -383,10 +428,10 @@ void TalkIcon::show_missed_calls() {
 void TalkIcon::set_icon_for_answer_mode() {
     current_icon_ = answer_mode_ == ID_MODE_DISABLED ? IDI_DISABLED : IDI_ENABLED;
     setWindowIcon(icon_resource(current_icon_));
+    describe_for_assistive_technology();
     if (tray_installed_)
         update_tray_icon();
-    if (ready_)
-        update();
+    update();
 }
 
 void TalkIcon::install_tray_icon() {
@@ -421,11 +466,33 @@ void TalkIcon::remove_tray_icon() {
 }
 
 void TalkIcon::show_tray_menu() {
-    if (!tray_menu_)
+    QMenu* const shown = menu();
+    if (!shown)
         return;
     const QPoint cursor = QCursor::pos();
     activateWindow();
-    tray_menu_->popup(QPoint(cursor.x() - tray_menu_->sizeHint().width() / 2, cursor.y()));
+    shown->popup(QPoint(cursor.x() - shown->sizeHint().width() / 2, cursor.y()));
+}
+
+void TalkIcon::open_menu_from_keyboard() {
+    QMenu* const shown = menu();
+    if (!shown)
+        return;
+    QPoint at;
+    if (!tray_only_mode()) {
+        at = mapToGlobal(QPoint(MARGIN, height() / 2));
+    } else if (tray_ && tray_->geometry().isValid()) {
+        at = tray_->geometry().bottomLeft();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        at = screen->availableGeometry().center();
+    }
+    shown->popup(at);
+    // The first command is active, so the arrow keys and Return work at once.
+    for (QAction* action : shown->actions())
+        if (action->isEnabled() && !action->isSeparator()) {
+            shown->setActiveAction(action);
+            break;
+        }
 }
 
 void TalkIcon::handle_command_line(const QString& target) {
@@ -444,8 +511,10 @@ void TalkIcon::open_talk_window(const TalkCall& call) {
     new TalkWindow(call); // it lists itself in talk_windows and frees itself when closed
 }
 
-void TalkIcon::bring_to_top() {
-    if (!(shell_95 && tray_only)) {
+void TalkIcon::bring_to_top(bool open_menu) {
+    if (!tray_only_mode()) {
+        if (isMinimized())
+            showNormal();
         raise();
         activateWindow();
     }
@@ -466,6 +535,8 @@ void TalkIcon::bring_to_top() {
         modal->activateWindow();
     } else if (last_raised) {
         last_raised->activateWindow();
+    } else if (open_menu) {
+        open_menu_from_keyboard();
     }
 }
 
@@ -513,7 +584,7 @@ void TalkIcon::shutdown_steps() {
     answer_mode_menu_ = nullptr;
     delete config_menu_;
     config_menu_ = nullptr;
-    if (shell_95)
+    if (notification_area_exists)
         remove_tray_icon();
 }
 
@@ -535,15 +606,55 @@ void TalkIcon::closeEvent(QCloseEvent* event) {
     close_icon();
 }
 
+// The answer-mode icon, the mode in words and how to open the menu; a
+// focus frame when the keyboard is here.
 void TalkIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const int side = std::min(width(), height()) - 16;
-    windowIcon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    windowIcon().paint(&painter, QRect((width() - ICON_SIDE) / 2, MARGIN, ICON_SIDE, ICON_SIDE));
+    const int line = fontMetrics().lineSpacing();
+    const QRect text_area(MARGIN / 2, ICON_SIDE + 2 * MARGIN, width() - MARGIN, 2 * line);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(text_area.topLeft(), QSize(text_area.width(), line)),
+                     Qt::AlignHCenter | Qt::TextSingleLine, answer_mode_text(answer_mode_));
+    painter.drawText(QRect(text_area.left(), text_area.top() + line, text_area.width(), line),
+                     Qt::AlignHCenter | Qt::TextSingleLine, menu_hint);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void TalkIcon::mousePressEvent(QMouseEvent* event) {
-    if (window_menu_)
+    if (event->button() == Qt::LeftButton && window_menu_)
         window_menu_->popup(event->globalPosition().toPoint());
+}
+
+// Return, Enter, Space, the Menu key and Shift+F10 open the menu.
+void TalkIcon::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if ((plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                   key == Qt::Key_Menu)) ||
+        (modifiers == Qt::ShiftModifier && key == Qt::Key_F10)) {
+        open_menu_from_keyboard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// A right click, and the context-menu request of the desktop's own keys.
+void TalkIcon::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (window_menu_)
+            window_menu_->popup(event->globalPos());
+    } else {
+        open_menu_from_keyboard();
+    }
+    event->accept();
 }
 
 } // namespace zk

@@ -1,8 +1,9 @@
 // TalkIcon: the program's main window and the home of the local talk daemon.
 //
 // It lives as a small window titled "Zandrik" that shows the answer-mode
-// icon (or, in tray-only mode, only as a tray icon) and offers the program's
-// menu on a click. Creating it finds the PC's own address, opens the daemon
+// icon, with a tray icon as well where the desktop has a notification area
+// (in tray-only mode only the tray icon), and offers the program's menu on
+// a click or a key. Creating it finds the PC's own address, opens the daemon
 // sockets, loads the settings and then marks it ready; closing it takes
 // everything down in a fixed order.
 //
@@ -90,8 +91,12 @@ public:
     // The shutdown steps (also run on its own when the desktop session ends).
     void shutdown_steps();
     // Brings the window and every dialog it shows, modeless pop-ups
-    // included, to the top (second start).
-    void bring_to_top();
+    // included, to the top (second start); with open_menu and no dialog
+    // or pop-up to show, opens the menu as well.
+    void bring_to_top(bool open_menu);
+    // Opens the menu on the window (or, in tray-only mode, by the tray icon)
+    // with its first command active, as a key does.
+    void open_menu_from_keyboard();
     // Tells the user and the log about a failed socket step.
     void report_socket_error(const QString& text, bool show);
 
@@ -118,6 +123,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -133,6 +140,8 @@ private:
     void update_tray_icon();
     void remove_tray_icon();
     void show_tray_menu();
+    QMenu* menu() const { return tray_menu_ ? tray_menu_ : window_menu_; }
+    void describe_for_assistive_technology();
     void close_icon();
     bool apply_from_name_rule();
     void open_command_line_talk();

@@ -85,6 +85,9 @@ private Q_SLOTS:
             QCOMPARE(ini_file, path("config/zandrik/zandrik.ini"));
             QCOMPARE(log_level, 4);
             QVERIFY(main_icon);
+            // A small normal window: a minimised one is lost without a task bar.
+            QVERIFY(main_icon->isVisible());
+            QVERIFY(!main_icon->isMinimized());
             QTRY_VERIFY(main_icon->ready());
             // The command-line target opens a calling window.
             QCOMPARE(talk_windows.size(), std::size_t(1));

@@ -34,6 +34,7 @@
 #include "testing/scripted_resolver.h"
 #include "testing/virtual_clock.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -362,7 +363,7 @@ private Q_SLOTS:
     }
 
     void tray_only_mode_lives_in_the_tray_and_opens_on_a_left_click() {
-        shell_95 = true;
+        notification_area_exists = true;
         tray_only = true;
         start_icon_with_recorded_rings();
         QVERIFY(!icon->isVisible());
@@ -390,6 +391,113 @@ private Q_SLOTS:
         send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
         QVERIFY(icon->tray_menu()->isVisible());
         icon->tray_menu()->hide();
+    }
+
+    // Without a task bar the window is all a user has: its menu opens from
+    // the keyboard, with the first command active.
+    void keys_open_the_menu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true;
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << 0 << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("F10") << int(Qt::Key_F10) << 0 << false;
+        QTest::newRow("a letter") << int(Qt::Key_T) << 0 << false;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    }
+    void keys_open_the_menu() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        start_icon();
+        icon->show();
+        QVERIFY(QTest::qWaitForWindowExposed(icon));
+        QCOMPARE(icon->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(icon, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu* menu = icon->window_menu();
+        QCOMPARE(menu->isVisible(), opens);
+        if (opens) {
+            QCOMPARE(menu->activeAction(), icon->command_action(ID_TALK));
+            // Return on the active command runs it.
+            bool talked = false;
+            zk::test::when_modal([&](QWidget* dialog) {
+                talked = qobject_cast<OpenTalkDialog*>(dialog) != nullptr;
+                dialog->close();
+            });
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_VERIFY(talked);
+        }
+        menu->hide();
+    }
+
+    // A second start with no target asks for the program: the window comes
+    // forward with its menu open; a target brings only the window.
+    void a_second_start_without_a_target_opens_the_menu() {
+        start_icon();
+        icon->show();
+        QVERIFY(QTest::qWaitForWindowExposed(icon));
+        icon->showMinimized();
+        icon->bring_to_top(false);
+        QVERIFY(!icon->isMinimized());
+        QVERIFY(!icon->window_menu()->isVisible());
+        icon->bring_to_top(true);
+        QVERIFY(icon->window_menu()->isVisible());
+        QCOMPARE(icon->window_menu()->activeAction(), icon->command_action(ID_TALK));
+        icon->window_menu()->hide();
+    }
+
+    // Assistive technology finds the window by name, hears its answer mode
+    // and how to open the menu, and can open it; every command has a name.
+    void the_window_and_its_commands_have_accessible_names() {
+        start_icon();
+        icon->show();
+        QVERIFY(QTest::qWaitForWindowExposed(icon));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(icon.data());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Zandrik"));
+        QVERIFY(window->text(QAccessible::Description).startsWith(QStringLiteral("Answer mode Enabled.")));
+        icon->run_command(ID_MODE_DISABLED);
+        QVERIFY(window->text(QAccessible::Description).startsWith(QStringLiteral("Answer mode Disabled.")));
+        QAccessibleActionInterface* actions = window->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QMenu* menu = icon->window_menu();
+        QVERIFY(menu->isVisible());
+
+        QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(items);
+        QCOMPARE(items->role(), QAccessible::PopupMenu);
+        QCOMPARE(items->text(QAccessible::Name), QStringLiteral("Zandrik"));
+        QStringList names;
+        for (int i = 0; i < items->childCount(); ++i) {
+            QAccessibleInterface* item = items->child(i);
+            if (item->role() == QAccessible::Separator)
+                continue;
+            QCOMPARE(item->role(), QAccessible::MenuItem);
+            names << item->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Talk..."), QStringLiteral("Answer"),
+                                     QStringLiteral("Missed calls"), QStringLiteral("Answer Mode"),
+                                     QStringLiteral("Configure"), QStringLiteral("About..."),
+                                     QStringLiteral("Help"), QStringLiteral("Close")}));
+        menu->hide();
+    }
+
+    // Where there is a notification area the tray icon shows beside the
+    // window, and a click on it opens the window's menu.
+    void the_tray_icon_shows_beside_the_window_where_there_is_a_tray() {
+        notification_area_exists = true;
+        start_icon();
+        QVERIFY(icon->tray_icon_installed());
+        QVERIFY(icon->tray_menu() == nullptr);
+        send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
+        QVERIFY(icon->window_menu()->isVisible());
+        icon->window_menu()->hide();
     }
 
     void a_handed_over_target_is_parsed_and_talks_once_ready() {
@@ -504,10 +612,11 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList({QStringLiteral("zk::AnswerDialog"),
                                      QStringLiteral("zk::RingDialog")}));
         QVERIFY(!QApplication::activeModalWidget());
-        icon->bring_to_top();
+        icon->bring_to_top(true);
         QCOMPARE(counter.raised.size(), size_t{2});
         for (const auto& [window, times] : counter.raised)
             QVERIFY(times >= 1);
+        QVERIFY(!icon->window_menu()->isVisible()); // the pop-ups come first
         icon->daemon().destroy_answer_list();
         icon->daemon().destroy_rings();
     }
