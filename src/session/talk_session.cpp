@@ -175,6 +175,10 @@ void TalkSession::handle_timer(unsigned timer_id) {
     }
 }
 
+CalledHost TalkSession::called_host() const {
+    return CalledHost(remote_ip_, name_addresses_);
+}
+
 void TalkSession::set_can_retry(bool can_retry) {
     can_retry_ = can_retry;
     view_.commands_changed();

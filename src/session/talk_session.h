@@ -10,7 +10,8 @@
 // remote daemon (a LOOK_UP probe on each variant, the first answer from
 // that host's daemon port decides) unless the variant is known; IDENTIFY
 // (our own daemon answers SUCCESS); LOOK_UP for an invitation the other
-// party left us. Found: connect to it. None: listen, ANNOUNCE at the remote
+// party left us. Found: connect to it (only on the host called; else go on
+// as when none is found). None: listen, ANNOUNCE at the remote
 // daemon, LEAVE_INVITE at our own, re-ring every 30 s, and accept the
 // other party's connection (only from the host called).
 #pragma once
@@ -19,6 +20,7 @@
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/talk_call.h"
+#include "session/called_host.h"
 #include "session/request_client.h"
 #include "session/talk_connection.h"
 #include "session/talk_view.h"
@@ -29,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -113,7 +116,8 @@ private:
     void send_delete();
     // Accepting (talk_session_accept.cpp).
     void accept_caller();
-    bool peer_allowed(std::uint32_t peer_net) const;
+    // Whom the set-up may connect to and accept from.
+    CalledHost called_host() const;
     // The conversation's start and the dispatch (talk_session.cpp).
     void init_timed_out();
 
@@ -127,6 +131,8 @@ private:
     QString remote_tty_;
     QString remote_host_;
     std::uint32_t remote_ip_;
+    // Every address the called host's name resolved to.
+    std::vector<std::uint32_t> name_addresses_;
     bool use_ntalk_ = false;
     bool use_otalk_ = false;
 

@@ -7,7 +7,6 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
-#include "session/machine_addresses.h"
 #include "session/session_ids.h"
 
 #include <arpa/inet.h>
@@ -15,13 +14,6 @@
 namespace zk {
 
 using namespace session;
-
-bool TalkSession::peer_allowed(std::uint32_t peer_net) const {
-    if (peer_net == remote_ip_)
-        return true;
-    const MachineAddresses machine;
-    return machine.is_own(remote_ip_) && machine.is_own(peer_net);
-}
 
 void TalkSession::accept_caller() {
     sockaddr_in peer{};
@@ -34,7 +26,7 @@ void TalkSession::accept_caller() {
         Killsocket(talk_socket_);
         return;
     }
-    if (!peer_allowed(peer.sin_addr.s_addr)) {
+    if (!called_host().may_accept_from(peer.sin_addr.s_addr, MachineAddresses())) {
         log_message(LOG_WARNINGS, "Refused a talk connection from %s:%d (not the party called)",
                     dotted(peer.sin_addr.s_addr).c_str(), ntohs(peer.sin_port));
         SOCKET stranger = accepted;

@@ -8,6 +8,8 @@
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
 
+#include <arpa/inet.h>
+
 namespace zk {
 
 void TalkSession::check_invitation() {
@@ -41,6 +43,17 @@ void TalkSession::look_up_done(int result) {
         return;
     }
     caller_addr_ = make_address(reply.addr.sin_addr.s_addr, reply.addr.sin_port);
+    if (!called_host().may_connect_to(caller_addr_.sin_addr.s_addr, MachineAddresses())) {
+        // Only the called host may be reached this way: an answer naming
+        // this machine's own services or a third host is someone else's.
+        const QString text = QStringLiteral("Not connecting to %1:%2 (not the host called)")
+                                 .arg(QString::fromStdString(dotted(caller_addr_.sin_addr.s_addr)))
+                                 .arg(ntohs(caller_addr_.sin_port));
+        log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
+        view_.show_status(text);
+        start_inviting();
+        return;
+    }
     connect_to_caller();
 }
 

@@ -58,6 +58,10 @@ void TalkSession::OnHostnameMsg(WPARAM wparam, LPARAM lparam) {
     if (error == 0 && host_buffer_.addresses.empty())
         error = WSANO_DATA;
     if (error == 0) {
+        // A name's other addresses stand for the same host; a reverse
+        // look-up's list is not the called host's to give.
+        if (remote_ip_ == ADDRESS_UNKNOWN)
+            name_addresses_ = host_buffer_.addresses;
         remote_ip_ = host_buffer_.addresses.front();
         if (!host_buffer_.name.empty())
             remote_host_ = QString::fromStdString(host_buffer_.name);

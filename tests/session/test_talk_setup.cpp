@@ -79,6 +79,8 @@ private Q_SLOTS:
     void failed_attempts_show_their_text();
     void stale_invitation_is_deleted_and_we_invite();
     void inviting_side_accepts_only_the_party_called();
+    void an_invitation_is_followed_only_to_the_called_host_data();
+    void an_invitation_is_followed_only_to_the_called_host();
     void dotted_host_is_looked_up_in_reverse();
     void answering_over_old_talk_skips_the_scan();
     void close_window_cancels_the_look_up_and_every_timer();
@@ -416,6 +418,56 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
     QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
             lab.ntalk.remote->of_type(DELETE).front().at_ms);
+}
+
+void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host_data() {
+    QTest::addColumn<QString>("invitation"); // where the LOOK_UP answer says the caller listens
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("the called host") << QStringLiteral("127.0.0.2") << true;
+    QTest::newRow("another address of its name") << QStringLiteral("127.0.0.4") << true;
+    QTest::newRow("a local service on this machine") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("a third host") << QStringLiteral("127.0.0.3") << false;
+}
+
+void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
+    QFETCH(QString, invitation);
+    QFETCH(bool, connects);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    const DescribedInterfaces machine({QStringLiteral("lo 127.0.0.1/32 up,carrier,loopback")});
+    HostEntry unixhost;
+    unixhost.name = "unixhost.lab";
+    unixhost.addresses = {remote_host_ip, inet_addr("127.0.0.4")};
+    lab.resolver.answer("unixhost", unixhost);
+    script_ringing(lab, 100, 7);
+    StreamPeer service;
+    QVERIFY(service.listen_on(inet_addr(qPrintable(invitation))));
+    const sockaddr_in where = service.listen_address();
+    lab.ntalk.remote->on(LOOK_UP, [where](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = 42;
+        r.addr = where;
+        return std::vector<Tap::Reply>{r};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, calling(QStringLiteral("unixhost"), 0));
+    session.Start_Talk();
+    if (connects) {
+        QVERIFY(service.accept_one());
+        QCOMPARE(service.read(3), std::string("\x08\x15\x17"));
+        QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+        return;
+    }
+    // Not connected to: logged and shown with the address, then we invite and ring.
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+    const QString text = QStringLiteral("Not connecting to %1:%2 (not the host called)")
+                             .arg(invitation)
+                             .arg(ntohs(where.sin_port));
+    QVERIFY(view.statuses.contains(text));
+    QVERIFY(lab.log.fresh().contains(text));
+    QVERIFY(session.inviting());
+    QVERIFY(!service.accept_one(20));
+    QCOMPARE(lab.ntalk.remote->of_type(ANNOUNCE).front().id_num(), 0xFFFFFFFFu);
 }
 
 void TestTalkSetup::dotted_host_is_looked_up_in_reverse() {
