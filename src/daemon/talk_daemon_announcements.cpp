@@ -5,10 +5,10 @@
 
 #include "config/local_user_list.h"
 #include "config/settings.h"
-#include "platform/canberra_sound.h"
 #include "platform/host_lookup.h"
 #include "platform/log.h"
 #include "platform/sound.h"
+#include "platform/sound_files.h"
 #include "platform/timer_service.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"

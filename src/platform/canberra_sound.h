@@ -1,5 +1,4 @@
-// Sounds through libcanberra, the desktop's event-sound library, and the
-// lookup of the ring sound's file.
+// Sounds through libcanberra, the desktop's event-sound library.
 //
 // Whether there is an audio output is decided from the system's state,
 // never by playing: a sound server that would swallow a sound without ever
@@ -15,7 +14,6 @@
 #include "sound.h"
 
 #include <QString>
-#include <QStringList>
 
 struct ca_context;
 
@@ -55,22 +53,5 @@ private:
     ca_context* context_ = nullptr;
     bool context_tried_ = false;
 };
-
-// The file to play for a ring-sound setting, or an empty string when there
-// is none. A bare name ("ding.wav") is looked up, ignoring letter case, in
-// sound_search_dirs() and then among the sounds built into the program; a
-// path is taken as it is (backslashes read as slashes), and when it names no
-// file its last part is looked up like a bare name.
-QString find_sound_file(const QString& name);
-QString find_sound_file_in(const QString& name, const QStringList& directories);
-
-// The names of the sounds that come with the program (the wave files in
-// sound_search_dirs() and those built in), each once, in name order.
-QStringList shipped_sound_names();
-
-// Where shipped sounds live: "sounds" beside the executable (the build puts
-// them there), the executable's own folder, <prefix>/share/zandrik/sounds,
-// and zandrik/sounds in the user's and the system's data folders.
-QStringList sound_search_dirs();
 
 } // namespace zk

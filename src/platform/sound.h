@@ -1,7 +1,9 @@
-// Event sounds through the desktop's sound library (libcanberra).
+// Event sounds: the interface the program plays through.
 //
 // Whether there is an audio output is decided before anything is played;
 // a wave file plays asynchronously; the standard beep is the desktop bell.
+// The program installs the desktop's sound library (CanberraSound); until
+// then there is no audio output and the beep rings the terminal.
 #pragma once
 
 #include <QString>
@@ -19,5 +21,9 @@ public:
 
 Sound& sound();
 Sound* install_sound(Sound* sound);
+
+// A BEL on standard error when that is a terminal: the bell of a system
+// without sound.
+void ring_terminal_bell();
 
 } // namespace zk

@@ -2,8 +2,10 @@
 // desktop services, then runs start-up, the event loop and shutdown.
 #include "config/list_editor_service.h"
 #include "config/widgets/widgets_list_editor_service.h"
+#include "platform/canberra_sound.h"
 #include "platform/help.h"
 #include "platform/session_end_watcher.h"
+#include "platform/sound.h"
 #include "platform/user_interface.h"
 #include "platform/widgets/help_window.h"
 #include "platform/widgets/qt_desktop.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     zk::install_help(&help_window);
     zk::QtDesktop desktop;
     zk::install_desktop(&desktop);
+    zk::CanberraSound canberra_sound;
+    zk::install_sound(&canberra_sound);
     zk::WidgetsListEditorService list_editor;
     zk::install_list_editor_service(&list_editor);
 
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     // Help offered by a box just before closing stays up until the user is done.
     help_window.keep_open_until_closed();
     zk::install_list_editor_service(nullptr);
+    zk::install_sound(nullptr);
     zk::install_desktop(nullptr);
     zk::install_help(nullptr);
     zk::install_user_interface(nullptr);

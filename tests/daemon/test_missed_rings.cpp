@@ -5,7 +5,6 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
-#include "shell/app_globals.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"

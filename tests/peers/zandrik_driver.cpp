@@ -53,8 +53,10 @@
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
+#include "platform/canberra_sound.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
+#include "platform/sound.h"
 #include "platform/widgets/qt_desktop.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
@@ -618,6 +620,8 @@ int main(int argc, char** argv) {
     install_help(&no_help);
     QtDesktop desktop;
     install_desktop(&desktop);
+    CanberraSound canberra_sound; // as the program plays
+    install_sound(&canberra_sound);
     quit_message_loop = [] { QCoreApplication::exit(0); };
 
     QObject context;
@@ -635,6 +639,7 @@ int main(int argc, char** argv) {
     quit_message_loop = nullptr;
     recorded_boxes = nullptr;
     virtual_clock = nullptr;
+    install_sound(nullptr);
     install_desktop(nullptr);
     install_help(nullptr);
     return code;

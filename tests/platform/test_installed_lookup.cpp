@@ -2,8 +2,8 @@
 // (<prefix>/share/zandrik beside <prefix>/bin) and where the build puts
 // them (beside the program). The test copies itself into each layout and
 // runs the copy, which reports what it found there.
-#include "platform/canberra_sound.h"
 #include "platform/help.h"
+#include "platform/sound_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

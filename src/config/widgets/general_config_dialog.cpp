@@ -4,14 +4,14 @@
 
 #include "config/autostart_entry.h"
 #include "config/settings.h"
-#include "platform/canberra_sound.h"
 #include "platform/help.h"
-#include "platform/widgets/screen_placement.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/sound.h"
+#include "platform/sound_files.h"
 #include "platform/user_interface.h"
 #include "platform/wave_file.h"
+#include "platform/widgets/screen_placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

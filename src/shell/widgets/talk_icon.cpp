@@ -8,7 +8,7 @@
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
 #include "config/widgets/missed_calls_dialog.h"
-#include "daemon/notifying_ring_presenter.h"
+#include "daemon/widgets/notifying_ring_presenter.h"
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/desktop_notifications.h"

@@ -13,7 +13,6 @@
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "support/daemon_lab.h"
-#include "shell/app_globals.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
 

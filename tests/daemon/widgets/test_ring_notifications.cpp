@@ -4,10 +4,10 @@
 // way the ring ends, and without a server or with the option off the
 // rings go on exactly as before.
 #include "config/local_user_list.h"
-#include "daemon/notifying_ring_presenter.h"
+#include "daemon/daemon_test_support.h"
 #include "daemon/tabent.h"
 #include "daemon/talk_daemon.h"
-#include "daemon_test_support.h"
+#include "daemon/widgets/notifying_ring_presenter.h"
 #include "support/daemon_lab.h"
 #include "platform/desktop_notifications.h"
 #include "support/notification_server.h"

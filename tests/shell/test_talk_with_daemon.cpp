@@ -6,7 +6,7 @@
 
 #include "config/settings.h"
 #include "daemon/talk_daemon.h"
-#include "session_test_support.h"
+#include "session/session_test_support.h"
 #include "support/caller.h"
 #include "support/fake_host.h"
 
