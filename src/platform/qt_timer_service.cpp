@@ -48,6 +48,11 @@ std::int64_t QtTimerService::monotonic_ms() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t QtTimerService::monotonic_us() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void QtTimerService::timerEvent(QTimerEvent* event) {
     auto it = keys_.find(event->timerId());
     if (it == keys_.end())

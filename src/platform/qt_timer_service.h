@@ -18,6 +18,7 @@ public:
     bool timer_running(const MessageTarget* target, unsigned timer_id) const override;
     std::time_t calendar_time() const override;
     std::int64_t monotonic_ms() const override;
+    std::int64_t monotonic_us() const override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

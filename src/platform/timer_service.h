@@ -24,6 +24,9 @@ public:
     virtual std::time_t calendar_time() const = 0;
     // A monotonic clock in milliseconds.
     virtual std::int64_t monotonic_ms() const = 0;
+    // The same clock in microseconds, for measuring work shorter than a
+    // millisecond; a clock that only knows milliseconds scales them.
+    virtual std::int64_t monotonic_us() const { return monotonic_ms() * 1000; }
 };
 
 // The service in use; a QtTimerService unless a test installed another.

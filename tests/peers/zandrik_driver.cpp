@@ -25,7 +25,9 @@
 //   connected N      "connected yes|no" (the session), "indicator yes|no"
 //                    (the status line's CONNECTED pane), "inviting yes|no",
 //                    "retry yes|no" (whether "Try again" is available)
-//   mine N, his N    "text <text>": the text of myedit or hisedit
+//   mine N, his N    "text <text>": the text of myedit or hisedit (with
+//                    the received text that waits for its frame, which
+//                    on the virtual clock comes only with "advance")
 //   type N TEXT      types TEXT (escaped as below) into myedit, one real key
 //                    event per character
 //   key N KEY        presses Backspace, Ctrl+W, Ctrl+U or Enter in myedit
@@ -399,6 +401,7 @@ void run_window_command(const QString& command, const QString& rest) {
     } else if (command == QLatin1String("mine")) {
         write_line(QStringLiteral("text ") + escape_text(window->myedit()->toPlainText()));
     } else if (command == QLatin1String("his")) {
+        window->hisedit()->flush_received();
         write_line(QStringLiteral("text ") + escape_text(window->hisedit()->toPlainText()));
     } else if (command == QLatin1String("type")) {
         type_text(window->myedit(), unescape_text(argument));

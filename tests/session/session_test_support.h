@@ -9,6 +9,7 @@
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
+#include "session/frame_clock.h"
 #include "support/datagram_tap.h"
 #include "support/log_reader.h"
 #include "support/recording_talk_view.h"
@@ -111,6 +112,17 @@ public:
     }
     // Runs the loop until done() holds, without moving time (bounded).
     bool settle_until(const std::function<bool()>& done) { return pump_until(done, 200); }
+    // Runs the loop and the panes' frames (a frame of virtual time a
+    // round) until done() holds (bounded).
+    bool show_until(const std::function<bool()>& done, int max_frames = 1000) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (done())
+                return true;
+            settle();
+            clock.advance(FrameClock::FRAME_MS);
+        }
+        return done();
+    }
 
     LogLines log;
     VirtualClock clock;

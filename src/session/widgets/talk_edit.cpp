@@ -7,6 +7,7 @@
 #include "session/widgets/talk_edit.h"
 
 #include "platform/log.h"
+#include "platform/timer_service.h"
 #include "platform/user_interface.h"
 
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -85,9 +87,9 @@ TalkEdit::TalkEdit(bool is_local, QWidget* parent) : QPlainTextEdit(parent), is_
         setReadOnly(true);
     setTextInteractionFlags(is_local_ ? Qt::TextEditorInteraction
                                       : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    frame_timer_.setSingleShot(true);
-    connect(&frame_timer_, &QTimer::timeout, this, &TalkEdit::flush_received);
 }
+
+TalkEdit::~TalkEdit() { FrameClock::shared().forget(*this); }
 
 void TalkEdit::set_conversation(std::function<bool(char32_t)> send_char,
                                 std::function<void(std::string)> send_block,
@@ -145,25 +147,21 @@ void TalkEdit::show_received(const char* bytes, int length) {
         pending_[first - 1].text += pending_[first].text;
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(first));
     }
-    if (pending_.empty() || frame_timer_.isActive())
-        return;
     // Each edit of the document costs about the same however long it is,
     // so the reads of a burst are gathered and applied once per frame.
-    const qint64 quiet = since_apply_.isValid() ? since_apply_.elapsed() : FRAME_MS;
-    if (quiet >= FRAME_MS)
-        flush_received();
-    else
-        frame_timer_.start(static_cast<int>(FRAME_MS - quiet));
+    if (!pending_.empty())
+        FrameClock::shared().request(*this);
 }
 
-void TalkEdit::flush_received() {
-    frame_timer_.stop();
-    since_apply_.start();
-    if (pending_.empty())
-        return;
+void TalkEdit::apply_frame() {
     std::vector<PaneEdit> edits;
     edits.swap(pending_);
     apply_edits(edits);
+}
+
+void TalkEdit::flush_received() {
+    FrameClock::shared().forget(*this);
+    apply_frame();
 }
 
 void TalkEdit::finish_received() {
@@ -174,25 +172,60 @@ void TalkEdit::finish_received() {
 void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
     if (edits.empty())
         return;
-    scroll_to_end();
-    QTextCursor cursor = textCursor();
+    // Text goes in through a cursor of its own: the user's caret and
+    // selection stay where they are, and the view moves only when it was
+    // at the bottom, so a user reading back or selecting is not disturbed.
+    QScrollBar* bar = verticalScrollBar();
+    const bool at_bottom = bar->value() >= bar->maximum();
+    const QTextBlock top = firstVisibleBlock();
+    const int top_block = top.blockNumber();
+    const int top_line = bar->value() - top.firstLineNumber();
+    const QTextCursor mine = textCursor();
+    const int old_end = static_cast<int>(text_length());
+    const bool follows_end = at_bottom && !mine.hasSelection() && mine.position() == old_end;
+
+    QTextCursor cursor(document());
+    int low = old_end;
     cursor.beginEditBlock();
     for (const PaneEdit& edit : edits)
-        apply_edit(cursor, edit);
+        low = std::min(low, apply_edit(cursor, edit));
     cursor.endEditBlock();
-    setTextCursor(cursor);
-    trim_if_needed();
-    ensureCursorVisible();
+    const int blocks_before_trim = document()->blockCount();
+    const qsizetype dropped = trim_received();
+    const int blocks_dropped = blocks_before_trim - document()->blockCount();
+
+    // Removals only ever take text up to the end, so a place past the
+    // lowest removal lost its text; the trim moves everything forward.
+    const auto kept = [&](int place) {
+        return static_cast<int>(std::max<qsizetype>(0, std::min(place, low) - dropped));
+    };
+    const int anchor = follows_end ? static_cast<int>(text_length()) : kept(mine.anchor());
+    const int position = follows_end ? static_cast<int>(text_length()) : kept(mine.position());
+    const int scrolled = bar->value();
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor restored(document());
+        restored.setPosition(anchor);
+        restored.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(restored); // it makes the caret visible: the view is put back below
+        bar->setValue(scrolled);
+    }
+    if (at_bottom) {
+        bar->setValue(bar->maximum());
+    } else if (blocks_dropped > 0) {
+        // The trim took lines off the top: the view keeps its text.
+        const QTextBlock same = document()->findBlockByNumber(std::max(0, top_block - blocks_dropped));
+        bar->setValue(same.firstLineNumber() + std::max(0, top_line));
+    }
 }
 
-void TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
+int TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
     cursor.movePosition(QTextCursor::End);
     const QTextBlock line = cursor.block();
     const int end = cursor.position();
     const int line_start = line.position();
     int from = end;
     switch (edit.kind) {
-    case PaneEdit::Kind::Insert: cursor.insertText(edit.text); return;
+    case PaneEdit::Kind::Insert: cursor.insertText(edit.text); return end;
     case PaneEdit::Kind::Erase: {
         // Whole characters of the last line only: an erase at a line's start does nothing.
         const QString text = line.text();
@@ -218,9 +251,10 @@ void TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
     case PaneEdit::Kind::KillLine: from = line_start; break;
     }
     if (from >= end)
-        return;
+        return end;
     cursor.setPosition(from, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    return from;
 }
 
 void TalkEdit::scroll_to_end() {
@@ -231,9 +265,9 @@ void TalkEdit::scroll_to_end() {
     setTextCursor(cursor);
 }
 
-void TalkEdit::Trim_buffer(qsizetype count) {
+qsizetype TalkEdit::drop_front(qsizetype count) {
     if (count <= 0)
-        return;
+        return 0;
     QTextCursor cursor(document());
     qsizetype cut = std::min(count, text_length());
     // Never split a character in two.
@@ -241,17 +275,30 @@ void TalkEdit::Trim_buffer(qsizetype count) {
         ++cut;
     cursor.setPosition(static_cast<int>(cut), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    scroll_to_end();
+    return cut;
 }
 
+void TalkEdit::Trim_buffer(qsizetype count) {
+    if (drop_front(count) > 0)
+        scroll_to_end();
+}
+
+// A run of received text may be longer than one step, so the trim drops
+// at least the excess: the pane never stays above the limit.
 void TalkEdit::trim_if_needed() {
     const qsizetype length = text_length();
     if (length <= TRIM_LIMIT)
         return;
     log_message(LOG_TRACE, is_local_ ? "Trim_buffer on myedit" : "Trim_buffer on hisedit");
-    // A run of received text may be longer than one step, so drop at
-    // least the excess: the pane never stays above the limit.
     Trim_buffer(std::max(TRIM_STEP, length - TRIM_LIMIT));
+}
+
+qsizetype TalkEdit::trim_received() {
+    const qsizetype length = text_length();
+    if (length <= TRIM_LIMIT)
+        return 0;
+    log_message(LOG_TRACE, is_local_ ? "Trim_buffer on myedit" : "Trim_buffer on hisedit");
+    return drop_front(std::max(TRIM_STEP, length - TRIM_LIMIT));
 }
 
 void TalkEdit::paste_clipboard() {
@@ -298,6 +345,15 @@ bool TalkEdit::event(QEvent* event) {
         return true;
     }
     return QPlainTextEdit::event(event);
+}
+
+void TalkEdit::paintEvent(QPaintEvent* event) {
+    // Painting is most of what received text costs: the shared frames
+    // grow when it takes a large part of them.
+    TimerService& clock = timer_service();
+    const std::int64_t start = clock.monotonic_us();
+    QPlainTextEdit::paintEvent(event);
+    FrameClock::shared().note_work(clock.monotonic_us() - start);
 }
 
 void TalkEdit::keyPressEvent(QKeyEvent* event) {

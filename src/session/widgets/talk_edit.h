@@ -4,24 +4,26 @@
 // a time, and shows it once the session takes it; its auto-wrap
 // bookkeeping re-sends the last word on a new line for the other party.
 // The remote pane (hisedit) is read-only to the user and shows what the
-// peer sends, decoded and applied one run at a time. Both panes keep
-// their text below TRIM_LIMIT characters by dropping the oldest.
+// peer sends, decoded and applied one run at a time on the frames all
+// panes share (FrameClock): received text moves neither the user's
+// selection nor the view, except that a view at the bottom stays there.
+// Both panes keep their text below TRIM_LIMIT characters by dropping the
+// oldest.
 #pragma once
 
+#include "session/frame_clock.h"
 #include "session/pane_edit.h"
 #include "session/stream_decoder.h"
 #include "session/wrap_tracker.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zk {
 
-class TalkEdit : public QPlainTextEdit {
+class TalkEdit : public QPlainTextEdit, private FrameClock::Client {
     Q_OBJECT
 public:
     // The limit L of the trim rule, in characters. A megabyte of text is
@@ -31,10 +33,9 @@ public:
     static constexpr qsizetype TRIM_LIMIT = 1 << 20;
     // What one trim drops at least, so the trim does not run on every key.
     static constexpr qsizetype TRIM_STEP = 1024;
-    // How long received text may wait to be applied with the reads after it.
-    static constexpr int FRAME_MS = 16;
 
     TalkEdit(bool is_local, QWidget* parent = nullptr);
+    ~TalkEdit() override;
 
     // Where myedit's keys and pastes go: the window's session, or a
     // recorder in tests. send_char returns whether to show the character.
@@ -51,15 +52,16 @@ public:
     // One character typed in myedit: sent, then shown and tracked when the
     // session takes it; dropped otherwise.
     void type_char(char32_t c);
-    // Received bytes, decoded and applied to this pane: at once when the
-    // pane has been quiet for a frame, else with the other reads of that
-    // frame (a burst then costs one edit per frame, not one per read).
+    // Received bytes, decoded and applied to this pane: at once after a
+    // quiet frame, else with the other reads of that frame (a burst then
+    // costs one edit per frame, not one per read).
     void show_received(const char* bytes, int length);
     // Applies received text still waiting for its frame.
     void flush_received();
     // The stream ended: shows what the decoder still held back.
     void finish_received();
-    // Applies edits at the end of the text, all in one edit block.
+    // Applies received edits at the end of the text, in one edit block,
+    // keeping the user's selection and view (a view at the bottom follows).
     void apply_edits(const std::vector<PaneEdit>& edits);
     // Pastes the clipboard into the conversation (myedit, while connected).
     void paste_clipboard();
@@ -72,6 +74,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -79,10 +82,17 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Applies one edit through cursor, which stays at the end.
-    void apply_edit(QTextCursor& cursor, const PaneEdit& edit);
+    // FrameClock::Client: the frame came for the text that waits.
+    void apply_frame() override;
+    // Applies one edit through cursor, which stays at the end; gives the
+    // position from which it removed text (the end when it removed none).
+    int apply_edit(QTextCursor& cursor, const PaneEdit& edit);
     // The trim rule after a change of the text.
     void trim_if_needed();
+    // The trim rule without moving the caret; gives the characters dropped.
+    qsizetype trim_received();
+    // Drops the first count characters (never half a character); gives how many went.
+    qsizetype drop_front(qsizetype count);
 
     bool is_local_;
     std::function<bool(char32_t)> send_char_;
@@ -91,8 +101,6 @@ private:
     WrapTracker tracker_;
     StreamDecoder decoder_;
     std::vector<PaneEdit> pending_; // received, waiting for its frame
-    QTimer frame_timer_;
-    QElapsedTimer since_apply_; // since received text was last applied
 };
 
 } // namespace zk

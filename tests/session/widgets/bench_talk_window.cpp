@@ -19,6 +19,7 @@
 // One mode per run, so each peak RSS is the process's own. Prints plain
 // lines "name: value". Never sends beyond loopback.
 #include "config/settings.h"
+#include "platform/timer_service.h"
 #include "session/session_test_support.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
@@ -122,8 +123,12 @@ struct Setup {
         StreamPeer& peer = caller->peer;
         window = new TalkWindow(InvitingCaller::answered_call(remote_host_ip));
         window->myedit()->setFocus();
-        return peer.accept_one() && peer.read(3).size() == 3 && peer.write("\x7f\x15\x17") &&
-               lab.settle_until([&] { return window->connected_indicator(); });
+        const bool connected = peer.accept_one() && peer.read(3).size() == 3 &&
+                               peer.write("\x7f\x15\x17") &&
+                               lab.settle_until([&] { return window->connected_indicator(); });
+        // The conversation is set up; from here the panes' frames run on real time.
+        install_timer_service(nullptr);
+        return connected;
     }
 };
 

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <memory>
 #include <sys/socket.h>
+#include <vector>
 
 using namespace zk;
 using namespace zk::test;
@@ -81,7 +83,7 @@ private Q_SLOTS:
             QVERIFY(c.peer.write(bytes.toStdString()));
             lab.settle();
         }
-        QVERIFY(lab.settle_until([&] { return c.window->hisedit()->toPlainText() == shown; }));
+        QVERIFY(lab.show_until([&] { return c.window->hisedit()->toPlainText() == shown; }));
         QCOMPARE(c.window->myedit()->toPlainText(), QString());
     }
 
@@ -109,9 +111,58 @@ private Q_SLOTS:
                 return sent == bytes.size();
             },
             2000));
-        QVERIFY(lab.settle_until([&] { return c.window->hisedit()->text_length() >= shown.size(); }));
-        c.window->hisedit()->flush_received();
+        QVERIFY(lab.show_until([&] { return c.window->hisedit()->text_length() >= shown.size(); }));
         QCOMPARE(c.window->hisedit()->toPlainText(), shown);
+    }
+
+    // Ten conversations receive at once while the user types in one of
+    // them: every key reaches its peer, in order, and every pane ends up
+    // with all its peer sent.
+    void keys_go_out_while_ten_windows_receive() {
+        settings.auto_wrap_col = 0;
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        std::vector<std::unique_ptr<Conversation>> talks;
+        for (std::size_t i = 0; i < 10; ++i) {
+            talks.push_back(std::make_unique<Conversation>(lab)); // scripts the daemon for its peer
+            QVERIFY(talks.back()->start());
+        }
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < 10; ++i) {
+            std::string text;
+            for (int line = 0; text.size() < 256 * 1024; ++line)
+                text += "window " + std::to_string(i) + " line " + std::to_string(line) + " caf\xc3\xa9\n";
+            texts.push_back(text);
+        }
+        std::vector<std::size_t> sent(10, 0);
+        const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog, twice: "
+                                             "the quick brown fox jumps over the lazy dog");
+        TalkEdit* my = talks[0]->window->myedit();
+        for (int round = 0; round < 2000; ++round) {
+            bool all_sent = true;
+            for (std::size_t i = 0; i < 10; ++i) {
+                const std::size_t chunk = std::min<std::size_t>(4096, texts[i].size() - sent[i]);
+                const ssize_t n = chunk ? ::send(talks[i]->peer.fd(), texts[i].data() + sent[i], chunk,
+                                                 MSG_NOSIGNAL | MSG_DONTWAIT)
+                                        : 0;
+                if (n > 0)
+                    sent[i] += static_cast<std::size_t>(n);
+                all_sent = all_sent && sent[i] == texts[i].size();
+            }
+            if (round < typed.size())
+                QTest::keyClick(my, typed[round].toLatin1());
+            lab.settle();
+            lab.clock.advance(FrameClock::FRAME_MS);
+            if (all_sent && round >= typed.size())
+                break;
+        }
+        QCOMPARE(QByteArray::fromStdString(talks[0]->peer.read(static_cast<std::size_t>(typed.size()))),
+                 typed.toLatin1());
+        QCOMPARE(my->toPlainText(), typed);
+        for (std::size_t i = 0; i < 10; ++i) {
+            const QString shown = QString::fromStdString(texts[i]);
+            QVERIFY(lab.show_until([&] { return talks[i]->window->hisedit()->toPlainText() == shown; }));
+        }
     }
 
     // Keys on myedit leave as bytes, one at a time, and show there.

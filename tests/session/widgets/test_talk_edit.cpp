@@ -4,10 +4,14 @@
 
 #include "support/test_support.h"
 #include "testing/message_box_recorder.h"
+#include "testing/virtual_clock.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <memory>
 
 using namespace zk;
 
@@ -34,6 +38,30 @@ struct Conversation {
     }
 };
 
+// A remote pane on screen, with the edit characters of a Unix peer.
+struct ShownPane : TalkEdit {
+    ShownPane() : TalkEdit(false) {
+        decoder().set_edit_chars(0x7F, 0x15, 0x17);
+        resize(400, 200);
+        show();
+    }
+    void receive(const QByteArray& bytes) {
+        show_received(bytes.constData(), static_cast<int>(bytes.size()));
+        flush_received();
+    }
+    // The text of the line at the top of the view.
+    QString top_line() const { return firstVisibleBlock().text(); }
+    using TalkEdit::firstVisibleBlock;
+};
+
+// Numbered lines, first to last - 1.
+QByteArray lines(int first, int last) {
+    QByteArray out;
+    for (int n = first; n < last; ++n)
+        out += "line " + QByteArray::number(n) + " of a conversation that goes on\n";
+    return out;
+}
+
 std::u32string u32(const QString& s) {
     std::u32string out;
     for (uint c : s.toUcs4())
@@ -45,7 +73,12 @@ std::u32string u32(const QString& s) {
 
 class TestTalkEdit : public QObject {
     Q_OBJECT
+    std::unique_ptr<VirtualClock> clock;
 private Q_SLOTS:
+    // The panes' frames run on virtual time.
+    void init() { clock = std::make_unique<VirtualClock>(); }
+    void cleanup() { clock.reset(); }
+
     void received_stream_data() {
         QTest::addColumn<QByteArray>("edit_chars");
         QTest::addColumn<QList<QByteArray>>("reads");
@@ -105,18 +138,95 @@ private Q_SLOTS:
         QCOMPARE(pane.toPlainText(), shown);
     }
 
-    // Reads close together are applied together, within a frame, in order;
-    // a read after a quiet frame shows at once.
+    // Reads close together are applied together, at the next frame, in
+    // order; a read after a quiet frame shows at once.
     void reads_of_a_burst_wait_for_their_frame() {
         TalkEdit pane(false);
         pane.show_received("one ", 4);
         QCOMPARE(pane.toPlainText(), QStringLiteral("one "));
         pane.show_received("two ", 4);
         pane.show_received("thr\x08ree", 7);
-        QVERIFY(test::pump_until([&] { return pane.toPlainText() == QStringLiteral("one two three"); }, 50));
-        QTest::qWait(2 * TalkEdit::FRAME_MS);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("one "));
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("one two three"));
+        clock->advance(FrameClock::FRAME_MS); // a frame with nothing to apply
         pane.show_received("!", 1);
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two three!"));
+    }
+
+    // Panes share the frames: what two panes received within a frame is
+    // applied at the same tick.
+    void panes_share_one_frame() {
+        TalkEdit first(false), second(false);
+        first.show_received("a", 1); // the frames start
+        second.show_received("b", 1);
+        first.show_received("c", 1);
+        QCOMPARE(first.toPlainText(), QStringLiteral("a"));
+        QCOMPARE(second.toPlainText(), QString());
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(first.toPlainText(), QStringLiteral("ac"));
+        QCOMPARE(second.toPlainText(), QStringLiteral("b"));
+    }
+
+    // A user who scrolled back keeps reading the same lines while text
+    // arrives, also when the trim takes the oldest lines away (the pane
+    // keeps 1 Mi characters); a view at the bottom follows the new text.
+    void received_text_keeps_the_view_data() {
+        QTest::addColumn<int>("arriving");
+        QTest::newRow("a few lines") << 20;
+        QTest::newRow("enough to trim") << 1000;
+    }
+    void received_text_keeps_the_view() {
+        QFETCH(int, arriving);
+        ShownPane pane;
+        // Older text up to nearly 1 Mi characters, the newest lines below it.
+        QByteArray older;
+        while (older.size() < (1 << 20) - 20'000)
+            older += "an older line of the conversation\n";
+        pane.receive(older);
+        pane.receive(lines(0, 300));
+        QScrollBar* bar = pane.verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        bar->setValue(bar->maximum() - 40);
+        const QString reading = pane.top_line();
+        pane.receive(lines(300, 300 + arriving));
+        QVERIFY(bar->value() < bar->maximum());
+        QCOMPARE(pane.top_line(), reading);
+        QVERIFY(pane.text_length() <= 1 << 20);
+
+        bar->setValue(bar->maximum());
+        pane.receive(lines(300 + arriving, 310 + arriving));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(pane.toPlainText().endsWith(QString::fromLatin1(lines(309 + arriving, 310 + arriving))));
+    }
+
+    // A selection stays on its text while text arrives and erases at the
+    // end, whichever way it was made and whether or not it reaches the end.
+    void received_text_keeps_the_selection_data() {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("selected");
+        // The pane holds "one two\nthree four" (18 characters).
+        QTest::newRow("inside") << 4 << 7 << QStringLiteral("two");
+        QTest::newRow("to the end") << 14 << 18 << QStringLiteral("four");
+        QTest::newRow("back from the end") << 18 << 14 << QStringLiteral("four");
+        QTest::newRow("all of it") << 0 << 18 << QStringLiteral("one two\u2029three four");
+    }
+    void received_text_keeps_the_selection() {
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, selected);
+        ShownPane pane;
+        pane.receive("one two\nthree four");
+        QTextCursor cursor = pane.textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        pane.setTextCursor(cursor);
+        pane.receive(" five\nsix");
+        pane.receive("\x7F\x7F\x7Fseven");
+        QCOMPARE(pane.toPlainText(), QStringLiteral("one two\nthree four five\nseven"));
+        QCOMPARE(pane.textCursor().selectedText(), selected);
+        QCOMPARE(pane.textCursor().anchor(), anchor);
     }
 
     // Keys typed in myedit go to the session one by one and show once taken.

@@ -36,6 +36,7 @@ private Q_SLOTS:
         window->myedit()->setPlainText(QStringLiteral("Grüße aus Köln, 日本語も"));
         const QByteArray received = QStringLiteral("Ζαντρικ – ça va\n").toUtf8();
         window->show_received(received.constData(), static_cast<int>(received.size()));
+        window->hisedit()->flush_received(); // not waiting for its frame
     }
     void cleanup() {
         end_lab();

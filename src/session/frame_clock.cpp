@@ -1,0 +1,92 @@
+// The shared frame tick: who waits, the budget of a tick, and how long a
+// frame lasts.
+#include "session/frame_clock.h"
+
+#include "platform/timer_service.h"
+
+#include <algorithm>
+
+namespace zk {
+
+FrameClock& FrameClock::shared() {
+    static FrameClock* clock = new FrameClock; // lives as long as the process
+    return *clock;
+}
+
+bool FrameClock::is_waiting(const Client& client) const {
+    return std::find(waiting_.begin(), waiting_.end(), &client) != waiting_.end();
+}
+
+void FrameClock::request(Client& client) {
+    if (is_waiting(client))
+        return;
+    TimerService& service = timer_service();
+    if (!service.timer_running(this, FRAME_TIMER)) {
+        // The frames stop after one with nothing to apply: a first read
+        // after such a quiet frame shows at once, and what follows within
+        // the next frame waits for its tick.
+        start_frames(service.monotonic_ms());
+        const std::int64_t start = service.monotonic_us();
+        client.apply_frame();
+        note_work(service.monotonic_us() - start);
+        return;
+    }
+    waiting_.push_back(&client);
+}
+
+void FrameClock::forget(Client& client) { std::erase(waiting_, &client); }
+
+void FrameClock::note_work(std::int64_t microseconds) {
+    if (microseconds > 0)
+        outside_work_us_ += microseconds;
+}
+
+void FrameClock::start_frames(std::int64_t now) {
+    set_timer(this, FRAME_TIMER, static_cast<unsigned>(frame_ms_));
+    due_ms_ = now + frame_ms_;
+}
+
+LRESULT FrameClock::handle_message(unsigned, WPARAM, LPARAM) { return 0; }
+
+void FrameClock::handle_timer(unsigned timer_id) {
+    // A tick of a timer service no longer installed (a test's) is not ours.
+    if (timer_id == FRAME_TIMER && timer_service().timer_running(this, FRAME_TIMER))
+        tick();
+}
+
+void FrameClock::tick() {
+    TimerService& service = timer_service();
+    const std::int64_t now = service.monotonic_ms();
+    const std::int64_t late = now - due_ms_;
+    if (waiting_.empty()) {
+        // Nothing came within a frame: no more ticks until something does.
+        kill_timer(this, FRAME_TIMER);
+        outside_work_us_ = 0;
+        frame_ms_ = std::max(FRAME_MS, frame_ms_ / 2);
+        return;
+    }
+    const std::int64_t start = service.monotonic_us();
+    std::int64_t spent = 0;
+    while (!waiting_.empty() && spent < BUDGET_US) {
+        Client* client = waiting_.front();
+        waiting_.pop_front();
+        client->apply_frame();
+        spent = service.monotonic_us() - start;
+    }
+    const std::int64_t work = spent + outside_work_us_;
+    outside_work_us_ = 0;
+    const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;
+    int next = frame_ms_;
+    if (!waiting_.empty() || late > frame_ms_ || 2 * work > frame_us)
+        next = std::min(LONGEST_FRAME_MS, frame_ms_ * 2); // falling behind
+    else if (8 * work < frame_us)
+        next = std::max(FRAME_MS, frame_ms_ / 2);
+    if (next != frame_ms_) {
+        frame_ms_ = next;
+        start_frames(now);
+    } else {
+        due_ms_ = now + frame_ms_;
+    }
+}
+
+} // namespace zk

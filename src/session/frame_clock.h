@@ -1,0 +1,71 @@
+// FrameClock: the one frame tick that every talk pane's received text
+// shares.
+//
+// Applying received text to a pane costs about the same however much text
+// it is, and every pane that changed is painted again, so ten windows that
+// each applied their text on their own frame did ten times the work of one
+// window receiving as much. Panes with text waiting ask the clock; each
+// tick applies the waiting panes in the order they asked, within one work
+// budget, and a pane the budget did not reach goes first at the next tick.
+// When the ticks' work (applying, and the painting the panes report)
+// takes a large part of the frame, or the ticks come late because the
+// program is busy, the frame grows (up to LONGEST_FRAME_MS), so fewer,
+// larger edits and paints keep the program answering keys; it shrinks back
+// once the work is light. A tick with nothing to apply stops the frames,
+// and a pane that asks then is applied at once. The tick is a timer of the platform's timer service, so tests
+// drive it on their virtual clock; with nothing waiting it stops.
+#pragma once
+
+#include "platform/message_target.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace zk {
+
+class FrameClock : public MessageTarget {
+public:
+    class Client {
+    public:
+        // Applies the text that waits for the frame.
+        virtual void apply_frame() = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
+    static constexpr unsigned FRAME_TIMER = 1;
+    // The shortest frame: about one screen refresh.
+    static constexpr int FRAME_MS = 16;
+    // The longest a frame grows to: text still shows four times a second.
+    static constexpr int LONGEST_FRAME_MS = 250;
+    // How long one tick may spend applying before the rest wait a frame.
+    static constexpr std::int64_t BUDGET_US = 6000;
+
+    // The clock every pane of the program shares.
+    static FrameClock& shared();
+
+    // client has text waiting: applied at once after a quiet frame, else at
+    // the next tick. Asking again while it waits changes nothing.
+    void request(Client& client);
+    // client goes (or applies by itself): it is no longer waited for.
+    void forget(Client& client);
+    // Work done for the panes outside the tick (painting), in microseconds.
+    void note_work(std::int64_t microseconds);
+    int frame_ms() const { return frame_ms_; }
+    bool is_waiting(const Client& client) const;
+
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+    void handle_timer(unsigned timer_id) override;
+
+private:
+    void start_frames(std::int64_t now);
+    void tick();
+
+    std::deque<Client*> waiting_;
+    int frame_ms_ = FRAME_MS;
+    std::int64_t due_ms_ = 0;
+    std::int64_t outside_work_us_ = 0;
+};
+
+} // namespace zk
