@@ -6,7 +6,8 @@
 // The remote pane (hisedit) is read-only to the user and shows what the
 // peer sends, decoded and applied one run at a time on the frames all
 // panes share (FrameClock): received text moves neither the user's
-// selection nor the view, except that a view at the bottom stays there.
+// selection nor the view, except that a view at the bottom stays there;
+// it reaches assistive technology as inserted text, one insertion a frame.
 // Both panes keep their text below TRIM_LIMIT characters by dropping the
 // oldest.
 #pragma once

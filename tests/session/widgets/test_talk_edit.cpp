@@ -6,12 +6,16 @@
 #include "testing/message_box_recorder.h"
 #include "testing/virtual_clock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace zk;
 
@@ -36,6 +40,45 @@ struct Conversation {
             [this](std::string block) { blocks.push_back(std::move(block)); },
             [this] { return connected; });
     }
+};
+
+// Records the text insertions the program tells assistive technology of,
+// with the platform's accessibility switched on as a screen reader does.
+class InsertionRecorder {
+public:
+    struct Insertion {
+        const QObject* object;
+        int position;
+        QString text;
+    };
+
+    InsertionRecorder() {
+        recorder = this;
+        QAccessible::installUpdateHandler(&record);
+        set_active(true);
+    }
+    ~InsertionRecorder() {
+        set_active(false);
+        QAccessible::installUpdateHandler(nullptr);
+        recorder = nullptr;
+    }
+    bool active() const { return QAccessible::isActive(); }
+
+    std::vector<Insertion> heard;
+
+private:
+    static void set_active(bool on) {
+        if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
+            if (QPlatformAccessibility* accessibility = platform->accessibility())
+                accessibility->setActive(on);
+    }
+    static void record(QAccessibleEvent* event) {
+        if (!recorder || event->type() != QAccessible::TextInserted)
+            return;
+        const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+        recorder->heard.push_back({event->object(), insert->changePosition(), insert->textInserted()});
+    }
+    static inline InsertionRecorder* recorder = nullptr;
 };
 
 // A remote pane on screen, with the edit characters of a Unix peer.
@@ -227,6 +270,26 @@ private Q_SLOTS:
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two\nthree four five\nseven"));
         QCOMPARE(pane.textCursor().selectedText(), selected);
         QCOMPARE(pane.textCursor().anchor(), anchor);
+    }
+
+    // Text arriving in the remote pane is announced to assistive
+    // technology as inserted text, where it went in, once per frame.
+    void received_text_is_announced() {
+        InsertionRecorder screen_reader;
+        QVERIFY(screen_reader.active());
+        ShownPane pane;
+        pane.show_received("hello ", 6);
+        pane.show_received("worlx\x7F", 6);
+        pane.show_received("d", 1);
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("hello world"));
+        QCOMPARE(screen_reader.heard.size(), std::size_t(2));
+        for (const InsertionRecorder::Insertion& heard : screen_reader.heard)
+            QCOMPARE(heard.object, &pane);
+        QCOMPARE(screen_reader.heard[0].position, 0);
+        QCOMPARE(screen_reader.heard[0].text, QStringLiteral("hello "));
+        QCOMPARE(screen_reader.heard[1].position, 6);
+        QCOMPARE(screen_reader.heard[1].text, QStringLiteral("world"));
     }
 
     // Keys typed in myedit go to the session one by one and show once taken.
