@@ -3,6 +3,8 @@
 // markup in bodies, and a server that does gets them escaped.
 #include "desktop_notifications.h"
 
+#include "printable_text.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -15,26 +17,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
-
-// The text with controls, format characters (direction overrides) and line
-// separators replaced by U+FFFD: a name from the network cannot break up
-// or reorder the notification's lines.
-QString printable(const QString& text) {
-    QString line = text;
-    for (QChar& c : line) {
-        switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            c = QChar(QChar::ReplacementCharacter);
-            break;
-        default:
-            break;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -97,7 +79,7 @@ quint64 DesktopNotifications::show(const QString& summary, const QString& body,
                                    const std::vector<Action>& actions) {
     if (!reach_bus())
         return 0;
-    Pending notification{printable(summary), printable(body), {}};
+    Pending notification{printable_text(summary), printable_text(body), {}};
     for (const Action& action : actions)
         notification.actions << action.first << action.second;
     const quint64 handle = next_handle_++;

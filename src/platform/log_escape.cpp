@@ -1,6 +1,8 @@
 // A small UTF-8 decoder that keeps what it can show and escapes the rest.
 #include "log_escape.h"
 
+#include "char_class.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -45,18 +47,6 @@ std::size_t decode_sequence(std::string_view text, std::size_t pos, char32_t& co
     return length;
 }
 
-// True for the code points the log shows as they are.
-bool printable(char32_t code) {
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
-        return false; // C0, DEL, C1
-    if (code == 0x2028 || code == 0x2029)
-        return false; // line and paragraph separators
-    if (code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
-        (code >= 0x2066 && code <= 0x2069))
-        return false; // marks, embeddings, overrides and isolates that reorder text
-    return true;
-}
-
 void append_escaped(std::string& out, unsigned char c) {
     switch (c) {
     case '\n':
@@ -85,7 +75,7 @@ std::string escape_log_text(std::string_view text) {
     while (pos < text.size()) {
         char32_t code = 0;
         const std::size_t length = decode_sequence(text, pos, code);
-        if (length > 0 && printable(code)) {
+        if (length > 0 && shown_in_line(code)) {
             out.append(text.substr(pos, length));
             pos += length;
             continue;

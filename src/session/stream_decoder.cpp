@@ -2,6 +2,8 @@
 // edit characters, and the filter that keeps control characters out.
 #include "session/stream_decoder.h"
 
+#include "platform/char_class.h"
+
 #include <string>
 
 namespace zk {
@@ -9,17 +11,6 @@ namespace zk {
 namespace {
 
 constexpr char16_t LINE_FEED = 0x0A;
-
-// Whether a decoded character may be shown in a pane.
-bool is_shown(char32_t c) {
-    if (c == 0x09 || c == 0x0A)
-        return true;
-    if (c < 0x20 || c == 0x7F)
-        return false;
-    if (c >= 0x80 && c <= 0x9F)
-        return false;
-    return c != 0x2028 && c != 0x2029;
-}
 
 // Whether a byte is a plain printable ASCII character (the fast path).
 bool is_plain_ascii(unsigned char b) {
@@ -168,7 +159,7 @@ void StreamDecoder::decode_bytes(const unsigned char* p, int n, std::vector<Pane
 }
 
 void StreamDecoder::add_char(char32_t c) {
-    if (!is_shown(c))
+    if (!shown_in_pane(c))
         return;
     if (c < 0x10000) {
         run_.append(QChar(static_cast<char16_t>(c)));

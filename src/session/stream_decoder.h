@@ -13,8 +13,9 @@
 // characters only line feed and tab of the control characters reach the
 // pane. The others (C0, DEL, C1, and the Unicode line and paragraph
 // separators, which the pane would take as line breaks) are shown as
-// nothing; a carriage return is among them, since peers end lines with
-// line feeds.
+// nothing, and so are the direction embeddings, overrides and isolates,
+// which would reorder what the peer typed (shown_in_pane); a carriage
+// return is among them, since peers end lines with line feeds.
 #pragma once
 
 #include "session/pane_edit.h"

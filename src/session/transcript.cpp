@@ -24,21 +24,23 @@ QDateTime local_time(std::time_t when) {
 } // namespace
 
 Transcript::Transcript(QString local_party, QString remote_party, std::time_t started)
-    : local_party_(printable_text(local_party)), remote_party_(printable_text(remote_party)),
+    : local_party_(std::move(local_party)), remote_party_(std::move(remote_party)),
       started_(started) {}
 
 QString Transcript::text(const QString& mine, const QString& theirs) const {
+    const QString local_party = printable_text(local_party_);
+    const QString remote_party = printable_text(remote_party_);
     const QString stamp = local_time(started_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
     QString out;
     out += QStringLiteral("Zandrik conversation\n");
     out += QStringLiteral("Started: ") + stamp + u'\n';
-    out += QStringLiteral("Between: ") + local_party_ + QStringLiteral(" (here) and ") +
-           remote_party_ + u'\n';
+    out += QStringLiteral("Between: ") + local_party + QStringLiteral(" (here) and ") +
+           remote_party + u'\n';
     out += u'\n';
-    out += QStringLiteral("=== ") + local_party_ + QStringLiteral(" (here) ===\n");
+    out += QStringLiteral("=== ") + local_party + QStringLiteral(" (here) ===\n");
     out += pane_block(mine);
     out += u'\n';
-    out += QStringLiteral("=== ") + remote_party_ + QStringLiteral(" ===\n");
+    out += QStringLiteral("=== ") + remote_party + QStringLiteral(" ===\n");
     out += pane_block(theirs);
     return out;
 }

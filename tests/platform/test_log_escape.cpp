@@ -36,6 +36,8 @@ private Q_SLOTS:
         row("line separator U+2028", "a\xE2\x80\xA8z", "a\\xe2\\x80\\xa8z");
         row("right-to-left override U+202E", "\xE2\x80\xAE" "gpj.exe", "\\xe2\\x80\\xaegpj.exe");
         row("isolate U+2066", "\xE2\x81\xA6", "\\xe2\\x81\\xa6");
+        row("right-to-left mark U+200F", "a\xE2\x80\x8F", "a\\xe2\\x80\\x8f");
+        row("zero-width space U+200B", "ki\xE2\x80\x8Bm", "ki\\xe2\\x80\\x8bm");
         row("a backslash stays", "c:\\tmp", "c:\\tmp");
     }
     void escapes_what_is_not_printable_utf8() {

@@ -73,6 +73,38 @@ private Q_SLOTS:
         QCOMPARE(out[0].text, QString(QChar(0xC3)));
     }
 
+    // What the pane is given of characters that are not plain text: line
+    // feed, tab and the invisible format characters of ordinary writing stay;
+    // controls, line separators and whatever would reorder the text go.
+    void only_what_may_be_shown_reaches_the_pane_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        auto row = [](const char* name, const QByteArray& bytes, const QString& shown) {
+            QTest::newRow(name) << bytes << shown;
+        };
+        row("line feed and tab", "a\nb\tc", QStringLiteral("a\nb\tc"));
+        row("C0 controls, return and DEL", QByteArray("a\x00\x01\x1b[2J\r\x7f" "b", 10),
+            QStringLiteral("a[2Jb"));
+        row("C1 CSI", "a\xC2\x9B" "2Jb", QStringLiteral("a2Jb"));
+        row("line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", QStringLiteral("ab"));
+        row("right-to-left override", "\xE2\x80\xAE" "evil", QStringLiteral("evil"));
+        row("embeddings and pop", "\xE2\x80\xAA" "a\xE2\x80\xAB" "b\xE2\x80\xAC" "c\xE2\x80\xAD",
+            QStringLiteral("abc"));
+        row("isolates", "\xE2\x81\xA6" "a\xE2\x81\xA7" "b\xE2\x81\xA8" "c\xE2\x81\xA9",
+            QStringLiteral("abc"));
+        row("joiner inside an emoji", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
+            QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"));
+        row("right-to-left mark", "a\xE2\x80\x8F" "b", QString::fromUtf8("a\xE2\x80\x8F" "b"));
+    }
+    void only_what_may_be_shown_reaches_the_pane() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        StreamDecoder decoder;
+        const auto edits = decode(decoder, bytes.toStdString());
+        QCOMPARE(edits.size(), std::size_t(1));
+        QCOMPARE(edits[0].text, shown);
+    }
+
     // The peer's erase is taken from its announcement; 0x08 erases as well,
     // and a new conversation starts with this program's own characters again.
     void edit_chars_follow_the_peer() {

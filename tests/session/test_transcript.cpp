@@ -52,7 +52,7 @@ private Q_SLOTS:
                                     QStringLiteral("eve\n=== kim (here) ===@x"), start);
         const QString text = transcript.text(QString(), QString());
         QCOMPARE(text.split(u'\n').count(QStringLiteral("=== kim (here) ===")), 1);
-        QVERIFY(text.contains(QStringLiteral("eve\uFFFD=== kim (here) ===@x")));
+        QVERIFY(text.contains(QStringLiteral("eve\\n=== kim (here) ===@x")));
     }
 
     void the_offered_name_is_a_plain_file_name_data() {

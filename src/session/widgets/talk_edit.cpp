@@ -6,6 +6,7 @@
 // through type_char, so what myedit shows is what went on the wire.
 #include "session/widgets/talk_edit.h"
 
+#include "platform/char_class.h"
 #include "platform/log.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
@@ -33,14 +34,9 @@ constexpr char32_t LINE_FEED = 0x0A;
 // Word-erase stops at spaces and tabs.
 bool is_word_gap(QChar c) { return c == u' ' || c == u'\t'; }
 
-// Whether a character of a key's text is something to type.
-bool is_typed(char32_t c) {
-    if (c == 0x09)
-        return true;
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
-        return false;
-    return c != 0x2028 && c != 0x2029;
-}
+// Whether a character of a key's text is something to type: what a pane
+// shows, but a line feed (Enter has its own key).
+bool is_typed(char32_t c) { return c != LINE_FEED && shown_in_pane(c); }
 
 // Keys that only move the view or the caret; they change nothing.
 bool is_navigation_key(int key) {

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "platform/help.h"
 #include "platform/log.h"
+#include "platform/printable_text.h"
 #include "platform/user_interface.h"
 #include "platform/timer_service.h"
 #include "platform/widgets/screen_placement.h"
@@ -57,7 +58,7 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     QString host = call.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call.remote_address));
-    setWindowTitle(QStringLiteral("Talk with ") + call.remote_user + u'@' + host);
+    set_title(QStringLiteral("Talk with ") + call.remote_user + u'@' + host);
     build_status_bar();
     show_wrap_col();
 
@@ -428,7 +429,12 @@ void TalkWindow::show_status(const QString& text) {
                                              : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
-void TalkWindow::set_title(const QString& title) { setWindowTitle(title); }
+void TalkWindow::set_title(const QString& title) {
+    // The names in it may come from the network: escapes for what would
+    // reorder or break it, and a doubled "[*]", which Qt would otherwise
+    // take for the modified mark and drop.
+    setWindowTitle(printable_text(title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+}
 
 void TalkWindow::set_wrap_pane(const QString& text) { wrap_pane_->setText(text); }
 

@@ -28,7 +28,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Missed calls"));
         QTreeWidget* list = dialog.list();
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("<b>eve</b>\uFFFD@10.0.0.7"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("<b>eve</b>\\u202E@10.0.0.7"));
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("alice@orbit.example"));
         QCOMPARE(list->topLevelItem(1)->text(0),
                  call(1, {}, {}).time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));

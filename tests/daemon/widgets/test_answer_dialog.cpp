@@ -135,10 +135,12 @@ private Q_SLOTS:
         answerer.presenter = &presenter;
         answerer.add_ring("<b>eve</b>", QStringLiteral("host"));
         answerer.add_ring("mal\n", QStringLiteral("<a href=\"x\">h</a>"));
+        answerer.add_ring("eve", QStringLiteral("gro.\u202Eevil"));
         presenter.show_answer_list();
         QCOMPARE(lines(presenter.answer_list()),
                  (QStringList{QStringLiteral("<b>eve</b>@host"),
-                              QStringLiteral("mal\uFFFD@<a href=\"x\">h</a>")}));
+                              QStringLiteral("mal\\n@<a href=\"x\">h</a>"),
+                              QStringLiteral("eve@gro.\\u202Eevil")}));
     }
 
     void an_answer_finishes_exactly_the_selected_call_data() {

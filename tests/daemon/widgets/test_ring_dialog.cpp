@@ -113,9 +113,12 @@ private Q_SLOTS:
                                 << QStringLiteral("eve@<b>host</b>");
         QTest::newRow("link") << QStringLiteral("<a href=\"http://x/\">x</a>")
                               << QStringLiteral("eve@<a href=\"http://x/\">x</a>");
-        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("eve@a\uFFFDb");
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("eve@a\\nb");
         QTest::newRow("direction override")
-            << QStringLiteral("gro.\u202Eevil") << QStringLiteral("eve@gro.\uFFFDevil");
+            << QStringLiteral("gro.\u202Eevil") << QStringLiteral("eve@gro.\\u202Eevil");
+        QTest::newRow("isolate") << QStringLiteral("\u2067x") << QStringLiteral("eve@\\u2067x");
+        QTest::newRow("escape sequence")
+            << QStringLiteral("a\x1b[2J") << QStringLiteral("eve@a\\x1B[2J");
         QTest::newRow("empty host") << QString() << QStringLiteral("eve@");
     }
     void caller_texts_show_literally() {

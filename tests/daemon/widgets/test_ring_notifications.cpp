@@ -233,17 +233,24 @@ private Q_SLOTS:
 
     void names_from_the_network_go_as_plain_text_data() {
         QTest::addColumn<bool>("body_markup");
+        QTest::addColumn<QByteArray>("name"); // a name fits 12 bytes
         QTest::addColumn<QString>("body");
         QTest::newRow("server reads markup")
-            << true << QStringLiteral("&lt;i&gt;e&amp;&lt;/i&gt;\uFFFD@orbit.example wants to talk with you.");
+            << true << QByteArray("<i>e&</i>\n")
+            << QStringLiteral("&lt;i&gt;e&amp;&lt;/i&gt;\\n@orbit.example wants to talk with you.");
         QTest::newRow("server reads plain text")
-            << false << QStringLiteral("<i>e&</i>\uFFFD@orbit.example wants to talk with you.");
+            << false << QByteArray("<i>e&</i>\n")
+            << QStringLiteral("<i>e&</i>\\n@orbit.example wants to talk with you.");
+        QTest::newRow("direction override") // U+202E would show "evil" as "live"
+            << false << QByteArray("\xE2\x80\xAE" "evil")
+            << QStringLiteral("\\u202Eevil@orbit.example wants to talk with you.");
     }
     void names_from_the_network_go_as_plain_text() {
         QFETCH(bool, body_markup);
+        QFETCH(QByteArray, name);
         QFETCH(QString, body);
         start_server(body_markup);
-        ring("<i>e&</i>\n"); // a name fits 12 bytes
+        ring(name.toStdString());
         QVERIFY(shown(1));
         QCOMPARE(server->notifications()[0].body, body);
     }

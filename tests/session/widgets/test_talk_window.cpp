@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <arpa/inet.h>
 
 using namespace zk;
@@ -117,6 +118,19 @@ private Q_SLOTS:
         auto* second = new TalkWindow(answering);
         QCOMPARE(second->windowTitle(), QStringLiteral("Talk with bob@127.0.0.5"));
         QCOMPARE(talk_windows, (std::vector<TalkWindow*>{window, second}));
+    }
+
+    // A caller's name and host come from the network: what would reorder or
+    // hide part of the title shows as an escape.
+    void the_title_shows_names_literally() {
+        TalkCall answering = bob_call();
+        answering.remote_user = QStringLiteral("ev\u202Eil");
+        answering.host = QStringLiteral("a[*]b\nc");
+        answering.remote_address = htonl(0x7F000005);
+        answering.initiator = false;
+        auto* window = new TalkWindow(answering);
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Talk with ev\\u202Eil@a[*]b\\nc"));
     }
 
     // The menus as the user sees them, with their accelerators.
