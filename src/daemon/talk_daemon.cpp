@@ -18,18 +18,31 @@
 #include "protocol/talk_codes.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <arpa/inet.h>
 
 namespace zk {
 namespace {
 
+// A path as one shell word, so the command can be pasted as shown.
+QString shell_word(const QString& path) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 // How to let the program bind the privileged talk ports.
 QString port_permission_advice() {
     return QStringLiteral(
                "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
-               "run once:\n    sudo setcap cap_net_bind_service=+ep %1\nor allow them for "
-               "every program with:\n    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")
-        .arg(QCoreApplication::applicationFilePath());
+               "run once (again after each update of the program):\n"
+               "    sudo setcap cap_net_bind_service=+ep %1\n"
+               "or allow the low ports to every program, until the next reboot, with:\n"
+               "    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")
+        .arg(shell_word(QCoreApplication::applicationFilePath()));
 }
 
 } // namespace

@@ -351,15 +351,17 @@ bool parse_dotted(const std::string& text, std::uint32_t& address_net) {
 }
 
 std::string socket_library_description() {
-    std::string text = "Zandrik sockets (WinSock 1.1 style) on Linux BSD sockets";
+    std::string text = "Linux IPv4 sockets";
     utsname system{};
     if (::uname(&system) == 0) {
-        text += ", kernel ";
+        text += " (kernel ";
         text += system.release;
-        text += " (";
+        text += ", ";
         text += system.machine;
         text += ")";
     }
+    // What the numbers in the program's error boxes are.
+    text += "; error numbers are given as WinSock 1.1 numbers them, each with its Linux name";
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "socket_helpers.h"
 
 #include "platform/log.h"
+#include "platform/socket_error_words.h"
 #include "platform/user_interface.h"
 
 namespace zk {
@@ -85,9 +86,12 @@ void report_socket_error(const QString& text, bool show, const QString& advice) 
     // Taken first: the box's nested loop may run other socket calls.
     const int error = last_socket_error();
     if (show) {
-        QString box_text = QStringLiteral("Error #%1").arg(error);
-        if (!advice.isEmpty())
-            box_text += QStringLiteral("\n\n") + advice;
+        // The number, then what it means on Linux and what to do.
+        const SocketErrorWords words = socket_error_words(error);
+        QString box_text = QString::fromStdString(numbered_socket_error("Error #", error));
+        box_text += QStringLiteral("\n\n") + QString::fromStdString(words.happened);
+        box_text += QStringLiteral("\n\n") +
+                    (advice.isEmpty() ? QString::fromStdString(words.remedy) : advice);
         message_box(box_text, QStringLiteral("Zandrik : %1").arg(text), MB_OK | MB_ICONWARNING);
     }
     log_message(LOG_ALWAYS, "%s : Error #%d", text.toUtf8().constData(), error);

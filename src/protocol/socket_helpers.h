@@ -38,7 +38,8 @@ SOCKET init_dgram(sockaddr_in& address, MessageTarget* window, unsigned message)
 int Killsocket(SOCKET& s);
 
 // Logs "text : Error #N" with the last socket error and, when show is set,
-// shows it in a box first, followed by advice when there is some.
+// shows it in a box first: the number with its Linux meaning, what
+// happened, and advice (the given one, else the number's own).
 void report_socket_error(const QString& text, bool show, const QString& advice = QString());
 
 } // namespace zk

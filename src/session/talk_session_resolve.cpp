@@ -3,6 +3,7 @@
 
 #include "config/settings.h"
 #include "platform/log.h"
+#include "platform/socket_error_words.h"
 #include "platform/timer_service.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
@@ -78,7 +79,13 @@ void TalkSession::OnHostnameMsg(WPARAM wparam, LPARAM lparam) {
             reason = QStringLiteral("No IP address associated with name");
         else
             reason = QStringLiteral("Error code %1").arg(error);
-        const QString text = QStringLiteral("Couldn't resolve hostname!  (%1)").arg(reason);
+        QString text = QStringLiteral("Couldn't resolve hostname!  (%1)").arg(reason);
+        // A bare number says nothing to a user: what it means, and what to do.
+        if (error != WSAHOST_NOT_FOUND && error != WSANO_DATA) {
+            const SocketErrorWords words = socket_error_words(error);
+            text += QStringLiteral("  %1 %2").arg(QString::fromStdString(words.happened),
+                                                  QString::fromStdString(words.remedy));
+        }
         view_.show_status(text);
         log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
         set_can_retry(true);

@@ -169,7 +169,8 @@ private Q_SLOTS:
             QVERIFY(s != INVALID_SOCKET); // left for the window to close
         }
         QCOMPARE(recorder.boxes.size(), std::size_t{1});
-        QCOMPARE(recorder.boxes[0].text, QStringLiteral("Error #%1").arg(WSAEADDRNOTAVAIL));
+        QVERIFY(recorder.boxes[0].text.startsWith(
+            QStringLiteral("Error #%1 (EADDRNOTAVAIL").arg(WSAEADDRNOTAVAIL)));
         QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Zandrik : ") + step);
         QCOMPARE(recorder.boxes[0].style, MB_OK | MB_ICONWARNING);
         const QStringList lines = new_log_lines();
@@ -178,18 +179,32 @@ private Q_SLOTS:
         Killsocket(s);
     }
 
+    // The box: the number with its Linux name, what happened, then the
+    // caller's advice or else the number's own; the log keeps the number only.
     void reports_data() {
         QTest::addColumn<bool>("show");
-        QTest::newRow("shown") << true;
-        QTest::newRow("log only") << false;
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("box");
+        const QString happened =
+            QStringLiteral("Error #10048 (EADDRINUSE, address already in use)\n\n"
+                           "Another program already uses this address and port.\n\n");
+        QTest::newRow("shown") << true << QString()
+                               << happened + QStringLiteral("Close the other talk program or daemon");
+        QTest::newRow("shown with advice") << true << QStringLiteral("Stop talkd.")
+                                           << happened + QStringLiteral("Stop talkd.");
+        QTest::newRow("log only") << false << QString() << QString();
     }
     void reports() {
         QFETCH(bool, show);
+        QFETCH(QString, advice);
+        QFETCH(QString, box);
         set_last_socket_error(WSAEADDRINUSE);
-        report_socket_error(QStringLiteral("NTALK Control socket bind"), show);
+        report_socket_error(QStringLiteral("NTALK Control socket bind"), show, advice);
         QCOMPARE(recorder.boxes.size(), std::size_t{show ? 1u : 0u});
         if (show) {
-            QCOMPARE(recorder.boxes[0].text, QStringLiteral("Error #10048"));
+            QVERIFY2(recorder.boxes[0].text.startsWith(box), qPrintable(recorder.boxes[0].text));
+            if (!advice.isEmpty())
+                QCOMPARE(recorder.boxes[0].text, box);
             QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Zandrik : NTALK Control socket bind"));
             QCOMPARE(recorder.boxes[0].style, MB_OK | MB_ICONWARNING);
         }

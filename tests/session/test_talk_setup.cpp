@@ -285,7 +285,12 @@ void TestTalkSetup::failed_attempts_show_their_text_data() {
         << "nohost" << WSANO_DATA << 0 << 0
         << "Couldn't resolve hostname!  (No IP address associated with name)" << true;
     QTest::newRow("other error") << "nohost" << WSATRY_AGAIN << 0 << 0
-                                 << "Couldn't resolve hostname!  (Error code 11002)" << true;
+                                 << "Couldn't resolve hostname!  (Error code 11002)  The host name is "
+                                    "not known: no name server gave an answer for it (they may be out "
+                                    "of reach). Check the spelling of the host name, or call the host "
+                                    "by its IP address (user@192.0.2.5); \"getent hosts NAME\" in a "
+                                    "terminal shows what this machine knows of a name."
+                                 << true;
     QTest::newRow("look-up silent")
         << "slowhost" << -1 << 0 << 20'000 << "DNS timed out resolving hostname..." << true;
     const char* refusals[] = {nullptr,

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/net_interface.h"
 #include "platform/profile_file.h"
+#include "platform/socket_error_words.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
@@ -63,6 +64,13 @@ QSize icon_window_size(const QFontMetrics& metrics) {
     text_width = std::max(text_width, 9 * metrics.horizontalAdvance(app_title) / 4);
     return {std::max(ICON_SIDE, text_width) + 2 * MARGIN,
             ICON_SIDE + 2 * metrics.lineSpacing() + 3 * MARGIN};
+}
+
+// What a socket error number means and what to do, after a box's own text.
+QString explained(int error) {
+    const SocketErrorWords words = socket_error_words(error);
+    return QStringLiteral("\n\n%1 %2").arg(QString::fromStdString(words.happened),
+                                           QString::fromStdString(words.remedy));
 }
 
 QString answer_mode_text(unsigned mode) {
@@ -196,8 +204,10 @@ void TalkIcon::find_own_address() {
     int error = 0;
     const std::uint32_t tested = address_probe().route_source(error);
     if (error != 0) {
-        message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!"),
-                    QStringLiteral("WinSock error #%1").arg(error), MB_OK | MB_ICONWARNING);
+        message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!") +
+                        explained(error),
+                    QString::fromStdString(numbered_socket_error("WinSock error #", error)),
+                    MB_OK | MB_ICONWARNING);
         post_close();
         return;
     }
@@ -215,8 +225,10 @@ void TalkIcon::find_own_address() {
                 "Zandrik couldn't get your hostname from the system's socket library.  This could "
                 "indicate a problem with your system configuration, or a problem with the winsock.  "
                 "Please talk to your system administrator or network vendor - Zandrik will now "
-                "abort.  Would you like to look at the relevant Zandrik help page?"),
-            QStringLiteral("gethostname() error #%1").arg(code), MB_YESNO | MB_ICONWARNING);
+                "abort.  Would you like to look at the relevant Zandrik help page?") +
+                explained(code),
+            QString::fromStdString(numbered_socket_error("gethostname() error #", code)),
+            MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES)
             help().show_closing_help(HELP_HOSTNAME_PROBLEM);
         post_close();

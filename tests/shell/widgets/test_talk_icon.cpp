@@ -75,8 +75,9 @@ struct DescribedNetwork : AddressProbe {
     ~DescribedNetwork() override { install_address_probe(previous); }
     DescribedNetwork(const DescribedNetwork&) = delete;
     DescribedNetwork& operator=(const DescribedNetwork&) = delete;
+    int source_error = 0;
     std::uint32_t route_source(int& socket_error) override {
-        socket_error = 0;
+        socket_error = source_error;
         return source;
     }
     void add(const QString& interface) {
@@ -244,6 +245,21 @@ private Q_SLOTS:
         QCOMPARE(help_recorder.contexts.size(), size_t(help_shown ? 1 : 0));
         if (help_shown)
             QCOMPARE(help_recorder.contexts[0], 0x30000u);
+        QTRY_VERIFY(icon.isNull());
+    }
+
+    // The number in the caption says what it is on Linux; the text, after
+    // its own words, what happened and what to do.
+    void no_socket_for_the_address_test_closes_the_program() {
+        network->source_error = WSAEMFILE;
+        start_icon();
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].caption,
+                 QStringLiteral("WinSock error #10024 (EMFILE or ENFILE, too many open files)"));
+        QCOMPARE(boxes->boxes[0].text,
+                 QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!\n\n"
+                                "The program has run out of file descriptors. Close some talk "
+                                "windows, or raise the limit (ulimit -n) before starting Zandrik."));
         QTRY_VERIFY(icon.isNull());
     }
 
