@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Lets the program bind the talk ports 517 and 518, which are privileged on
-# Linux. As root it gives the binary the one capability it needs; otherwise
-# it says how to allow it.
+# Linux, by giving the binary the one capability it needs: as root at once,
+# as an ordinary user through sudo (saying so first); without sudo it prints
+# the command to run as root. A rebuilt binary loses the capability, so this
+# runs before every start.
 set -u
 binary=$1
-if [ "$(id -u)" -eq 0 ]; then
-  setcap cap_net_bind_service=+ep "$binary" 2>/dev/null || true
-elif ! getcap "$binary" 2>/dev/null | grep -q cap_net_bind_service; then
-  echo "To let Zandrik answer talk requests on UDP 517 and 518, run once:"
-  echo "  sudo setcap cap_net_bind_service=+ep $binary"
+grant=(setcap cap_net_bind_service=+ep "$binary")
+shown=$(printf '%q ' "${grant[@]}")
+shown=${shown% }
+
+# Nothing to grant when the low ports are open to every program already.
+start=$(cat /proc/sys/net/ipv4/ip_unprivileged_port_start 2>/dev/null || echo 1024)
+if [ "$start" -le 517 ] || getcap "$binary" 2>/dev/null | grep -q cap_net_bind_service; then
+  exit 0
 fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  "${grant[@]}" || echo "grant-ports: could not run: $shown" >&2
+elif command -v sudo > /dev/null; then
+  echo "Granting the talk ports (UDP 517 and 518) to Zandrik through sudo:"
+  echo "  sudo $shown"
+  sudo "${grant[@]}" || echo "grant-ports: sudo setcap failed; Zandrik will say so when it starts." >&2
+else
+  echo "Zandrik needs the talk ports UDP 517 and 518, which are privileged on Linux."
+  echo "There is no sudo here: run this once as root, then 'make run' again:"
+  echo "  $shown"
+fi
+exit 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Zandrik needs to build, run and test.
-# Uses sudo only when not already root.
+# As root it runs apt-get itself; otherwise through sudo; with neither it
+# says what to run as root.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libcanberra-dev fonts-dejavu-core desktop-file-utils dpkg-dev dbus-daemon
   xvfb xauth x11-utils imagemagick
+  qt6-wayland weston
   iproute2 tmux util-linux libcap2-bin python3 procps
 )
 
@@ -18,6 +20,12 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ ${#sudo[@]} -gt 0 ] && ! command -v sudo > /dev/null; then
+    echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+    echo "There is no sudo here: install them as root, then run make again:" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -30,7 +30,7 @@ inline CommandLine& command_line = command_line_state.value;
 // Ends the message loop; set by the program's main. Tests leave it empty,
 // since ending the loop of a test run would end every later nested loop.
 // Not program state: it belongs to the process's main, not to an instance.
-inline std::function<void()> quit_message_loop;
+inline std::function<void(int exit_code)> quit_message_loop;
 
 // The window class that names the running instance.
 inline const QString icon_class_name = QStringLiteral("Zandrik_IconClass");

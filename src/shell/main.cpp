@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     zk::WidgetsListEditorService list_editor;
     zk::install_list_editor_service(&list_editor);
 
-    zk::quit_message_loop = [] { QCoreApplication::exit(0); };
+    zk::quit_message_loop = [](int code) { QCoreApplication::exit(code); };
     zk::SessionEndWatcher session_end([] {
         if (zk::main_icon)
             zk::main_icon->post_close();

@@ -625,7 +625,7 @@ int main(int argc, char** argv) {
     install_desktop(&desktop);
     CanberraSound canberra_sound; // as the program plays
     install_sound(&canberra_sound);
-    quit_message_loop = [] { QCoreApplication::exit(0); };
+    quit_message_loop = [](int code) { QCoreApplication::exit(code); };
 
     QObject context;
     close_on_signals(&context);

@@ -208,7 +208,7 @@ void TalkIcon::find_own_address() {
                         explained(error),
                     QString::fromStdString(numbered_socket_error("WinSock error #", error)),
                     MB_OK | MB_ICONWARNING);
-        post_close();
+        abort_start();
         return;
     }
     if (const std::optional<std::uint32_t> chosen =
@@ -231,13 +231,13 @@ void TalkIcon::find_own_address() {
             MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES)
             help().show_closing_help(HELP_HOSTNAME_PROBLEM);
-        post_close();
+        abort_start();
         return;
     }
     lookup_task_ = async_get_host_by_name(this, WM_HOSTNAME_RESOLVED, host_name, &host_entry_);
     if (lookup_task_ == 0) {
         report_socket_error(QStringLiteral("Couldn't initiate async hostname resolution"), false);
-        post_close();
+        abort_start();
     }
 }
 
@@ -258,15 +258,17 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
         QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
         help().show_closing_help(HELP_HOSTNAME_PROBLEM);
-    post_close();
+    abort_start();
 }
 
 // Daemon sockets, settings, then ready and the command-line talk.
 void TalkIcon::prepare() {
-    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK)))
+    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK))) {
+        start_failed_ = true; // the daemon has asked for the close
         return;
+    }
     if (!LoadSettings()) {
-        post_close();
+        abort_start();
         return;
     }
     ready_ = true;
@@ -580,6 +582,11 @@ void TalkIcon::open_command_line_talk() {
 
 void TalkIcon::post_close() { post_message(this, WM_CLOSE, 0, 0); }
 
+void TalkIcon::abort_start() {
+    start_failed_ = true;
+    post_close();
+}
+
 void TalkIcon::shutdown_steps() {
     if (lookup_task_ != 0) {
         cancel_async_request(lookup_task_);
@@ -608,8 +615,10 @@ void TalkIcon::close_icon() {
     hide();
     if (main_icon == this)
         main_icon = nullptr;
+    // A program that could not start ends with a failure status, so a
+    // script (make run) sees it.
     if (quit_message_loop)
-        quit_message_loop();
+        quit_message_loop(start_failed_ ? 1 : 0);
     deleteLater();
 }
 

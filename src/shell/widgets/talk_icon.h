@@ -84,6 +84,9 @@ public:
     void handle_command_line(const QString& target);
     // Asks for the program to close through the normal close path.
     void post_close() override;
+    // The same, for a preparation that failed: the program ends with status 1.
+    void abort_start();
+    bool start_failed() const { return start_failed_; }
     void record_missed_call(const QString& caller, const QString& host,
                             const QString& callee) override;
     // The missed calls the icon's menu lists.
@@ -149,6 +152,7 @@ private:
 
     bool ready_ = false;
     bool closing_ = false;
+    bool start_failed_ = false;
     unsigned answer_mode_ = ID_MODE_ENABLED;
     unsigned current_icon_ = IDI_ENABLED;
     QMenu* answer_mode_menu_ = nullptr;

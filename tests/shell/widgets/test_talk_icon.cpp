@@ -269,12 +269,27 @@ private Q_SLOTS:
         sockaddr_in bound{};
         ws_getsockname(squatter, &bound);
         set_daemon_port(VARIANT_OTALK, ntohs(bound.sin_port));
+        std::vector<int> exit_codes;
+        quit_message_loop = [&](int code) { exit_codes.push_back(code); };
         start_icon();
         QCOMPARE(boxes->boxes.size(), size_t{1});
         QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
         QVERIFY(boxes->boxes[0].text.contains(QStringLiteral("OTALK socket")));
         QTRY_VERIFY(icon.isNull());
+        quit_message_loop = nullptr;
+        // A program that could not start says so to whoever started it.
+        QCOMPARE(exit_codes, std::vector<int>{1});
         ws_closesocket(squatter);
+    }
+
+    void a_program_that_started_ends_with_status_0() {
+        std::vector<int> exit_codes;
+        quit_message_loop = [&](int code) { exit_codes.push_back(code); };
+        start_icon();
+        QVERIFY(icon->ready());
+        icon->run_command(ID_CLOSE);
+        quit_message_loop = nullptr;
+        QCOMPARE(exit_codes, std::vector<int>{0});
     }
 
     void no_user_name_given_closes_the_program() {
