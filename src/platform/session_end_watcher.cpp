@@ -22,9 +22,21 @@ void write_signal_byte(int signal_number) {
 
 } // namespace
 
+bool SessionEndWatcher::catch_signals() {
+    if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = write_signal_byte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
 SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* parent)
     : QObject(parent), on_end_(std::move(on_end)) {
-    if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!catch_signals())
         return;
     notifier_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -34,12 +46,6 @@ SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* pare
         if (on_end_)
             on_end_();
     });
-    struct sigaction action {};
-    action.sa_handler = write_signal_byte;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 int SessionEndWatcher::signal_fd() { return signal_pipe[0]; }

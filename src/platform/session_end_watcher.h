@@ -16,8 +16,12 @@ public:
     explicit SessionEndWatcher(std::function<void()> on_end, QObject* parent = nullptr);
     ~SessionEndWatcher() override;
 
+    // Catches SIGTERM and SIGINT into the signal pipe, before any event
+    // loop exists (a watcher made later hands them to the loop); false
+    // when the pipe cannot be made.
+    static bool catch_signals();
     // The read end of the signal pipe (readable once a signal came), or -1
-    // while no watcher was made: a blocking wait outside the event loop
+    // while signals are not caught: a blocking wait outside the event loop
     // polls it to end at once.
     static int signal_fd();
     // Reads the signals that came and returns the last one's number, 0 when none.

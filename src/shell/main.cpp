@@ -1,5 +1,6 @@
-// zndrk32: the talk program's entry point. Checks for a display, sets up the
-// desktop services, then runs start-up, the event loop and shutdown.
+// zndrk32: the talk program's entry point. Hands a second start's target
+// over, checks for a display, sets up the desktop services, then runs
+// start-up, the event loop and shutdown.
 #include "config/list_editor_service.h"
 #include "config/widgets/widgets_list_editor_service.h"
 #include "platform/canberra_sound.h"
@@ -71,6 +72,14 @@ bool display_named() {
 int main(int argc, char** argv) {
     if (print_help(argc, argv))
         return 0;
+    // A second start hands its target over before any GUI exists.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (const std::optional<int> code = zk::TalkApp::hand_over_before_gui(arguments))
+            return *code;
+    }
     if (!display_named()) {
         std::fputs("zndrk32: no graphical display (DISPLAY is not set); Zandrik needs a desktop "
                    "session.\n",

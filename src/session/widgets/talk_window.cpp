@@ -75,6 +75,10 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
                               [session] { return session->connected(); });
     myedit_->set_wrap_col(remote_wrap_col_);
     apply_colours_and_font();
+    // The talk starts before the window is shown: its look-up or its first
+    // request goes out while the window is mapped and painted.
+    log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
+    session_->Start_Talk();
 
     for (TalkEdit* pane : {myedit_, hisedit_})
         connect(pane, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
@@ -89,8 +93,6 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     myedit_->setFocus();
     layout_ready_ = true;
     lay_out_panes();
-    log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
-    session_->Start_Talk();
     update_commands();
 }
 

@@ -18,15 +18,12 @@
 #include <QIcon>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace zk {
 namespace {
 
 const QString section = QStringLiteral("Zandrik");
-
-// How long a second start waits for the running instance to take its
-// target: that instance may first show a box the user has to answer.
-constexpr int HANDOVER_WAIT_MS = 5 * 60 * 1000;
 
 // Refuses a settings file that must not be read (a device, a pipe, a
 // directory, or one far too large) with a box; true when it may be used.
@@ -50,7 +47,64 @@ bool settings_file_usable(const QString& path) {
     return false;
 }
 
+// Stands in for the boxes while no GUI exists: a command line that asks
+// for one is left to the ordinary start-up, which shows it.
+class NoBoxesYet : public UserInterface {
+public:
+    int message_box(const QString&, const QString&, unsigned) override {
+        asked = true;
+        return IDOK;
+    }
+    std::optional<QString> ask_text(const QString&, const QString&, const QString&) override {
+        asked = true;
+        return std::nullopt;
+    }
+    bool asked = false;
+};
+
+// What a hand-over came to: the process's exit code, or nullopt when no
+// instance runs and this one starts.
+std::optional<int> hand_over_outcome(HandOver result, int wait_ms) {
+    switch (result) {
+    case HandOver::Delivered: return 0;
+    case HandOver::Failed:
+        std::fprintf(stderr,
+                     "zndrk32: the running Zandrik did not answer within %d seconds; the target "
+                     "was not handed over.\n",
+                     (wait_ms + 999) / 1000);
+        return 1;
+    case HandOver::Cancelled: {
+        const int signal_number = SessionEndWatcher::take_signal();
+        std::fprintf(stderr,
+                     "zndrk32: ended by %s while waiting for the running instance to take "
+                     "the hand-over.\n",
+                     signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
+        return 128 + (signal_number > 0 ? signal_number : SIGTERM);
+    }
+    case HandOver::NoInstance: break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<int> TalkApp::hand_over_before_gui(const QStringList& arguments, int wait_ms) {
+    NoBoxesYet no_boxes;
+    UserInterface* previous = install_user_interface(&no_boxes);
+    CommandLine line;
+    const bool read = zk::read_command_line(join_arguments(arguments), line);
+    const FileRead settings_file = check_profile_file(complete_ini_path(line.ini_file));
+    install_user_interface(previous);
+    if (!read || no_boxes.asked || settings_file == FileRead::NotRegular ||
+        settings_file == FileRead::TooLarge)
+        return std::nullopt;
+    // Ctrl-C and SIGTERM end the wait at once, saying so.
+    SessionEndWatcher::catch_signals();
+    return hand_over_outcome(hand_over_to_running_instance(icon_class_name,
+                                                           line.command_line_target, wait_ms,
+                                                           SessionEndWatcher::signal_fd()),
+                             wait_ms);
+}
 
 TalkApp::TalkApp() = default;
 
@@ -69,27 +123,14 @@ bool TalkApp::init_instance(const QStringList& arguments) {
         return false;
     read_log_options();
 
-    // The running instance may show a box before it answers: wait for the
-    // user, but end at once on Ctrl-C or SIGTERM.
-    switch (hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
-                                          HANDOVER_WAIT_MS, SessionEndWatcher::signal_fd())) {
-    case HandOver::Delivered:
-        start_exit_code_ = 0;
+    // A command line that asked for a box comes this far before it is
+    // handed over (otherwise that was done before the GUI existed).
+    if (const std::optional<int> code = hand_over_outcome(
+            hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
+                                          HANDOVER_WAIT_MS, SessionEndWatcher::signal_fd()),
+            HANDOVER_WAIT_MS)) {
+        start_exit_code_ = *code;
         return false;
-    case HandOver::Failed:
-        std::fputs("zndrk32: another instance runs but did not take the hand-over.\n", stderr);
-        return false;
-    case HandOver::Cancelled: {
-        const int signal_number = SessionEndWatcher::take_signal();
-        std::fprintf(stderr,
-                     "zndrk32: ended by %s while waiting for the running instance to take "
-                     "the hand-over.\n",
-                     signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
-        start_exit_code_ = 128 + (signal_number > 0 ? signal_number : SIGTERM);
-        return false;
-    }
-    case HandOver::NoInstance:
-        break;
     }
 
     if (notification_area_exists)
@@ -135,19 +176,26 @@ void TalkApp::read_log_options() {
         command_line.clear_log = true;
 }
 
-// A second start handed its target over: come to the top, then talk.
+// A second start handed its target over: come to the top, then talk. The
+// second start has its answer first (the handling may wait for a box),
+// and the talk window is opened on the next round of the event loop.
 void TalkApp::take_hand_over(const QString& target) {
-    if (!main_icon)
-        return;
-    if (target.isEmpty()) {
-        // A start without a target asks for the program itself: its menu.
-        main_icon->bring_to_top(true);
-        return;
-    }
-    main_icon->bring_to_top(false);
-    // The text itself, whole: a valid target may exceed 254 characters (a
-    // host name alone may have 253).
-    main_icon->handle_command_line(target);
+    QMetaObject::invokeMethod(
+        qApp,
+        [target] {
+            if (!main_icon)
+                return;
+            if (target.isEmpty()) {
+                // A start without a target asks for the program itself: its menu.
+                main_icon->bring_to_top(true);
+                return;
+            }
+            main_icon->bring_to_top(false);
+            // The text itself, whole: a valid target may exceed 254 characters
+            // (a host name alone may have 253).
+            main_icon->handle_command_line(target);
+        },
+        Qt::QueuedConnection);
 }
 
 void TalkApp::exit_instance() {

@@ -15,10 +15,12 @@
 #include "testing/scripted_resolver.h"
 #include "testing/virtual_clock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <cstring>
 #include <arpa/inet.h>
@@ -203,22 +205,36 @@ private Q_SLOTS:
         QVERIFY(help.readAllStandardOutput().startsWith("Usage: zndrk32 "));
     }
 
+    // The second start hands over before it builds any GUI: also with no
+    // display to connect to at all.
+    void a_second_process_hands_its_target_over_and_waits_data() {
+        QTest::addColumn<bool>("display");
+        QTest::newRow("offscreen") << true;
+        QTest::newRow("no display") << false;
+    }
     void a_second_process_hands_its_target_over_and_waits() {
+        QFETCH(bool, display);
         TalkApp app;
         QVERIFY(app.init_instance({}));
         QTRY_VERIFY(main_icon && main_icon->ready());
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QLatin1String(name));
+        }
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(ZNDRK32_PATH), {QStringLiteral("kim@orbit"), QStringLiteral("ttyp1")});
         QVERIFY(second.waitForStarted(10000));
         QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
         // The terminal stays with the second instance; only user@host travels.
-        QCOMPARE(talk_windows.size(), std::size_t(1));
+        QTRY_COMPARE(talk_windows.size(), std::size_t(1));
         QCOMPARE(talk_windows.front()->call().remote_user, QStringLiteral("kim"));
         QCOMPARE(talk_windows.front()->call().host, QStringLiteral("orbit"));
         QCOMPARE(talk_windows.front()->call().tty, QString());
@@ -226,6 +242,39 @@ private Q_SLOTS:
         app.exit_instance();
         const QByteArray log = read(path("state/zandrik/zandrik.log"));
         QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
+    }
+
+    // A running instance that never takes the target: the second start
+    // waits no longer than its bound (10 s in the program, short here),
+    // says so and ends with 1.
+    void a_second_start_gives_up_on_a_silent_instance() {
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path("Zandrik_IconClass"));
+        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(listener, 4), 0); // connections wait, never accepted
+
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        const int saved_stderr = ::dup(STDERR_FILENO);
+        ::dup2(said.handle(), STDERR_FILENO);
+        QElapsedTimer waited;
+        waited.start();
+        const std::optional<int> code =
+            TalkApp::hand_over_before_gui({QStringLiteral("kim@orbit")}, 300);
+        const qint64 ms = waited.elapsed();
+        std::fflush(stderr);
+        ::dup2(saved_stderr, STDERR_FILENO);
+        ::close(saved_stderr);
+        ::close(listener);
+        QCOMPARE(code, std::optional<int>(1));
+        QVERIFY2(ms >= 300 && ms < 5000, qPrintable(QString::number(ms)));
+        QVERIFY(said.seek(0));
+        const QString text = QString::fromLocal8Bit(said.readAll());
+        QVERIFY2(text.contains(QStringLiteral("the running Zandrik did not answer")), qPrintable(text));
     }
 
     // A valid target may exceed 254 characters (a host name alone may have
