@@ -8,16 +8,20 @@
 
 namespace zk::session {
 
-constexpr unsigned REQUEST_TIMER = 1; // retransmit the outstanding control request
-constexpr unsigned RING_TIMER = 2;    // re-ring the other party
-constexpr unsigned INIT_TIMER = 3;    // wait for the peer's edit characters
-constexpr unsigned SCAN_TIMER = 5;    // repeat the daemon scan
-constexpr unsigned RESOLVE_TIMER = 7; // time-out of the host look-up
+constexpr unsigned REQUEST_TIMER = 1;    // retransmit the outstanding control request
+constexpr unsigned RING_TIMER = 2;       // re-ring the other party
+constexpr unsigned INIT_TIMER = 3;       // wait for the peer's edit characters
+constexpr unsigned SCAN_TIMER = 5;       // repeat the daemon scan
+constexpr unsigned SCAN_GRACE_TIMER = 6; // after an old-talk answer, wait for the new-talk one
+constexpr unsigned RESOLVE_TIMER = 7;    // time-out of the host look-up
 
 constexpr unsigned REQUEST_TIMER_MS = 5000;
 constexpr unsigned RING_TIMER_MS = 30000;
 constexpr unsigned INIT_TIMER_MS = 10000;
 constexpr unsigned SCAN_TIMER_MS = 8000;
+// A host that runs both daemons answers both probes, in either order and
+// from two processes; new talk wins if its answer follows within this time.
+constexpr unsigned SCAN_GRACE_MS = 500;
 constexpr unsigned RESOLVE_TIMER_MS = 20000;
 
 // Retransmissions before a request gives up (17 transmissions in all).

@@ -167,6 +167,9 @@ void TalkSession::handle_timer(unsigned timer_id) {
     case SCAN_TIMER:
         scan_timed_out();
         break;
+    case SCAN_GRACE_TIMER:
+        scan_grace_over();
+        break;
     case RESOLVE_TIMER:
         resolve_timed_out();
         break;

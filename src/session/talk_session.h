@@ -7,8 +7,9 @@
 // that has gone never gets a late event.
 //
 // The set-up, on both sides of a call: resolve the host; scan for the
-// remote daemon (a LOOK_UP probe on each variant, the first answer from
-// that host's daemon port decides) unless the variant is known; IDENTIFY
+// remote daemon (a LOOK_UP probe on each variant; the first answer from
+// that host's daemon port decides, but new talk wins if both answer at
+// about the same time) unless the variant is known; IDENTIFY
 // (our own daemon answers SUCCESS); LOOK_UP for an invitation the other
 // party left us. Found: connect to it (only on the host called; else go on
 // as when none is found). None: listen, ANNOUNCE at the remote
@@ -96,6 +97,7 @@ private:
     void scan_for_daemon();
     void read_scan_reply(int variant);
     void scan_timed_out();
+    void scan_grace_over();
     void use_protocol();
     // The other party's invitation, and connecting to it (talk_session_connect.cpp).
     void check_invitation();
@@ -149,6 +151,7 @@ private:
     // The inviter's talk socket from the LOOK_UP reply.
     sockaddr_in caller_addr_{};
     int scan_ticks_ = 0;
+    bool otalk_answered_ = false; // the old-talk daemon answered; new talk may still win
     bool inviting_ = false;
     bool connecting_ = false;
     int ring_count_ = 0;

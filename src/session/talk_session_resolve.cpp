@@ -137,6 +137,7 @@ void TalkSession::begin_attempt() {
     if (scanning) {
         view_.show_status(QStringLiteral("Scanning for remote talk daemon..."));
         scan_ticks_ = 0;
+        otalk_answered_ = false;
         scan_for_daemon();
         set_timer(this, SCAN_TIMER, SCAN_TIMER_MS);
     } else {

@@ -76,13 +76,23 @@ void TalkSession::read_scan_reply(int variant) {
                     dotted(from.sin_addr.s_addr).c_str(), ntohs(from.sin_port));
         return;
     }
-    if (ntalk && !use_otalk_) {
+    if (use_ntalk_ || use_otalk_)
+        return;
+    if (ntalk) {
         use_ntalk_ = true;
         use_protocol();
-    } else if (!ntalk && !use_ntalk_) {
-        use_otalk_ = true;
-        use_protocol();
+    } else if (!otalk_answered_) {
+        otalk_answered_ = true;
+        set_timer(this, SCAN_GRACE_TIMER, SCAN_GRACE_MS);
     }
+}
+
+void TalkSession::scan_grace_over() {
+    kill_timer(this, SCAN_GRACE_TIMER);
+    if (use_ntalk_ || use_otalk_ || !otalk_answered_)
+        return;
+    use_otalk_ = true;
+    use_protocol();
 }
 
 void TalkSession::scan_timed_out() {
@@ -90,6 +100,8 @@ void TalkSession::scan_timed_out() {
         kill_timer(this, SCAN_TIMER);
         return;
     }
+    if (otalk_answered_)
+        return; // old talk has answered; the grace decides
     if (++scan_ticks_ > MAX_SCAN_TICKS) {
         kill_timer(this, SCAN_TIMER);
         view_.show_status(QStringLiteral("No remote talk daemon!"));
@@ -104,6 +116,7 @@ void TalkSession::scan_timed_out() {
 
 void TalkSession::use_protocol() {
     kill_timer(this, SCAN_TIMER);
+    kill_timer(this, SCAN_GRACE_TIMER);
     const int variant = use_otalk_ ? VARIANT_OTALK : VARIANT_NTALK;
     SOCKET unchosen;
     if (variant == VARIANT_NTALK) {

@@ -332,6 +332,16 @@ def case_pc_calls_otalk(lab, binary):
     kim = start_zandrik(lab, binary, options=["--virtual-clock"])
     window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
     unix = lab.unix.addr
+    tap.wait_for("the old-talk daemon's answer to the scan",
+                 lambda c: any(x["kind"] == "answer" and x["variant"] == "otalk"
+                               and x["src"] == unix for x in c))
+    # New talk could still answer for half a second after old talk did; then
+    # old talk is chosen. The clock moves in half seconds until it is.
+    for _ in range(20):
+        kim.advance(0.5)
+        if requests(tap.controls(), IDENTIFY, unix, 517):
+            break
+        time.sleep(0.1)
     tap.wait_for("the IDENTIFY as old talk to 517",
                  lambda c: requests(c, IDENTIFY, unix, 517))
     # netkit's daemon answers an old-talk IDENTIFY with a type byte of 1

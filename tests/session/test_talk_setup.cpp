@@ -72,6 +72,8 @@ class TestTalkSetup : public QObject {
 private Q_SLOTS:
     void scan_probes_every_eight_seconds_and_gives_up_at_128_s();
     void scan_answer_from_a_stranger_does_not_decide();
+    void new_talk_wins_when_both_daemons_answer_data();
+    void new_talk_wins_when_both_daemons_answer();
     void zandrik_daemon_turns_remote_wrap_off();
     void calling_side_texts_in_order();
     void ring_reannounces_and_gives_up_at_180_s();
@@ -143,10 +145,58 @@ void TestTalkSetup::scan_answer_from_a_stranger_does_not_decide() {
         return std::vector<Tap::Reply>{};
     });
     session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.otalk.remote->count(LOOK_UP) == 1; }));
+    lab.settle();
+    QVERIFY(!session.use_otalk());
+    lab.advance(500); // old talk has answered: new talk may still answer for half a second
     QVERIFY(lab.settle_until([&] { return lab.otalk.remote->count(IDENTIFY) == 1; }));
     QVERIFY(session.use_otalk());
     QVERIFY(!session.use_ntalk());
     QCOMPARE(lab.otalk.remote->of_type(IDENTIFY).front().bytes.size(), std::size_t{76});
+}
+
+void TestTalkSetup::new_talk_wins_when_both_daemons_answer_data() {
+    QTest::addColumn<int>("ntalk_after_ms"); // after the old-talk answer; -1: no answer
+    QTest::addColumn<bool>("ntalk_wins");
+    QTest::newRow("both answers are in at once") << 0 << true;
+    QTest::newRow("new talk answers a moment later") << 40 << true;
+    QTest::newRow("new talk answers just within half a second") << 499 << true;
+    QTest::newRow("new talk answers after half a second") << 600 << false;
+    QTest::newRow("only old talk answers") << -1 << false;
+}
+
+void TestTalkSetup::new_talk_wins_when_both_daemons_answer() {
+    QFETCH(int, ntalk_after_ms);
+    QFETCH(bool, ntalk_wins);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.otalk.remote->answer(LOOK_UP, NOT_HERE);
+    for (Tap* tap : {lab.ntalk.remote.get(), lab.otalk.remote.get()})
+        tap->answer(IDENTIFY, UNKNOWN_REQUEST);
+    // The new-talk daemon's answer is held back, then sent from its port.
+    sockaddr_in prober{};
+    lab.ntalk.remote->on(LOOK_UP, [&](const Tap::Received& r) {
+        prober = r.from;
+        return std::vector<Tap::Reply>{};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return prober.sin_port != 0; }));
+    std::string answer(24, '\0');
+    answer[0] = 1;
+    answer[1] = LOOK_UP;
+    answer[2] = NOT_HERE;
+    if (ntalk_after_ms >= 0) {
+        lab.advance(ntalk_after_ms);
+        lab.ntalk.remote->send_to(answer, prober);
+        lab.settle();
+    }
+    lab.advance(1000);
+    QCOMPARE(session.use_ntalk(), ntalk_wins);
+    QCOMPARE(session.use_otalk(), !ntalk_wins);
+    QCOMPARE(lab.ntalk.remote->count(IDENTIFY), ntalk_wins ? 1 : 0);
+    QCOMPARE(lab.otalk.remote->count(IDENTIFY), ntalk_wins ? 0 : 1);
 }
 
 void TestTalkSetup::zandrik_daemon_turns_remote_wrap_off() {
