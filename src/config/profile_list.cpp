@@ -43,11 +43,11 @@ QString ProfileList::stored_text() const {
 bool ProfileList::Save() const {
     bool written = write_setting(key_, stored_text());
     if (is_hotlist()) {
-        written = write_yes_no(QStringLiteral("update-hotlist"), settings.update_hotlist) && written;
-        written = write_yes_no(QStringLiteral("auto-hotlist"), settings.auto_hotlist) && written;
+        written = write_setting(SettingKey::UpdateHotlist) && written;
+        written = write_setting(SettingKey::AutoHotlist) && written;
     } else if (key_ == LOCAL_USERS_KEY) {
-        written = write_yes_no(QStringLiteral("update-locals"), settings.update_locals) && written;
-        written = write_yes_no(QStringLiteral("auto-locals"), settings.auto_locals) && written;
+        written = write_setting(SettingKey::UpdateLocals) && written;
+        written = write_setting(SettingKey::AutoLocals) && written;
     }
     return written;
 }

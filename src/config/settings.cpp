@@ -9,6 +9,7 @@
 #include "platform/profile_file.h"
 #include "platform/user_interface.h"
 
+#include <iterator>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace {
 // the load through a smaller one.
 constexpr int VALUE_BUFFER = 2000;
 constexpr int FLAG_BUFFER = 200;
+constexpr int ANSWER_MODE_BUFFER = 80;
 
 QString read_text(const QString& key, const QString& fallback, int buffer = VALUE_BUFFER) {
     return get_profile_string(settings_section, key, fallback, buffer, ini_file);
@@ -40,15 +42,9 @@ COLORREF to_colorref(int value) { return static_cast<COLORREF>(static_cast<std::
 
 int to_signed(COLORREF color) { return static_cast<int>(static_cast<std::int32_t>(color)); }
 
-// Reads a colour key; -1 (the default) gives the fallback colour.
-COLORREF read_color(const QString& key, COLORREF fallback) {
-    const int value = leading_integer(read_text(key, QStringLiteral("-1")));
-    return value == -1 ? fallback : to_colorref(value);
-}
-
 // "face/points" gives that font; a text without "/" the stock system font.
-LogFont read_talk_font() {
-    const QString text = read_text(QStringLiteral("default_font"), QString());
+LogFont read_talk_font(const QString& key) {
+    const QString text = read_text(key, QString());
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return stock_system_font();
@@ -78,101 +74,208 @@ bool ask_first_local_user() {
     return false;
 }
 
-// The field behind a Yes/No key, or nullptr for another key.
-bool* yes_no_field(const QString& key) {
-    if (equals(key, "update-hotlist"))
-        return &settings.update_hotlist;
-    if (equals(key, "update-locals"))
-        return &settings.update_locals;
-    if (equals(key, "sysmodal-rings"))
-        return &settings.sysmodal_rings;
-    if (equals(key, "auto-hotlist"))
-        return &settings.auto_hotlist;
-    if (equals(key, "auto-locals"))
-        return &settings.auto_locals;
-    if (equals(key, "desktop-notifications"))
-        return &settings.desktop_notifications;
-    return nullptr;
+// One key of the settings section: its name, how its field is read (the
+// file's value, or the key's default), and the field's text as the file
+// holds it. A Yes/No or colour key also names its field, for the writers
+// that take a key.
+struct KeyRow {
+    SettingKey key;
+    const char* name;
+    void (*read)(const QString& name);
+    QString (*text)();
+    bool Settings::*flag = nullptr;
+    COLORREF Settings::*color = nullptr;
+};
+
+QString yes_no_text(bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+template <bool Settings::*flag, bool on, int buffer>
+constexpr KeyRow yes_no(SettingKey key, const char* name) {
+    return {key, name,
+            [](const QString& n) { settings.*flag = read_yes_no(n, yes_no_text(on), buffer); },
+            [] { return yes_no_text(settings.*flag); }, flag};
 }
 
-// The field behind a colour key, or nullptr for another key.
-COLORREF* color_field(const QString& key) {
-    if (equals(key, "my_text_color"))
-        return &settings.my_text_color;
-    if (equals(key, "my_back_color"))
-        return &settings.my_back_color;
-    if (equals(key, "their_text_color"))
-        return &settings.their_text_color;
-    if (equals(key, "their_back_color"))
-        return &settings.their_back_color;
-    return nullptr;
+// A colour key holds a signed decimal number; -1 (the default) stands for
+// the fallback colour.
+template <COLORREF Settings::*field, COLORREF (*fallback)()>
+constexpr KeyRow colour(SettingKey key, const char* name) {
+    return {key,
+            name,
+            [](const QString& n) {
+                const int value = leading_integer(read_text(n, QStringLiteral("-1")));
+                settings.*field = value == -1 ? fallback() : to_colorref(value);
+            },
+            [] { return QString::number(to_signed(settings.*field)); },
+            nullptr,
+            field};
+}
+
+// A side of the talk windows' rectangle; the default is the screen's
+// middle quarter.
+template <int WindowRect::*side, int (*fallback)()>
+constexpr KeyRow window_side(SettingKey key, const char* name) {
+    return {key, name,
+            [](const QString& n) { settings.talk_window_rect.*side = read_int(n, fallback()); },
+            [] { return QString::number(settings.talk_window_rect.*side); }};
+}
+
+COLORREF window_text_color() { return desktop().window_text_color(); }
+COLORREF window_color() { return desktop().window_color(); }
+COLORREF their_back_fallback() { return THEIR_BACK_FALLBACK; }
+int quarter_height() { return desktop().screen_height() / 4; }
+int quarter_width() { return desktop().screen_width() / 4; }
+int three_quarters_height() { return (desktop().screen_height() / 4) * 3; }
+int three_quarters_width() { return (desktop().screen_width() / 4) * 3; }
+
+bool announces_both() {
+    return (settings.answer_flags & (AF_SOUND | AF_DIALOG)) == (AF_SOUND | AF_DIALOG);
+}
+
+constexpr KeyRow key_rows[] = {
+    {SettingKey::RingSound, "ring_sound",
+     [](const QString& n) { settings.ring_sound = read_text(n, QStringLiteral("ding.wav")); },
+     [] { return settings.ring_sound; }},
+    {SettingKey::RingTimeout, "ring-timeout",
+     [](const QString& n) {
+         settings.ring_timeout = leading_integer(read_text(n, QStringLiteral("0")));
+     },
+     [] { return QString::number(settings.ring_timeout); }},
+    {SettingKey::TimeoutAction, "timeout-action",
+     [](const QString& n) {
+         settings.timeout_action = equals(read_text(n, QStringLiteral("Not here")), "Refuse")
+                                       ? TIMEOUT_REFUSED
+                                       : TIMEOUT_NOT_HERE;
+     },
+     [] {
+         return settings.timeout_action == TIMEOUT_REFUSED ? QStringLiteral("Refuse")
+                                                           : QStringLiteral("Not here");
+     }},
+    yes_no<&Settings::update_hotlist, true, FLAG_BUFFER>(SettingKey::UpdateHotlist,
+                                                         "update-hotlist"),
+    yes_no<&Settings::update_locals, true, FLAG_BUFFER>(SettingKey::UpdateLocals, "update-locals"),
+    yes_no<&Settings::sysmodal_rings, false, FLAG_BUFFER>(SettingKey::SysmodalRings,
+                                                          "sysmodal-rings"),
+    yes_no<&Settings::desktop_notifications, true, FLAG_BUFFER>(SettingKey::DesktopNotifications,
+                                                                "desktop-notifications"),
+    {SettingKey::Orientation, "orientation",
+     [](const QString& n) {
+         settings.side_by_side = !equals(read_text(n, QStringLiteral("up/down")), "up/down");
+     },
+     [] {
+         return settings.side_by_side ? QStringLiteral("side/side") : QStringLiteral("up/down");
+     }},
+    {SettingKey::Answer, "answer",
+     [](const QString& n) {
+         const QString answer = read_text(n, QStringLiteral("all"));
+         settings.answer_flags &= ~AF_ANYONE;
+         if (!equals(answer, "users") && !equals(answer, "none"))
+             settings.answer_flags |= AF_ANYONE;
+     },
+     [] {
+         return (settings.answer_flags & AF_ANYONE) ? QStringLiteral("all")
+                                                    : QStringLiteral("users");
+     }},
+    {SettingKey::Announce, "announce",
+     [](const QString& n) {
+         const QString announce = read_text(n, QStringLiteral("Both"));
+         settings.answer_flags &= ~(AF_SOUND | AF_DIALOG);
+         if (equals(announce, "Both"))
+             settings.answer_flags |= AF_SOUND | AF_DIALOG;
+         else if (equals(announce, "Sound_Only"))
+             settings.answer_flags |= AF_SOUND;
+         else
+             settings.answer_flags |= AF_DIALOG;
+     },
+     [] {
+         if (announces_both())
+             return QStringLiteral("Both");
+         return (settings.answer_flags & AF_SOUND) ? QStringLiteral("Sound_Only")
+                                                   : QStringLiteral("Dialog_Only");
+     }},
+    {SettingKey::DefaultFont, "default_font",
+     [](const QString& n) { settings.talk_font = read_talk_font(n); },
+     [] {
+         return settings.talk_font.face + QLatin1Char('/') +
+                QString::number(font_points(settings.talk_font, desktop().dots_per_inch_y()));
+     }},
+    {SettingKey::DisabledResponse, "disabled-response",
+     [](const QString& n) {
+         settings.disabled_response =
+             equals(read_text(n, QStringLiteral("refuse")), "Not here") ? 1 : 0;
+     },
+     [] {
+         return settings.disabled_response == 1 ? QStringLiteral("Not here")
+                                                : QStringLiteral("Refuse");
+     }},
+    colour<&Settings::my_text_color, window_text_color>(SettingKey::MyTextColor, "my_text_color"),
+    colour<&Settings::my_back_color, window_color>(SettingKey::MyBackColor, "my_back_color"),
+    colour<&Settings::their_text_color, window_text_color>(SettingKey::TheirTextColor,
+                                                           "their_text_color"),
+    colour<&Settings::their_back_color, their_back_fallback>(SettingKey::TheirBackColor,
+                                                             "their_back_color"),
+    {SettingKey::AutoWrapCol, "auto_wrap_col",
+     [](const QString& n) { settings.auto_wrap_col = read_int(n, 75); },
+     [] { return QString::number(settings.auto_wrap_col); }},
+    window_side<&WindowRect::top, quarter_height>(SettingKey::WinTop, "win_top"),
+    window_side<&WindowRect::left, quarter_width>(SettingKey::WinLeft, "win_left"),
+    window_side<&WindowRect::right, three_quarters_width>(SettingKey::WinRight, "win_right"),
+    window_side<&WindowRect::bottom, three_quarters_height>(SettingKey::WinBottom, "win_bottom"),
+    yes_no<&Settings::auto_hotlist, true, VALUE_BUFFER>(SettingKey::AutoHotlist, "auto-hotlist"),
+    yes_no<&Settings::auto_locals, true, VALUE_BUFFER>(SettingKey::AutoLocals, "auto-locals"),
+    {SettingKey::DefaultAnswerMode, "default-answer-mode",
+     [](const QString& n) {
+         settings.default_answer_mode =
+             equals(read_text(n, QStringLiteral("Enabled"), ANSWER_MODE_BUFFER), "Disabled")
+                 ? ANSWER_MODE_DISABLED
+                 : ANSWER_MODE_ENABLED;
+     },
+     [] {
+         return settings.default_answer_mode == ANSWER_MODE_ENABLED ? QStringLiteral("Enabled")
+                                                                    : QStringLiteral("Disabled");
+     }},
+};
+
+// The table is indexed by key.
+constexpr bool rows_in_key_order() {
+    for (std::size_t k = 0; k < std::size(key_rows); ++k)
+        if (static_cast<std::size_t>(key_rows[k].key) != k)
+            return false;
+    return std::size(key_rows) == static_cast<std::size_t>(SettingKey::DefaultAnswerMode) + 1;
+}
+static_assert(rows_in_key_order());
+
+const KeyRow& row(SettingKey key) { return key_rows[static_cast<std::size_t>(key)]; }
+
+// Reads the keys from first to last, in the table's order.
+void read_settings(SettingKey first, SettingKey last) {
+    for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
+        read_setting(key_rows[k].key);
 }
 
 } // namespace
 
 bool is_yes(const QString& text) { return equals(text, "yes"); }
 
-bool LoadSettings() {
-    Settings& s = settings;
-    s.ring_sound = read_text(QStringLiteral("ring_sound"), QStringLiteral("ding.wav"));
-    s.ring_timeout = leading_integer(read_text(QStringLiteral("ring-timeout"), QStringLiteral("0")));
-    s.timeout_action =
-        equals(read_text(QStringLiteral("timeout-action"), QStringLiteral("Not here")), "Refuse")
-            ? TIMEOUT_REFUSED
-            : TIMEOUT_NOT_HERE;
-    s.update_hotlist = read_yes_no(QStringLiteral("update-hotlist"), QStringLiteral("Yes"), FLAG_BUFFER);
-    s.update_locals = read_yes_no(QStringLiteral("update-locals"), QStringLiteral("Yes"), FLAG_BUFFER);
-    s.sysmodal_rings = read_yes_no(QStringLiteral("sysmodal-rings"), QStringLiteral("No"), FLAG_BUFFER);
-    s.desktop_notifications =
-        read_yes_no(QStringLiteral("desktop-notifications"), QStringLiteral("Yes"), FLAG_BUFFER);
-    s.side_by_side = !equals(read_text(QStringLiteral("orientation"), QStringLiteral("up/down")),
-                             "up/down");
+QString setting_name(SettingKey key) { return QLatin1String(row(key).name); }
 
+void read_setting(SettingKey key) {
+    const KeyRow& r = row(key);
+    r.read(QLatin1String(r.name));
+}
+
+bool LoadSettings() {
+    read_settings(SettingKey::RingSound, SettingKey::Orientation);
     hotlist.Load();
     local_users.Load();
     if (local_users.empty()) {
         // Saving the first name also writes "auto-locals": take the file's
         // value first, or the user's choice would be overwritten by the default.
-        s.auto_locals = read_yes_no(QStringLiteral("auto-locals"), QStringLiteral("Yes"));
+        read_setting(SettingKey::AutoLocals);
         if (!ask_first_local_user())
             return false;
     }
-
-    unsigned flags = 0;
-    const QString answer = read_text(QStringLiteral("answer"), QStringLiteral("all"));
-    if (!equals(answer, "users") && !equals(answer, "none"))
-        flags |= AF_ANYONE;
-    const QString announce = read_text(QStringLiteral("announce"), QStringLiteral("Both"));
-    if (equals(announce, "Both"))
-        flags |= AF_SOUND | AF_DIALOG;
-    else if (equals(announce, "Sound_Only"))
-        flags |= AF_SOUND;
-    else
-        flags |= AF_DIALOG;
-    s.answer_flags = flags;
-
-    s.talk_font = read_talk_font();
-
-    const QString response = read_text(QStringLiteral("disabled-response"), QStringLiteral("refuse"));
-    s.disabled_response = equals(response, "Not here") ? 1 : 0;
-
-    const Desktop& screen = desktop();
-    s.my_text_color = read_color(QStringLiteral("my_text_color"), screen.window_text_color());
-    s.my_back_color = read_color(QStringLiteral("my_back_color"), screen.window_color());
-    s.their_text_color = read_color(QStringLiteral("their_text_color"), screen.window_text_color());
-    s.their_back_color = read_color(QStringLiteral("their_back_color"), THEIR_BACK_FALLBACK);
-
-    s.auto_wrap_col = read_int(QStringLiteral("auto_wrap_col"), 75);
-
-    const int width = screen.screen_width();
-    const int height = screen.screen_height();
-    s.talk_window_rect.top = read_int(QStringLiteral("win_top"), height / 4);
-    s.talk_window_rect.left = read_int(QStringLiteral("win_left"), width / 4);
-    s.talk_window_rect.right = read_int(QStringLiteral("win_right"), (width / 4) * 3);
-    s.talk_window_rect.bottom = read_int(QStringLiteral("win_bottom"), (height / 4) * 3);
-
-    s.auto_hotlist = read_yes_no(QStringLiteral("auto-hotlist"), QStringLiteral("Yes"));
-    s.auto_locals = read_yes_no(QStringLiteral("auto-locals"), QStringLiteral("Yes"));
+    read_settings(SettingKey::Answer, SettingKey::AutoLocals);
     return true;
 }
 
@@ -191,31 +294,28 @@ bool write_setting(const QString& key, const QString& value) {
     return false;
 }
 
-bool write_yes_no(const QString& key, bool value) {
-    if (bool* field = yes_no_field(key))
-        *field = value;
-    return write_setting(key, value ? QStringLiteral("Yes") : QStringLiteral("No"));
+bool write_setting(SettingKey key) { return write_setting(setting_name(key), row(key).text()); }
+
+bool write_yes_no(SettingKey key, bool value) {
+    if (bool Settings::*flag = row(key).flag)
+        settings.*flag = value;
+    return write_setting(setting_name(key), yes_no_text(value));
 }
 
 bool write_default_answer_mode(unsigned mode) {
-    settings.default_answer_mode = mode == ANSWER_MODE_ENABLED ? ANSWER_MODE_ENABLED
-                                                                 : ANSWER_MODE_DISABLED;
-    return write_setting(QStringLiteral("default-answer-mode"),
-                         mode == ANSWER_MODE_ENABLED ? QStringLiteral("Enabled")
-                                                     : QStringLiteral("Disabled"));
+    settings.default_answer_mode =
+        mode == ANSWER_MODE_ENABLED ? ANSWER_MODE_ENABLED : ANSWER_MODE_DISABLED;
+    return write_setting(SettingKey::DefaultAnswerMode);
 }
 
 bool write_disabled_response(int response) {
     settings.disabled_response = response == 1 ? 1 : 0;
-    return write_setting(QStringLiteral("disabled-response"),
-                         response == 1 ? QStringLiteral("Not here") : QStringLiteral("Refuse"));
+    return write_setting(SettingKey::DisabledResponse);
 }
 
 bool write_timeout_action(int action) {
     settings.timeout_action = action == TIMEOUT_REFUSED ? TIMEOUT_REFUSED : TIMEOUT_NOT_HERE;
-    return write_setting(QStringLiteral("timeout-action"), action == TIMEOUT_REFUSED
-                                                               ? QStringLiteral("Refuse")
-                                                               : QStringLiteral("Not here"));
+    return write_setting(SettingKey::TimeoutAction);
 }
 
 bool write_answer(bool anyone) {
@@ -223,8 +323,7 @@ bool write_answer(bool anyone) {
         settings.answer_flags |= AF_ANYONE;
     else
         settings.answer_flags &= ~AF_ANYONE;
-    return write_setting(QStringLiteral("answer"),
-                         anyone ? QStringLiteral("all") : QStringLiteral("users"));
+    return write_setting(SettingKey::Answer);
 }
 
 bool write_announce(bool sound, bool dialog) {
@@ -232,54 +331,46 @@ bool write_announce(bool sound, bool dialog) {
         dialog = true; // what "Dialog_Only" reads back as
     settings.answer_flags &= ~(AF_SOUND | AF_DIALOG);
     settings.answer_flags |= (sound ? AF_SOUND : 0u) | (dialog ? AF_DIALOG : 0u);
-    QString text = QStringLiteral("Dialog_Only");
-    if (sound && dialog)
-        text = QStringLiteral("Both");
-    else if (sound)
-        text = QStringLiteral("Sound_Only");
-    return write_setting(QStringLiteral("announce"), text);
+    return write_setting(SettingKey::Announce);
 }
 
 bool write_orientation(bool side_by_side) {
     settings.side_by_side = side_by_side;
-    return write_setting(QStringLiteral("orientation"),
-                         side_by_side ? QStringLiteral("side/side") : QStringLiteral("up/down"));
+    return write_setting(SettingKey::Orientation);
 }
 
 bool write_talk_font(const LogFont& font) {
     settings.talk_font = font;
-    return write_setting(QStringLiteral("default_font"),
-                         font.face + QLatin1Char('/') +
-                             QString::number(font_points(font, desktop().dots_per_inch_y())));
+    return write_setting(SettingKey::DefaultFont);
 }
 
-bool write_color(const QString& key, COLORREF color) {
-    if (COLORREF* field = color_field(key))
-        *field = color;
-    return write_setting(key, QString::number(to_signed(color)));
+bool write_color(SettingKey key, COLORREF color) {
+    if (COLORREF Settings::*field = row(key).color)
+        settings.*field = color;
+    return write_setting(setting_name(key), QString::number(to_signed(color)));
 }
 
 bool write_ring_timeout(const QString& typed) {
     settings.ring_timeout = leading_integer(typed);
-    return write_setting(QStringLiteral("ring-timeout"), typed);
+    return write_setting(setting_name(SettingKey::RingTimeout), typed);
 }
 
 bool write_auto_wrap_col(const QString& typed) {
     settings.auto_wrap_col = leading_integer(typed);
-    return write_setting(QStringLiteral("auto_wrap_col"), typed);
+    return write_setting(setting_name(SettingKey::AutoWrapCol), typed);
 }
 
 bool write_ring_sound(const QString& sound) {
     settings.ring_sound = sound;
-    return write_setting(QStringLiteral("ring_sound"), sound);
+    return write_setting(SettingKey::RingSound);
 }
 
 bool write_window_rect(const WindowRect& rect) {
     settings.talk_window_rect = rect;
-    bool written = write_setting(QStringLiteral("win_top"), QString::number(rect.top));
-    written = write_setting(QStringLiteral("win_left"), QString::number(rect.left)) && written;
-    written = write_setting(QStringLiteral("win_right"), QString::number(rect.right)) && written;
-    written = write_setting(QStringLiteral("win_bottom"), QString::number(rect.bottom)) && written;
+    bool written = true;
+    for (SettingKey side :
+         {SettingKey::WinTop, SettingKey::WinLeft, SettingKey::WinRight, SettingKey::WinBottom})
+        written = write_setting(side) && written;
     return written;
 }
 

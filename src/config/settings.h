@@ -61,10 +61,46 @@ inline Settings& settings = settings_state.value;
 inline ProcessValue<QString> ini_file_state{[] { return QStringLiteral("zandrik.ini"); }};
 inline QString& ini_file = ini_file_state.value;
 
+// The keys of the settings section. Each one's name, field, default and
+// text are written once, in the table of settings.cpp, in this order (the
+// order LoadSettings reads them in).
+enum class SettingKey {
+    RingSound,
+    RingTimeout,
+    TimeoutAction,
+    UpdateHotlist,
+    UpdateLocals,
+    SysmodalRings,
+    DesktopNotifications,
+    Orientation,
+    Answer,
+    Announce,
+    DefaultFont,
+    DisabledResponse,
+    MyTextColor,
+    MyBackColor,
+    TheirTextColor,
+    TheirBackColor,
+    AutoWrapCol,
+    WinTop,
+    WinLeft,
+    WinRight,
+    WinBottom,
+    AutoHotlist,
+    AutoLocals,
+    DefaultAnswerMode, // read when the icon window is made, not by LoadSettings
+};
+
+// The key's name in the settings file.
+QString setting_name(SettingKey key);
+
 // Reads every setting and both user lists, in their fixed order, and asks
 // for a first local user name when there is none. False when the program
 // must close because no user name was given.
 bool LoadSettings();
+
+// Reads one key into its field: the file's value, or the key's default.
+void read_setting(SettingKey key);
 
 // Puts settings, ini_file and both user lists back to their initial values.
 void reset_config_state();
@@ -74,10 +110,11 @@ bool is_yes(const QString& text);
 
 // Writes one key of the settings section; false (and a log line) on failure.
 bool write_setting(const QString& key, const QString& value);
+// Writes one key as its field stands now.
+bool write_setting(SettingKey key);
 
-// A Yes/No key ("update-hotlist", "update-locals", "sysmodal-rings", "desktop-notifications",
-// "auto-hotlist", "auto-locals") and its flag, written as "Yes" or "No".
-bool write_yes_no(const QString& key, bool value);
+// A Yes/No key and its flag, written as "Yes" or "No".
+bool write_yes_no(SettingKey key, bool value);
 // "default-answer-mode": "Enabled" for ANSWER_MODE_ENABLED, else "Disabled".
 bool write_default_answer_mode(unsigned mode);
 // "disabled-response": "Refuse" for 0, "Not here" for 1.
@@ -92,9 +129,8 @@ bool write_announce(bool sound, bool dialog);
 bool write_orientation(bool side_by_side);
 // "default_font": face, "/", point size at the desktop's resolution.
 bool write_talk_font(const LogFont& font);
-// A colour key ("my_text_color", "my_back_color", "their_text_color",
-// "their_back_color") as a signed decimal number.
-bool write_color(const QString& key, COLORREF color);
+// A colour key and its colour, as a signed decimal number.
+bool write_color(SettingKey key, COLORREF color);
 // "ring-timeout" written as typed; the field takes its leading integer.
 bool write_ring_timeout(const QString& typed);
 // "auto_wrap_col" written as typed; the field takes its leading integer.

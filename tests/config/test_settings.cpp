@@ -101,6 +101,13 @@ private:
     QString stored(const QString& key) {
         return get_profile_string(settings_section, key, QStringLiteral("<absent>"), 2000, ini_file);
     }
+    // The key of the settings table named name.
+    static SettingKey key_named(const QString& name) {
+        for (int k = 0; k <= static_cast<int>(SettingKey::DefaultAnswerMode); ++k)
+            if (setting_name(static_cast<SettingKey>(k)) == name)
+                return static_cast<SettingKey>(k);
+        qFatal("no settings key %s", qPrintable(name));
+    }
     QByteArray file_bytes() {
         QFile file(ini_file);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -383,8 +390,8 @@ private Q_SLOTS:
         font.charset = DEFAULT_CHARSET;
         bool written = false;
         switch (writer) {
-        case 0: written = write_yes_no(key, false); break;
-        case 1: written = write_yes_no(key, true); break;
+        case 0: written = write_yes_no(key_named(key), false); break;
+        case 1: written = write_yes_no(key_named(key), true); break;
         case 2: written = write_answer(false); break;
         case 3: written = write_answer(true); break;
         case 4: written = write_announce(true, true); break;
@@ -400,9 +407,9 @@ private Q_SLOTS:
         case 14: written = write_ring_timeout(QStringLiteral("30 sec")); break;
         case 15: written = write_auto_wrap_col(QStringLiteral("x")); break;
         case 16: written = write_talk_font(font); break;
-        case 17: written = write_color(key, THEIR_BACK_FALLBACK); break;
-        case 18: written = write_color(key, 0x01000007); break;
-        case 19: written = write_color(key, 0xFFFFFFFE); break;
+        case 17: written = write_color(key_named(key), THEIR_BACK_FALLBACK); break;
+        case 18: written = write_color(key_named(key), 0x01000007); break;
+        case 19: written = write_color(key_named(key), 0xFFFFFFFE); break;
         case 20: written = write_ring_sound(QStringLiteral("<system beep>")); break;
         }
         QVERIFY(written);

@@ -389,10 +389,10 @@ void GeneralConfigDialog::accept() {
     write_default_answer_mode(mode_disabled_->isChecked() ? ANSWER_MODE_DISABLED
                                                           : ANSWER_MODE_ENABLED);
     write_disabled_response(disabled_not_here_->isChecked() ? 1 : 0);
-    write_yes_no(QStringLiteral("sysmodal-rings"),
+    write_yes_no(SettingKey::SysmodalRings,
                  modality_list_->currentText() == system_modal_item);
     if (notifications_check_->isChecked() != settings.desktop_notifications)
-        write_yes_no(QStringLiteral("desktop-notifications"), notifications_check_->isChecked());
+        write_yes_no(SettingKey::DesktopNotifications, notifications_check_->isChecked());
     // The autostart entry is the setting itself: written or removed only when changed.
     const bool autostart_on = autostart_check_->isChecked();
     if (autostart_on != autostart_was_on_) {

@@ -268,10 +268,9 @@ void ListEditorDialog::accept() {
         return;
     update_option_ = update_check_->isChecked();
     auto_option_ = auto_check_->isChecked();
-    write_yes_no(is_hotlist_ ? QStringLiteral("update-hotlist") : QStringLiteral("update-locals"),
+    write_yes_no(is_hotlist_ ? SettingKey::UpdateHotlist : SettingKey::UpdateLocals,
                  update_option_);
-    write_yes_no(is_hotlist_ ? QStringLiteral("auto-hotlist") : QStringLiteral("auto-locals"),
-                 auto_option_);
+    write_yes_no(is_hotlist_ ? SettingKey::AutoHotlist : SettingKey::AutoLocals, auto_option_);
     target_.CopyFrom(working_);
     target_.Save();
     QDialog::accept();

@@ -305,10 +305,10 @@ void WindowStyleDialog::set_color(bool text, int entry) {
 void WindowStyleDialog::set_defaults() {
     write_talk_font(font_);
     write_orientation(side_by_side_);
-    write_color(QStringLiteral("their_back_color"), their_back_color_);
-    write_color(QStringLiteral("my_back_color"), my_back_color_);
-    write_color(QStringLiteral("their_text_color"), their_text_color_);
-    write_color(QStringLiteral("my_text_color"), my_text_color_);
+    write_color(SettingKey::TheirBackColor, their_back_color_);
+    write_color(SettingKey::MyBackColor, my_back_color_);
+    write_color(SettingKey::TheirTextColor, their_text_color_);
+    write_color(SettingKey::MyTextColor, my_text_color_);
     accept();
 }
 

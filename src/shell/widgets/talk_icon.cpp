@@ -15,7 +15,6 @@
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/net_interface.h"
-#include "platform/profile_file.h"
 #include "platform/socket_error_words.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
@@ -87,13 +86,6 @@ QIcon icon_resource(unsigned id) {
 
 } // namespace
 
-unsigned answer_mode_from_text(const QString& text) {
-    for (const AnswerModeRow& row : answer_modes)
-        if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
-            return row.command;
-    return ID_MODE_ENABLED;
-}
-
 TalkIcon::TalkIcon() {
     main_icon = this;
     TalkIconAccessible::install();
@@ -111,10 +103,8 @@ TalkIcon::TalkIcon() {
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
     daemon_->set_ring_presenter(notifier_.get());
     // The answer mode the window starts in.
-    answer_mode_ = answer_mode_from_text(get_profile_string(
-        QStringLiteral("Zandrik"), QStringLiteral("default-answer-mode"),
-        QStringLiteral("Enabled"), 80, ini_file));
-    settings.default_answer_mode = answer_mode_;
+    read_setting(SettingKey::DefaultAnswerMode);
+    answer_mode_ = settings.default_answer_mode;
 
     setWindowTitle(app_title);
     // A small window of fixed size: nothing to maximise.

@@ -62,9 +62,6 @@ struct AnswerModeRow {
 inline constexpr AnswerModeRow answer_modes[] = {{"Enabled", ID_MODE_ENABLED, IDI_ENABLED},
                                                  {"Disabled", ID_MODE_DISABLED, IDI_DISABLED}};
 
-// The answer mode named by a setting value (any case); Enabled otherwise.
-unsigned answer_mode_from_text(const QString& text);
-
 class TalkIcon : public QWidget, public MessageTarget, public DaemonHost {
     Q_OBJECT
 public:
