@@ -12,13 +12,13 @@
 #include "platform/widgets/qt_desktop.h"
 #include "platform/widgets/widgets_user_interface.h"
 #include "shell/app_globals.h"
+#include "shell/long_option.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -42,24 +42,29 @@ void quiet_start_messages(QtMsgType type, const QMessageLogContext&, const QStri
         std::abort();
 }
 
-// The options a Linux user tries first get an answer, not the target-file
-// rule ("--help" would otherwise be read as a file that holds a target).
-bool print_help(int argc, char** argv) {
-    if (argc != 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0))
-        return false;
-    std::fputs("Usage: zndrk32 [/i inifile] [/v level] [/l logfile | /ln logfile]\n"
-               "               [[/f fromname] user@host [tty]]\n"
-               "       zndrk32 [options] targetfile   (a file that holds user@host [tty])\n"
-               "\n"
-               "Zandrik talks with the users of Unix talk and with other Zandriks, and\n"
-               "answers their calls while it runs. With user@host it calls at once; a\n"
-               "second start hands its target to the running program.\n"
-               "  /i inifile    settings file (default ~/.config/zandrik/zandrik.ini)\n"
-               "  /v level      log level 0 to 7\n"
-               "  /l logfile    log file (/ln empties it first)\n"
-               "  /f fromname   the local user name to call as\n",
-               stdout);
-    return true;
+// Answers --help, --version and unknown "--" options on the terminal;
+// -1 when the line is the program's own.
+int answer_long_option(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const zk::LongOptionFound found = zk::find_long_option(arguments);
+    switch (found.kind) {
+    case zk::LongOption::Help:
+        std::fputs(zk::terminal_usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case zk::LongOption::Version:
+        std::printf("%s\n", zk::version_line().toLocal8Bit().constData());
+        return 0;
+    case zk::LongOption::Unknown:
+        std::fprintf(stderr, "zndrk32: unknown option %s\n%s",
+                     found.text.toLocal8Bit().constData(),
+                     zk::terminal_usage().toLocal8Bit().constData());
+        return 2;
+    case zk::LongOption::None:
+        break;
+    }
+    return -1;
 }
 
 bool display_named() {
@@ -70,8 +75,8 @@ bool display_named() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (print_help(argc, argv))
-        return 0;
+    if (const int code = answer_long_option(argc, argv); code >= 0)
+        return code;
     // A second start hands its target over before any GUI exists.
     {
         QStringList arguments;

@@ -184,25 +184,46 @@ private Q_SLOTS:
         app.exit_instance();
     }
 
-    // --help answers on standard output, without a display, and starts nothing.
-    void help_options_print_the_usage_data() {
-        QTest::addColumn<QString>("option");
-        QTest::newRow("--help") << QStringLiteral("--help");
-        QTest::newRow("-h") << QStringLiteral("-h");
+    // The options a Linux user tries first answer on the terminal, without
+    // a display or a box: --help and --version on standard output with 0,
+    // an unknown one with the usage on standard error and 2.
+    void long_options_answer_on_the_terminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                                << QByteArray("Usage: zndrk32 ") << QByteArray();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0
+                            << QByteArray("Usage: zndrk32 ") << QByteArray();
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                                   << QByteArray("zndrk32 (Zandrik) 1.26, 64-bit\n") << QByteArray();
+        QTest::newRow("--version after options")
+            << QStringList{QStringLiteral("/v"), QStringLiteral("3"), QStringLiteral("--version")}
+            << 0 << QByteArray("zndrk32 (Zandrik) 1.26") << QByteArray();
+        QTest::newRow("unknown") << QStringList{QStringLiteral("--frobnicate")} << 2 << QByteArray()
+                                 << QByteArray("zndrk32: unknown option --frobnicate\nUsage: zndrk32 ");
     }
-    void help_options_print_the_usage() {
-        QFETCH(QString, option);
-        QProcess help;
+    void long_options_answer_on_the_terminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        help.setProcessEnvironment(env);
-        help.start(QStringLiteral(ZNDRK32_PATH), {option});
-        QVERIFY(help.waitForFinished(10000));
-        QCOMPARE(help.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(help.exitCode(), 0);
-        QVERIFY(help.readAllStandardOutput().startsWith("Usage: zndrk32 "));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZNDRK32_PATH), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), code);
+        const QByteArray printed = program.readAllStandardOutput();
+        const QByteArray complained = program.readAllStandardError();
+        QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), printed.constData());
+        QVERIFY2(err.isEmpty() ? complained.isEmpty() : complained.startsWith(err),
+                 complained.constData());
     }
 
     // The second start hands over before it builds any GUI: also with no
