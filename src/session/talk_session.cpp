@@ -11,6 +11,10 @@
 #include "protocol/talk_codes.h"
 #include "session/session_ids.h"
 
+#include <arpa/inet.h>
+
+#include <string>
+
 namespace zk {
 
 using namespace session;
@@ -68,6 +72,7 @@ void TalkSession::close_connection() {
     if (ctl_socket_ != INVALID_SOCKET)
         Killsocket(ctl_socket_);
     connecting_ = false;
+    view_.set_peer_address(QString());
     if (was_connected) {
         view_.set_connected(false);
         log_message(LOG_EVENTS, "Connection to %s closed.", remote_party_.toUtf8().constData());
@@ -176,6 +181,13 @@ void TalkSession::handle_timer(unsigned timer_id) {
     default:
         break;
     }
+}
+
+void TalkSession::name_connection(const char* what, const sockaddr_in& peer) {
+    const std::string address =
+        dotted(peer.sin_addr.s_addr) + ':' + std::to_string(ntohs(peer.sin_port));
+    log_message(LOG_WARNINGS, "%s %s", what, address.c_str());
+    view_.set_peer_address(QString::fromStdString(address));
 }
 
 CalledHost TalkSession::called_host() const {

@@ -118,6 +118,8 @@ private:
     void send_delete();
     // Accepting (talk_session_accept.cpp).
     void accept_caller();
+    // Names the connection accepted or made, in the log and to the view.
+    void name_connection(const char* what, const sockaddr_in& peer);
     // Whom the set-up may connect to and accept from.
     CalledHost called_host() const;
     // The conversation's start and the dispatch (talk_session.cpp).

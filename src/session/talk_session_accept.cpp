@@ -34,6 +34,7 @@ void TalkSession::accept_caller() {
         return;
     }
     kill_timer(this, RING_TIMER);
+    name_connection("Accepted the talk connection from", peer);
     log_message(LOG_SOCKETS, "Got connection, closing socket...");
     Killsocket(talk_socket_);
     talk_socket_ = accepted;

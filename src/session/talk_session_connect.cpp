@@ -86,6 +86,7 @@ void TalkSession::connect_completed(int error) {
         return;
     connecting_ = false;
     if (error == 0) {
+        name_connection("Made the talk connection to", caller_addr_);
         if (ctl_socket_ != INVALID_SOCKET)
             Killsocket(ctl_socket_);
         connection_.send_edit_chars();

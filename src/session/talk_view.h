@@ -24,6 +24,9 @@ public:
     // The conversation started (CONNECTED shows, myedit takes input, a
     // minimised window is restored) or ended (myedit read-only, CONNECTED blank).
     virtual void set_connected(bool connected) = 0;
+    // The address and port of the connection accepted or made ("10.0.0.5:1234"),
+    // so the user can see who is on the line; empty once it has gone.
+    virtual void set_peer_address(const QString& address) = 0;
     // The peer's erase, kill and word-erase characters, for hisedit.
     virtual void set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
                                      std::uint8_t word_erase) = 0;

@@ -64,6 +64,14 @@ sockaddr_in closed_port() {
     return a;
 }
 
+// The local port of a connected socket.
+int local_port(int fd) {
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    return ntohs(a.sin_port);
+}
+
 } // namespace
 
 class TestTalkSetup : public QObject {
@@ -466,6 +474,11 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QVERIFY(party.connect_to(session.talk_addr(), remote_host_ip));
     QCOMPARE(party.read(3), std::string("\x08\x15\x17"));
     QVERIFY(lab.settle_until([&] { return !session.inviting(); }));
+    // The connection taken is named, with the party's port.
+    const QString party_address = QStringLiteral("127.0.0.2:%1").arg(local_port(party.fd()));
+    QCOMPARE(view.peer_address, party_address);
+    QVERIFY(lab.log.fresh().contains(QStringLiteral("Accepted the talk connection from ") +
+                                     party_address));
     // Exactly one DELETE per invitation, our own first.
     QCOMPARE(lab.ntalk.local->count(DELETE), 1);
     QCOMPARE(lab.ntalk.remote->count(DELETE), 1);
@@ -511,8 +524,14 @@ void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
         QVERIFY(service.accept_one());
         QCOMPARE(service.read(3), std::string("\x08\x15\x17"));
         QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+        const QString address = QStringLiteral("%1:%2").arg(invitation).arg(ntohs(where.sin_port));
+        QCOMPARE(view.peer_address, address);
+        QVERIFY(lab.log.fresh().contains(QStringLiteral("Made the talk connection to ") + address));
+        session.close_connection();
+        QCOMPARE(view.peer_address, QString());
         return;
     }
+    QCOMPARE(view.peer_address, QString());
     // Not connected to: logged and shown with the address, then we invite and ring.
     QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
     const QString text = QStringLiteral("Not connecting to %1:%2 (not the host called)")

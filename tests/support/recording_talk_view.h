@@ -24,6 +24,7 @@ public:
         connected = on;
         ++connected_changes;
     }
+    void set_peer_address(const QString& address) override { peer_address = address; }
     void set_peer_edit_chars(std::uint8_t e, std::uint8_t k, std::uint8_t w) override {
         erase = e;
         kill = k;
@@ -43,6 +44,7 @@ public:
     QString wrap_pane;
     int remote_wrap_col = 75;
     bool connected = false;
+    QString peer_address;
     int connected_changes = 0;
     int erase = -1, kill = -1, word_erase = -1;
     std::string received;

@@ -425,10 +425,23 @@ QString TalkWindow::add_to_hotlist_now() {
 void TalkWindow::show_status(const QString& text) {
     status_text_ = text;
     message_pane_->setText(text);
+    update_message_tip();
+}
+
+void TalkWindow::update_message_tip() {
     // At the usual window width the indicator panes leave room for about
     // 35 characters, so a longer status is cut; its tip keeps it readable.
-    message_pane_->setToolTip(text.isEmpty() ? QString()
-                                             : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+    QString tip = status_text_;
+    if (!peer_address_.isEmpty())
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
+               QStringLiteral("Connection with %1").arg(peer_address_);
+    message_pane_->setToolTip(tip.isEmpty() ? QString()
+                                            : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+}
+
+void TalkWindow::set_peer_address(const QString& address) {
+    peer_address_ = address;
+    update_message_tip();
 }
 
 void TalkWindow::set_title(const QString& title) {

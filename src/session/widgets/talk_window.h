@@ -95,7 +95,8 @@ public:
     bool connected_indicator() const;
     // The message pane as the user sees it (a menu prompt while one shows).
     QString message_pane_text() const;
-    // The tip of the message pane (the whole status, as plain text).
+    // The tip of the message pane (the whole status, as plain text, and the
+    // connection's address while there is one).
     QString message_pane_tip() const;
 
     // TalkView
@@ -104,6 +105,7 @@ public:
     void set_wrap_pane(const QString& text) override;
     void set_remote_wrap_col(int columns) override;
     void set_connected(bool connected) override;
+    void set_peer_address(const QString& address) override;
     void set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
                              std::uint8_t word_erase) override;
     void show_received(const char* data, int length) override;
@@ -130,6 +132,8 @@ private:
     void apply_colours_and_font();
     void choose_window_style();
     void show_wrap_col();
+    // The message pane's tip from the status and the connection's address.
+    void update_message_tip();
     void copy_selection();
     void set_wrap_size();
     // Adds the remote party to the hotlist; the reason when it was refused.
@@ -142,6 +146,7 @@ private:
     TalkCall call_;
     QString remote_tty_;
     QString status_text_;
+    QString peer_address_;
     int remote_wrap_col_ = 0;
     bool side_by_side_ = false;
     COLORREF their_text_color_ = 0;

@@ -514,6 +514,20 @@ private Q_SLOTS:
         window->show_status(QString());
         QCOMPARE(window->message_pane_tip(), QString());
     }
+
+    // While a conversation's connection exists, the tip names it under the status.
+    void the_tip_names_the_connection() {
+        auto* window = new TalkWindow(bob_call());
+        window->show_status(QStringLiteral("Connected!!"));
+        window->set_peer_address(QStringLiteral("10.77.0.2:40123"));
+        QTextDocument tip;
+        tip.setHtml(window->message_pane_tip());
+        QCOMPARE(tip.toPlainText(), QStringLiteral("Connected!!\nConnection with 10.77.0.2:40123"));
+        window->show_status(QStringLiteral("Connection closed..."));
+        window->set_peer_address(QString());
+        tip.setHtml(window->message_pane_tip());
+        QCOMPARE(tip.toPlainText(), QStringLiteral("Connection closed..."));
+    }
 };
 
 QTEST_MAIN(TestTalkWindow)
