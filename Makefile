@@ -40,7 +40,7 @@ bench: build peers
 # grants the talk ports.
 deb: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target zndrk32 zk_help_file zk_sound_files
+	cmake --build $(BUILD) -j $(JOBS) --target zndrk32 zk_help_file zk_sound_files zk_man_page zk_package_docs
 	cd $(BUILD) && cpack -G DEB
 
 clean:

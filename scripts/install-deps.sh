@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libcanberra-dev fonts-dejavu-core desktop-file-utils dpkg-dev dbus-daemon
   xvfb xauth x11-utils imagemagick
-  qt6-wayland weston
+  qt6-wayland weston lintian appstream man-db
   iproute2 tmux util-linux libcap2-bin python3 procps
 )
 

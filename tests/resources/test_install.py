@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """cmake --install into a temporary prefix, plain and with DESTDIR: every
-file in its place with its mode, nothing else, and a menu entry that
-desktop-file-validate accepts and that starts the installed program. Then
-the Debian package of make deb: the same tree under /usr, and an install
-script that grants the talk ports.
+file in its place with its mode, nothing else, a menu entry that
+desktop-file-validate accepts and that starts the installed program, an
+AppStream metainfo file that appstreamcli validate accepts and that names
+that entry, and the manual page zndrk32(1). Then the Debian package of
+make deb: the same tree under /usr, an install script that grants the talk
+ports, and no error from lintian.
 
     test_install.py CMAKE BUILD_DIR
 """
+import gzip
 import os
 import re
 import shutil
@@ -25,6 +28,10 @@ EXPECTED = {
     "share/zandrik/icons/about.svg": 0o644,
     "share/icons/hicolor/scalable/apps/zandrik.svg": 0o644,
     "share/applications/zandrik.desktop": 0o644,
+    "share/metainfo/org.zandrik.zandrik.metainfo.xml": 0o644,
+    "share/man/man1/zndrk32.1.gz": 0o644,
+    "share/doc/zandrik/copyright": 0o644,
+    "share/doc/zandrik/changelog.gz": 0o644,
 }
 
 failures = []
@@ -87,6 +94,8 @@ def check_tree(label, root, prefix, build):
     check(entry.get("Icon") == "zandrik", f"{label}: Icon {entry.get('Icon')}")
     check(set(entry.get("Categories", "").split(";")) >= {"Network", "Chat"},
           f"{label}: Categories {entry.get('Categories')}")
+    check_metainfo(label, root)
+    check_man_page(label, root)
     # What the program reads at run time is the build's own.
     for name, built in (("share/zandrik/zndrk32.hlp", "zndrk32.hlp"),
                         ("share/zandrik/sounds/ding.wav", "sounds/ding.wav")):
@@ -94,6 +103,54 @@ def check_tree(label, root, prefix, build):
         if os.path.exists(installed):
             with open(os.path.join(build, built), "rb") as a, open(installed, "rb") as b:
                 check(a.read() == b.read(), f"{label}: {name} differs from the build's")
+
+def check_metainfo(label, root):
+    metainfo = os.path.join(root, "share/metainfo/org.zandrik.zandrik.metainfo.xml")
+    if not os.path.exists(metainfo):
+        return
+    validate = shutil.which("appstreamcli")
+    check(validate is not None, "appstreamcli is missing (scripts/install-deps.sh)")
+    if validate:
+        result = subprocess.run([validate, "validate", "--no-net", metainfo],
+                                capture_output=True, text=True, timeout=60)
+        check(result.returncode == 0, f"{label}: appstreamcli validate: {result.stdout}{result.stderr}")
+    with open(metainfo, encoding="utf-8") as f:
+        text = f.read()
+    # It names the menu entry that is installed beside it, and the program.
+    check('<launchable type="desktop-id">zandrik.desktop</launchable>' in text,
+          f"{label}: the metainfo names no launchable zandrik.desktop")
+    check("<binary>zndrk32</binary>" in text, f"{label}: the metainfo provides no zndrk32")
+
+
+def check_man_page(label, root):
+    page = os.path.join(root, "share/man/man1/zndrk32.1.gz")
+    if not os.path.exists(page):
+        return
+    with gzip.open(page, "rt", encoding="utf-8") as f:
+        text = f.read()
+    check(text.startswith(".TH ZNDRK32 1 "), f"{label}: zndrk32.1 has no .TH ZNDRK32 1 line")
+    for option in ("--version", "/i", "/f", "setcap cap_net_bind_service=+ep"):
+        check(option.replace("-", "\\-") in text or option in text,
+              f"{label}: zndrk32.1 does not mention {option}")
+    man = shutil.which("man")
+    if man:
+        # groff's warnings about the page's own markup.
+        result = subprocess.run([man, "--warnings", "-l", page], capture_output=True, text=True,
+                                timeout=60, env=dict(os.environ, MANPAGER="cat", MANWIDTH="80"))
+        check(result.returncode == 0 and not result.stderr.strip(),
+              f"{label}: man -l zndrk32.1: {result.stderr}")
+
+
+def check_lintian(deb):
+    lintian = shutil.which("lintian")
+    check(lintian is not None, "lintian is missing (scripts/install-deps.sh)")
+    if not lintian:
+        return
+    result = subprocess.run([lintian, "--tag-display-limit", "0", deb], capture_output=True,
+                            text=True, timeout=300)
+    errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
+    check(not errors, "deb: lintian errors:\n" + "\n".join(errors))
+
 
 def check_deb(cmake, build, temp):
     dpkg_deb = shutil.which("dpkg-deb")
@@ -129,6 +186,9 @@ def check_deb(cmake, build, temp):
     with open(os.path.join(control, "control"), encoding="utf-8") as f:
         fields = f.read()
     check("libcap2-bin" in fields, "deb: setcap's package is not a dependency")
+    maintainer = re.search(r"^Maintainer: .+ <[^@<>\s]+@[^@<>\s]+>$", fields, re.MULTILINE)
+    check(maintainer is not None, "deb: the maintainer has no address")
+    check_lintian(deb)
 
 
 def main():
