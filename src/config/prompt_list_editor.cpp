@@ -10,7 +10,7 @@ namespace zk {
 
 // Asks until a usable name is given; true once it is stored.
 bool PromptListEditor::edit_first_local_users(const QString& offered, const QString& notice) {
-    user_interface().message_box(notice, app_title, MB_OK);
+    message_box(notice, app_title, MB_OK);
     QString initial = offered;
     for (;;) {
         const std::optional<QString> answer = user_interface().ask_text(
@@ -19,8 +19,7 @@ bool PromptListEditor::edit_first_local_users(const QString& offered, const QStr
             return false;
         const QString name = *answer;
         if (const QString problem = check_editor_local_name(name); !problem.isEmpty()) {
-            user_interface().message_box(problem, QStringLiteral("Bad username"),
-                                         MB_OK | MB_ICONERROR);
+            message_box(problem, QStringLiteral("Bad username"), MB_OK | MB_ICONERROR);
             initial = name;
             continue;
         }

@@ -69,8 +69,7 @@ bool ask_first_local_user() {
                        "box."));
     if (edited && !local_users.empty())
         return true;
-    user_interface().message_box(QStringLiteral("No usernames configured.  Aborting."), app_title,
-                                 MB_OK);
+    message_box(QStringLiteral("No usernames configured.  Aborting."), app_title, MB_OK);
     return false;
 }
 

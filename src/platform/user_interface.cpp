@@ -9,7 +9,7 @@
 
 namespace zk {
 
-std::optional<QString> UserInterface::ask_save_path(const QString&, const QString&) {
+std::optional<QString> UserInterface::ask_save_path(const QString&, const QString&, QObject*) {
     return std::nullopt;
 }
 
@@ -17,7 +17,7 @@ namespace {
 
 class StderrUserInterface : public UserInterface {
 public:
-    int message_box(const QString& text, const QString& caption, unsigned) override {
+    int message_box(const QString& text, const QString& caption, unsigned, QObject*) override {
         std::fprintf(stderr, "[%s] %s\n", caption.toLocal8Bit().constData(),
                      text.toLocal8Bit().constData());
         return IDOK;

@@ -3,10 +3,17 @@
 // The program installs a Qt Widgets backend; tests install a
 // MessageBoxRecorder, which records every box and answers from a script
 // without blocking. Box texts are always shown as plain text.
+//
+// A box may name the window it belongs to (its owner, a widget): it is then
+// modal to that window only, so the program's other windows (other
+// conversations) keep taking keys meanwhile. A box without an owner is
+// modal to the whole program.
 #pragma once
 
 #include <QString>
 #include <optional>
+
+class QObject;
 
 namespace zk {
 
@@ -29,13 +36,15 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
     // Shows a modal box (the event loop keeps running) and returns the button.
-    virtual int message_box(const QString& text, const QString& caption, unsigned style) = 0;
+    virtual int message_box(const QString& text, const QString& caption, unsigned style,
+                            QObject* owner) = 0;
     // Asks for one line of text; nullopt when cancelled.
     virtual std::optional<QString> ask_text(const QString& caption, const QString& label,
                                             const QString& initial) = 0;
     // Asks where to save a file, offering suggested (a full path); nullopt
     // when cancelled. Without a way to ask, nothing is saved.
-    virtual std::optional<QString> ask_save_path(const QString& caption, const QString& suggested);
+    virtual std::optional<QString> ask_save_path(const QString& caption, const QString& suggested,
+                                                 QObject* owner);
 };
 
 UserInterface& user_interface();
@@ -45,8 +54,8 @@ UserInterface* install_user_interface(UserInterface* ui);
 inline const QString app_title = QStringLiteral("Zandrik");
 
 inline int message_box(const QString& text, const QString& caption = app_title,
-                       unsigned style = MB_OK | MB_ICONWARNING) {
-    return user_interface().message_box(text, caption, style);
+                       unsigned style = MB_OK | MB_ICONWARNING, QObject* owner = nullptr) {
+    return user_interface().message_box(text, caption, style, owner);
 }
 
 } // namespace zk

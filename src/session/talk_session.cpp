@@ -50,7 +50,7 @@ void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
     const LifeWatch life = watch_life();
     message_box(QStringLiteral("Timeout waiting for talk initialization"),
-                QStringLiteral("Aborting talk..."), MB_OK);
+                QStringLiteral("Aborting talk..."), MB_OK, view_.box_owner());
     if (!life.expired())
         view_.post_close();
 }
@@ -124,7 +124,7 @@ LRESULT TalkSession::handle_message(unsigned message, WPARAM wparam, LPARAM lpar
 void TalkSession::handle_control_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
         message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Control Socket Confusion"), MB_OK);
+                    QStringLiteral("Control Socket Confusion"), MB_OK, view_.box_owner());
         return;
     }
     const bool chosen = variant == VARIANT_NTALK ? use_ntalk_ : use_otalk_;
@@ -153,7 +153,7 @@ void TalkSession::handle_talk_event(LPARAM event) {
         break;
     default:
         message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Talk Socket Error"), MB_OK);
+                    QStringLiteral("Talk Socket Error"), MB_OK, view_.box_owner());
         break;
     }
 }

@@ -90,7 +90,8 @@ void TalkSession::ring_timed_out() {
     view_.show_status(QStringLiteral("No answer."));
     log_message(LOG_EVENTS, "No answer.");
     set_can_retry(true);
-    message_box(QStringLiteral("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK);
+    message_box(QStringLiteral("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
+                view_.box_owner());
 }
 
 void TalkSession::ring_again() {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+class QObject;
+
 namespace zk {
 
 class TalkView {
@@ -38,6 +40,8 @@ public:
     virtual void add_to_hotlist() = 0;
     // Asks for the window to close through its normal close path, later.
     virtual void post_close() = 0;
+    // The window the session's boxes belong to (modal to it alone), or none.
+    virtual QObject* box_owner() = 0;
 };
 
 } // namespace zk

@@ -22,7 +22,8 @@ public:
     // Answers for ask_text; an exhausted script cancels.
     std::deque<std::optional<QString>> answers;
 
-    int message_box(const QString& text, const QString& caption, unsigned style) override {
+    int message_box(const QString& text, const QString& caption, unsigned style,
+                    QObject*) override {
         events << QStringLiteral("box|%1|%2|%3").arg(caption, text).arg(style);
         return IDOK;
     }

@@ -37,6 +37,7 @@ public:
     void commands_changed() override { ++command_changes; }
     void add_to_hotlist() override { ++hotlist_adds; }
     void post_close() override { ++close_requests; }
+    QObject* box_owner() override { return nullptr; }
 
     QString status;
     QStringList statuses;

@@ -10,8 +10,8 @@ MessageBoxRecorder::MessageBoxRecorder() : previous_(install_user_interface(this
 MessageBoxRecorder::~MessageBoxRecorder() { install_user_interface(previous_); }
 
 int MessageBoxRecorder::message_box(const QString& text, const QString& caption,
-                                    unsigned style) {
-    boxes.push_back(RecordedBox{text, caption, style});
+                                    unsigned style, QObject* owner) {
+    boxes.push_back(RecordedBox{text, caption, style, owner});
     if (while_open) {
         // Copy: the handler may open further boxes and grow the vector.
         const RecordedBox shown = boxes.back();
@@ -36,7 +36,7 @@ std::optional<QString> MessageBoxRecorder::ask_text(const QString& caption, cons
 }
 
 std::optional<QString> MessageBoxRecorder::ask_save_path(const QString& caption,
-                                                         const QString& suggested) {
+                                                         const QString& suggested, QObject*) {
     save_asks.push_back(RecordedAsk{caption, QString(), suggested});
     if (save_answers.empty())
         return std::nullopt;

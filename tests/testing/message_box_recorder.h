@@ -19,6 +19,8 @@ struct RecordedBox {
     QString text;
     QString caption;
     unsigned style = 0;
+    // The window the box belongs to, or none (modal to the program).
+    QObject* owner = nullptr;
 };
 
 struct RecordedAsk {
@@ -34,10 +36,12 @@ public:
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
-    int message_box(const QString& text, const QString& caption, unsigned style) override;
+    int message_box(const QString& text, const QString& caption, unsigned style,
+                    QObject* owner) override;
     std::optional<QString> ask_text(const QString& caption, const QString& label,
                                     const QString& initial) override;
-    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested) override;
+    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested,
+                                         QObject* owner) override;
 
     // Every box and question so far, in order of appearance.
     std::vector<RecordedBox> boxes;

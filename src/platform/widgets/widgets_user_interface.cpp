@@ -30,6 +30,18 @@ QMessageBox::Icon icon_for(unsigned style) {
     }
 }
 
+// The window a box of owner's belongs to, or none.
+QWidget* owner_window(QObject* owner) {
+    if (!owner || !owner->isWidgetType())
+        return nullptr;
+    return static_cast<QWidget*>(owner)->window();
+}
+
+// Makes a dialog modal to its owner's window only, or to the program.
+void set_modality(QWidget& dialog, const QWidget* parent) {
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
 // The answer when the box went without a button being pressed.
 int dismissed_answer(unsigned buttons) {
     switch (buttons) {
@@ -62,9 +74,10 @@ int answer_for(QMessageBox::StandardButton button, unsigned buttons) {
 
 // Shows a QMessageBox and waits in a nested loop for its button.
 int WidgetsUserInterface::message_box(const QString& text, const QString& caption,
-                                      unsigned style) {
+                                      unsigned style, QObject* owner) {
     const unsigned buttons = style & button_mask;
-    QMessageBox box;
+    QWidget* parent = owner_window(owner);
+    QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(caption);
@@ -85,7 +98,7 @@ int WidgetsUserInterface::message_box(const QString& text, const QString& captio
         box.setEscapeButton(QMessageBox::Ok);
         break;
     }
-    box.setWindowModality(Qt::ApplicationModal);
+    set_modality(box, parent);
     if (style & MB_SYSTEMMODAL)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
@@ -111,10 +124,17 @@ std::optional<QString> WidgetsUserInterface::ask_text(const QString& caption,
 }
 
 std::optional<QString> WidgetsUserInterface::ask_save_path(const QString& caption,
-                                                           const QString& suggested) {
-    const QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), caption, suggested,
-        QStringLiteral("Text files (*.txt);;All files (*)"));
+                                                           const QString& suggested,
+                                                           QObject* owner) {
+    QWidget* parent = owner_window(owner);
+    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), caption, suggested,
+                       QStringLiteral("Text files (*.txt);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    set_modality(dialog, parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return std::nullopt;
     return path;

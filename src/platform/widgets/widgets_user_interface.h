@@ -10,10 +10,12 @@ namespace zk {
 
 class WidgetsUserInterface : public UserInterface {
 public:
-    int message_box(const QString& text, const QString& caption, unsigned style) override;
+    int message_box(const QString& text, const QString& caption, unsigned style,
+                    QObject* owner) override;
     std::optional<QString> ask_text(const QString& caption, const QString& label,
                                     const QString& initial) override;
-    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested) override;
+    std::optional<QString> ask_save_path(const QString& caption, const QString& suggested,
+                                         QObject* owner) override;
 };
 
 } // namespace zk

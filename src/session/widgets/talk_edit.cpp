@@ -308,7 +308,7 @@ void TalkEdit::paste_clipboard() {
     if (bytes > WrapTracker::PASTE_LIMIT) {
         message_box(QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data "
                                    "at a time."),
-                    QStringLiteral("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING);
+                    QStringLiteral("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING, window());
         return;
     }
     const long long estimate = tracker_.paste_estimate(bytes);

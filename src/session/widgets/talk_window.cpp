@@ -222,6 +222,7 @@ void TalkWindow::apply_colours_and_font() {
 void TalkWindow::choose_window_style() {
     WindowStyleDialog dialog(their_text_color_, their_back_color_, my_text_color_,
                              my_back_color_, window_font_, side_by_side_, this, true);
+    dialog.setWindowModality(Qt::WindowModal); // the other conversations go on
     if (dialog.exec() != QDialog::Accepted)
         return;
     their_text_color_ = dialog.their_text_color();
@@ -307,6 +308,8 @@ void TalkWindow::close_window() {
     deleteLater();
 }
 
+QObject* TalkWindow::box_owner() { return this; }
+
 void TalkWindow::post_close() {
     QMetaObject::invokeMethod(this, [this] { close_window(); }, Qt::QueuedConnection);
 }
@@ -318,7 +321,7 @@ void TalkWindow::run_command(unsigned command) {
     case ID_ADD_TO_HOTLIST: {
         const QString problem = add_to_hotlist_now();
         if (!problem.isEmpty())
-            message_box(problem, app_title, MB_OK | MB_ICONWARNING);
+            message_box(problem, app_title, MB_OK | MB_ICONWARNING, this);
         break;
     }
     case ID_EXIT: close_window(); return;
@@ -378,18 +381,19 @@ void TalkWindow::save_conversation() {
         folder = QDir::homePath();
     const std::optional<QString> path = user_interface().ask_save_path(
         QStringLiteral("Save conversation"),
-        QDir(folder).filePath(transcript.suggested_file_name()));
+        QDir(folder).filePath(transcript.suggested_file_name()), this);
     if (!path)
         return;
     QString error;
     if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error))
         message_box(QStringLiteral("Zandrik couldn't save the conversation to %1: %2")
                         .arg(*path, error),
-                    app_title, MB_OK | MB_ICONWARNING);
+                    app_title, MB_OK | MB_ICONWARNING, this);
 }
 
 void TalkWindow::set_wrap_size() {
     WrapSizeDialog dialog(remote_wrap_col_, this);
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted)
         return;
     set_remote_wrap_col(dialog.columns());

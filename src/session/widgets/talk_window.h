@@ -112,6 +112,7 @@ public:
     void commands_changed() override;
     void add_to_hotlist() override;
     void post_close() override;
+    QObject* box_owner() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

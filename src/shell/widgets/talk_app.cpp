@@ -51,7 +51,7 @@ bool settings_file_usable(const QString& path) {
 // for one is left to the ordinary start-up, which shows it.
 class NoBoxesYet : public UserInterface {
 public:
-    int message_box(const QString&, const QString&, unsigned) override {
+    int message_box(const QString&, const QString&, unsigned, QObject*) override {
         asked = true;
         return IDOK;
     }

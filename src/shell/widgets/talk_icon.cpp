@@ -93,6 +93,8 @@ TalkIcon::TalkIcon() {
     show_about_box = [](QWidget* owner) {
         AboutDialog about(version_text, QString::fromStdString(socket_library_description()),
                           owner);
+        // From a talk window: modal to it alone, the other conversations go on.
+        about.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         about.exec();
     };
     // The daemon first: its lists exist before anything can reach them.

@@ -68,7 +68,7 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         });
         const int answer = ui.message_box(QStringLiteral("<b>x</b> & <i>y</i>"),
-                                          QStringLiteral("Zandrik"), MB_OK);
+                                          QStringLiteral("Zandrik"), MB_OK, nullptr);
         QCOMPARE(answer, IDOK);
         QCOMPARE(seen.title, QStringLiteral("Zandrik"));
         QCOMPARE(seen.label_text, QStringLiteral("<b>x</b> & <i>y</i>"));
@@ -116,7 +116,8 @@ private Q_SLOTS:
             else
                 box->button(QMessageBox::StandardButton(press))->click();
         });
-        QCOMPARE(ui.message_box(QStringLiteral("text"), QStringLiteral("caption"), style), answer);
+        QCOMPARE(ui.message_box(QStringLiteral("text"), QStringLiteral("caption"), style, nullptr),
+                 answer);
         QCOMPARE(int(seen.buttons), buttons);
         QCOMPARE(int(seen.icon), icon);
     }
@@ -130,9 +131,47 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         });
         ui.message_box(QStringLiteral("text"), QStringLiteral("Zandrik: aborting"),
-                       MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+                       MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL, nullptr);
         QVERIFY(seen.on_top);
         QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+
+    // A box that belongs to a window blocks that window alone: another
+    // window keeps taking keys while it is open.
+    void a_box_of_a_window_blocks_only_that_window() {
+        WidgetsUserInterface ui;
+        QWidget owner;
+        QLineEdit other;
+        owner.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner) && QTest::qWaitForWindowExposed(&other));
+        SeenBox seen;
+        QWidget* parent = nullptr;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            seen.modality = box->windowModality();
+            parent = box->parentWidget();
+            // As the window system delivers keys: a blocked window drops them.
+            QTest::keyClick(other.windowHandle(), 'h');
+            QTest::keyClick(other.windowHandle(), 'i');
+            box->button(QMessageBox::Ok)->click();
+        });
+        QLineEdit* child = new QLineEdit(&owner); // the owner is its window
+        ui.message_box(QStringLiteral("text"), QStringLiteral("Zandrik"), MB_OK, child);
+        QCOMPARE(seen.modality, Qt::WindowModal);
+        QCOMPARE(parent, &owner);
+        QCOMPARE(other.text(), QStringLiteral("hi"));
+
+        // Without an owner a box is modal to the whole program.
+        other.clear();
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            seen.modality = box->windowModality();
+            QTest::keyClick(other.windowHandle(), 'h');
+            QTest::keyClick(other.windowHandle(), 'i');
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui.message_box(QStringLiteral("text"), QStringLiteral("Zandrik"), MB_OK, nullptr);
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        QCOMPARE(other.text(), QString());
     }
 
     void timers_run_while_a_box_is_open() {
@@ -145,7 +184,8 @@ private Q_SLOTS:
             if (open_box)
                 open_box->button(QMessageBox::Ok)->click();
         });
-        QCOMPARE(ui.message_box(QStringLiteral("wait"), QStringLiteral("Zandrik"), MB_OK), IDOK);
+        QCOMPARE(ui.message_box(QStringLiteral("wait"), QStringLiteral("Zandrik"), MB_OK, nullptr),
+                 IDOK);
         QVERIFY(fired_inside);
     }
 

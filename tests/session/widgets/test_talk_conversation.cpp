@@ -5,16 +5,20 @@
 #include "session/widgets/talk_window.h"
 
 #include "config/settings.h"
+#include "platform/widgets/widgets_user_interface.h"
 #include "session/session_test_support.h"
 #include "session/widgets/talk_edit.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 #include "support/talk_window_lab.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sys/socket.h>
 #include <vector>
@@ -163,6 +167,50 @@ private Q_SLOTS:
             const QString shown = QString::fromStdString(texts[i]);
             QVERIFY(lab.show_until([&] { return talks[i]->window->hisedit()->toPlainText() == shown; }));
         }
+    }
+
+    // A box of one conversation is modal to its window alone: while one
+    // window's "Timeout waiting for talk initialization" box is up, keys
+    // typed into another talk window still reach that window's peer.
+    void a_box_of_one_window_leaves_the_others_talking() {
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation quiet(lab); // its peer never sends its edit characters
+        quiet.window = new TalkWindow(quiet.answered_call(remote_host_ip));
+        const QWidget* quiet_window = quiet.window;
+        QVERIFY(quiet.ok && quiet.peer.accept_one());
+        QCOMPARE(quiet.peer.read(3), std::string("\x08\x15\x17", 3));
+        Conversation other(lab);
+        QVERIFY(other.start());
+        QVERIFY(other.window->windowHandle());
+
+        WidgetsUserInterface widgets;
+        UserInterface* recorder = install_user_interface(&widgets);
+        QString box_text;
+        QWidget* box_parent = nullptr;
+        std::string reached;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            box_text = box->text();
+            box_parent = box->parentWidget();
+            // Typed as the window system delivers keys: a blocked window drops them.
+            for (const char c : {'h', 'i'})
+                QTest::keyClick(other.window->windowHandle(), c);
+            reached = other.peer.read(2, 100);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        lab.clock.advance(10'000); // the quiet window's wait for edit characters ends
+        install_user_interface(recorder);
+        QCOMPARE(box_text, QStringLiteral("Timeout waiting for talk initialization"));
+        QCOMPARE(QByteArray::fromStdString(reached), QByteArray("hi"));
+        QCOMPARE(other.window->myedit()->toPlainText(), QStringLiteral("hi"));
+        QVERIFY(box_parent == quiet_window); // the quiet window has closed since
     }
 
     // Keys on myedit leave as bytes, one at a time, and show there.

@@ -400,6 +400,7 @@ private Q_SLOTS:
         pane.paste_clipboard();
         QCOMPARE(boxes.boxes.size(), std::size_t(1));
         QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Clipboard Data Too Long!"));
+        QVERIFY(boxes.boxes[0].owner == &pane); // its window's: modal to it alone
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data at a time."));
         QVERIFY(talk.blocks.empty());

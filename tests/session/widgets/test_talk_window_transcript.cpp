@@ -89,6 +89,7 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes.size(), std::size_t{1});
         QVERIFY(boxes->boxes[0].text.startsWith(
             QStringLiteral("Zandrik couldn't save the conversation to ") + path + u':'));
+        QVERIFY(boxes->boxes[0].owner == window); // modal to this window alone
         QVERIFY(!QFile::exists(path));
     }
 };
