@@ -30,6 +30,8 @@ MissedCallsDialog::MissedCallsDialog(MissedCalls& calls, QWidget* parent)
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(true);
+    // The time is never cut: its column follows its widest text.
+    list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     call_back_->setObjectName(QStringLiteral("call_back"));
     clear_->setObjectName(QStringLiteral("clear"));
     call_back_->setDefault(true);
@@ -48,7 +50,7 @@ MissedCallsDialog::MissedCallsDialog(MissedCalls& calls, QWidget* parent)
     connect(call_back_, &QPushButton::clicked, this, &MissedCallsDialog::call_back);
     connect(clear_, &QPushButton::clicked, this, &MissedCallsDialog::clear_calls);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, &MissedCallsDialog::update_buttons);
+    connect(list_, &QTreeWidget::currentItemChanged, this, &MissedCallsDialog::update_buttons);
     connect(list_, &QTreeWidget::itemActivated, this, [this] { call_back(); });
     fill();
     centre_on_screen(*this);
@@ -64,22 +66,22 @@ void MissedCallsDialog::fill() {
         row->setText(1, printable_text(call.caller + QLatin1Char('@') + call.host));
         row->setData(0, index_role, static_cast<qulonglong>(i));
     }
-    list_->resizeColumnToContents(0);
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));
     update_buttons();
 }
 
 void MissedCallsDialog::update_buttons() {
-    call_back_->setEnabled(!list_->selectedItems().isEmpty());
+    // The current row is the one Call back takes, selected or not.
+    call_back_->setEnabled(list_->currentItem() != nullptr);
     clear_->setEnabled(calls_.count() > 0);
 }
 
 void MissedCallsDialog::call_back() {
-    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-    if (selected.isEmpty())
+    const QTreeWidgetItem* current = list_->currentItem();
+    if (!current)
         return;
-    const auto index = static_cast<std::size_t>(selected.front()->data(0, index_role).toULongLong());
+    const auto index = static_cast<std::size_t>(current->data(0, index_role).toULongLong());
     if (index >= calls_.count())
         return;
     chosen_ = calls_.calls()[index];

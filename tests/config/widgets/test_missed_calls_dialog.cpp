@@ -36,6 +36,28 @@ private Q_SLOTS:
         QVERIFY(dialog.findChildren<QLabel*>().isEmpty());
     }
 
+    void the_whole_time_shows_and_the_first_row_can_be_called_back() {
+        QTemporaryDir dir;
+        MissedCalls calls(dir.filePath(QStringLiteral("missed_calls")));
+        calls.add(call(1, QStringLiteral("alice"), QStringLiteral("orbit.example")));
+        calls.add(call(2, QStringLiteral("bob"), QStringLiteral("zunix")));
+        MissedCallsDialog dialog(calls);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget* list = dialog.list();
+        const QString time = list->topLevelItem(0)->text(0);
+        QVERIFY(list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(time));
+        auto* call_back = dialog.findChild<QPushButton*>(QStringLiteral("call_back"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QVERIFY(call_back->isEnabled());
+        // A row that is current but no longer selected is still the one called back.
+        list->clearSelection();
+        QVERIFY(call_back->isEnabled());
+        call_back->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosen()->caller, QStringLiteral("bob"));
+    }
+
     void call_back_chooses_the_selected_call_and_clear_empties_data() {
         QTest::addColumn<bool>("by_double_click");
         QTest::newRow("button") << false;
