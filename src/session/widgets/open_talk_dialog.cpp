@@ -29,6 +29,9 @@ QComboBox* text_box(int id, QWidget* parent) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setDuplicatesEnabled(true);
+    // No inline completion: "kim" must not become the hotlist's "kimberly@orbit"
+    // and be called; the lists stay in the drop-downs.
+    box->setCompleter(nullptr);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(28);
     return box;
@@ -207,7 +210,11 @@ void OpenTalkDialog::accept() {
         refuse(QStringLiteral("You must specify a 'From' username!"));
         return;
     }
-    if (const QString problem = check_local_user_name(from); !problem.isEmpty()) {
+    // A name with ":" or ";" is fine for this talk; the list, which could
+    // not store it back, leaves it out (use_from_name).
+    QString listed = from;
+    listed.remove(QLatin1Char(':')).remove(QLatin1Char(';'));
+    if (const QString problem = check_local_user_name(listed); !problem.isEmpty()) {
         refuse(problem);
         return;
     }

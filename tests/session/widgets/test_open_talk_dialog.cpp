@@ -151,8 +151,8 @@ private Q_SLOTS:
             << "lee@orbit;T" << "kim" << "An address cannot contain ';' or '['.";
         QTest::newRow("address with a control character")
             << QStringLiteral("lee@orb\x01it") << "kim" << "An address cannot contain control characters.";
-        QTest::newRow("from-name the list cannot keep")
-            << "lee@orbit" << "ki:m" << "A local user name cannot contain ':' or ';'.";
+        QTest::newRow("from-name with a control character")
+            << "lee@orbit" << QStringLiteral("ki:\x02m") << "A local user name cannot contain control characters.";
     }
     void talk_refuses_what_it_cannot_use() {
         QFETCH(QString, address);
@@ -245,6 +245,58 @@ private Q_SLOTS:
         QCOMPARE(ini_text() != before, saved);
         if (saved)
             QVERIFY(ini_text().contains("usernames=" + after.toUtf8().replace(' ', ':') + ":\n"));
+    }
+
+    void a_from_name_the_list_cannot_keep_is_used_but_not_added_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("colon") << "ki:m";
+        QTest::newRow("semicolon") << "ki;m";
+    }
+    void a_from_name_the_list_cannot_keep_is_used_but_not_added() {
+        QFETCH(QString, from);
+        load("[Zandrik]\nusernames=kim:\nauto-locals=Yes\nupdate-locals=Yes\n");
+        const QByteArray before = ini_text();
+        OpenTalkDialog dialog;
+        dialog.address_box()->setEditText(QStringLiteral("lee@orbit"));
+        dialog.from_box()->setEditText(from);
+        press(dialog, OpenTalkDialog::talk_id);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(boxes->boxes.empty());
+        QCOMPARE(dialog.local_user(), from);
+        QCOMPARE(names(local_users), words("kim"));
+        QCOMPARE(ini_text(), before);
+    }
+
+    // A hotlist entry that begins with what is typed is never completed
+    // into the box, and the first Return calls what was typed, from any box.
+    void return_calls_what_was_typed_data() {
+        QTest::addColumn<int>("box");
+        QTest::newRow("in To") << OpenTalkDialog::address_id;
+        QTest::newRow("in From") << OpenTalkDialog::from_id;
+        QTest::newRow("in TTY") << OpenTalkDialog::tty_id;
+    }
+    void return_calls_what_was_typed() {
+        QFETCH(int, box);
+        load("[Zandrik]\nusernames=kimberly:kim:\ndefault_addrs=kim@orbit.example.org;F:\n");
+        OpenTalkDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (QComboBox* each : {dialog.address_box(), dialog.from_box(), dialog.tty_box()})
+            QVERIFY(!each->completer());
+        dialog.address_box()->setFocus();
+        type(dialog.address_box(), QStringLiteral("kim@orbit"));
+        QCOMPARE(dialog.address_box()->currentText(), QStringLiteral("kim@orbit"));
+        dialog.from_box()->setFocus();
+        type(dialog.from_box(), QStringLiteral("kim"));
+        QCOMPARE(dialog.from_box()->currentText(), QStringLiteral("kim"));
+        auto* focused = dialog.findChild<QComboBox*>(QString::number(box));
+        focused->setFocus();
+        QTest::keyClick(focused->lineEdit(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.remote_user(), QStringLiteral("kim"));
+        QCOMPARE(dialog.host(), QStringLiteral("orbit"));
+        QCOMPARE(dialog.local_user(), QStringLiteral("kim"));
     }
 
     void cancel_changes_nothing() {
