@@ -5,6 +5,7 @@
 #include "config/hot_list.h"
 #include "config/list_editor_service.h"
 #include "config/local_user_list.h"
+#include "config/system_palette.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
 #include "platform/user_interface.h"
@@ -122,6 +123,20 @@ constexpr KeyRow window_side(SettingKey key, const char* name) {
 COLORREF window_text_color() { return desktop().window_text_color(); }
 COLORREF window_color() { return desktop().window_color(); }
 COLORREF their_back_fallback() { return THEIR_BACK_FALLBACK; }
+// A pane's default text colour is chosen with its background (the stored
+// one, or its default): the remote pane's fixed light blue needs dark text
+// even under a dark palette.
+COLORREF stored_color(const char* key, COLORREF fallback) {
+    const int value = leading_integer(read_text(QLatin1String(key), QStringLiteral("-1")));
+    return value == -1 ? fallback : to_colorref(value);
+}
+COLORREF my_text_fallback() {
+    return readable_text_color(window_text_color(), stored_color("my_back_color", window_color()));
+}
+COLORREF their_text_fallback() {
+    return readable_text_color(window_text_color(),
+                               stored_color("their_back_color", their_back_fallback()));
+}
 int quarter_height() { return desktop().screen_height() / 4; }
 int quarter_width() { return desktop().screen_width() / 4; }
 int three_quarters_height() { return (desktop().screen_height() / 4) * 3; }
@@ -207,10 +222,10 @@ constexpr KeyRow key_rows[] = {
          return settings.disabled_response == 1 ? QStringLiteral("Not here")
                                                 : QStringLiteral("Refuse");
      }},
-    colour<&Settings::my_text_color, window_text_color>(SettingKey::MyTextColor, "my_text_color"),
+    colour<&Settings::my_text_color, my_text_fallback>(SettingKey::MyTextColor, "my_text_color"),
     colour<&Settings::my_back_color, window_color>(SettingKey::MyBackColor, "my_back_color"),
-    colour<&Settings::their_text_color, window_text_color>(SettingKey::TheirTextColor,
-                                                           "their_text_color"),
+    colour<&Settings::their_text_color, their_text_fallback>(SettingKey::TheirTextColor,
+                                                             "their_text_color"),
     colour<&Settings::their_back_color, their_back_fallback>(SettingKey::TheirBackColor,
                                                              "their_back_color"),
     {SettingKey::AutoWrapCol, "auto_wrap_col",

@@ -27,4 +27,15 @@ COLORREF system_palette_color(int entry);
 // The plain red, green and blue a stored colour shows.
 COLORREF resolve_color(COLORREF color);
 
+// The contrast ratio of two colours as the accessibility guidelines
+// measure it: 1 (the same) to 21 (black on white).
+double contrast_ratio(COLORREF a, COLORREF b);
+
+// The least contrast the panes' default text keeps with its background.
+constexpr double READABLE_CONTRAST = 4.5;
+
+// preferred when it is readable on background, else black or white,
+// whichever stands out more.
+COLORREF readable_text_color(COLORREF preferred, COLORREF background);
+
 } // namespace zk

@@ -25,16 +25,20 @@ COLORREF to_colorref(const QColor& color) {
 
 } // namespace
 
-// Width of the primary screen in pixels.
+// The primary screen in device pixels. The talk window's default is a
+// share of it taken as device-independent pixels, so at a scale factor of 2
+// the window keeps the size it has at 1 relative to its text (a share of
+// the scaled-down screen would cut its status line).
 int QtDesktop::screen_width() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size().width() : fallback.screen_width();
+    return screen ? static_cast<int>(std::lround(screen->size().width() * screen->devicePixelRatio()))
+                  : fallback.screen_width();
 }
 
-// Height of the primary screen in pixels.
 int QtDesktop::screen_height() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size().height() : fallback.screen_height();
+    return screen ? static_cast<int>(std::lround(screen->size().height() * screen->devicePixelRatio()))
+                  : fallback.screen_height();
 }
 
 // The logical vertical resolution, the one font sizes are computed with.
@@ -46,9 +50,9 @@ int QtDesktop::dots_per_inch_y() const {
     return dpi > 0 ? dpi : fallback.dots_per_inch_y();
 }
 
-// Text colour of windows.
+// Text colour of windows that hold text: the one drawn on window_color.
 COLORREF QtDesktop::window_text_color() const {
-    return to_colorref(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    return to_colorref(QGuiApplication::palette().color(QPalette::Active, QPalette::Text));
 }
 
 // Background colour of windows that hold text (the base colour).

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -55,6 +56,7 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     build_menus();
     const WindowRect& rect = settings.talk_window_rect;
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cascade_from_last();
     QString host = call.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call.remote_address));
@@ -246,6 +248,29 @@ void TalkWindow::lay_out_panes() {
         hisedit_->setGeometry(0, h / 2, cx, h - h / 2);
         myedit_->setGeometry(0, 0, cx, h / 2 - 1);
     }
+}
+
+// A window opened while others are open goes down and right of the last
+// one, so an answered call does not hide the window that was calling; past
+// the screen's free area the cascade starts again at its top left corner.
+void TalkWindow::cascade_from_last() {
+    const TalkWindow* last = nullptr;
+    for (const TalkWindow* window : talk_windows)
+        if (window != this && window->isVisible() && !window->isMinimized())
+            last = window;
+    if (!last)
+        return;
+    const QRect before = last->geometry();
+    // The frame's share above and left of the window: one title bar is the step.
+    const QPoint margins = before.topLeft() - last->frameGeometry().topLeft();
+    const int step = std::max(margins.y(), fontMetrics().height() + 8);
+    QRect placed(before.topLeft() + QPoint(step, step), size());
+    const QScreen* screen = last->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isEmpty() && (placed.right() + margins.x() > area.right() ||
+                            placed.bottom() + margins.x() > area.bottom()))
+        placed.moveTopLeft(area.topLeft() + margins);
+    setGeometry(placed); // the window's own rectangle, as the stored one is
 }
 
 void TalkWindow::set_side_by_side(bool side_by_side) {

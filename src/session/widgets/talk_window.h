@@ -128,6 +128,8 @@ private:
                          const QString& prompt, const QList<QKeySequence>& keys = {});
     // Places the panes by the layout rule in the central area.
     void lay_out_panes();
+    // Moves a new window off the last open one.
+    void cascade_from_last();
     // Stores the window's rectangle as where the next talk window opens.
     void remember_rectangle();
     void apply_colours_and_font();

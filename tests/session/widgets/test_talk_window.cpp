@@ -289,8 +289,10 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("win_left")), QString::number(window->geometry().x()));
         const WindowRect moved = settings.talk_window_rect;
 
+        // The next window takes the size; it cascades from this one, still open.
         auto* next = new TalkWindow(bob_call());
-        QCOMPARE(next->geometry(), QRect(moved.left, moved.top, 500, 300));
+        QCOMPARE(next->geometry().size(), QSize(500, 300));
+        QVERIFY(next->geometry().x() > moved.left && next->geometry().y() > moved.top);
 
         window->showMinimized();
         QCoreApplication::processEvents();
