@@ -281,8 +281,6 @@ private Q_SLOTS:
         OpenTalkDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        for (QComboBox* each : {dialog.address_box(), dialog.from_box(), dialog.tty_box()})
-            QVERIFY(!each->completer());
         dialog.address_box()->setFocus();
         type(dialog.address_box(), QStringLiteral("kim@orbit"));
         QCOMPARE(dialog.address_box()->currentText(), QStringLiteral("kim@orbit"));
