@@ -247,9 +247,10 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     if ((settings.answer_flags & AF_SOUND) != 0)
         play_ring_sound();
     if (entry->ring) {
-        // Still ringing: the new announcement brings its pop-up forward.
+        // Still ringing: the new announcement brings its pop-up forward
+        // (the keys stay with the conversation the user is typing in).
         if (entry->ring->dialog && presenter_)
-            presenter_->focus_popup(*entry->ring);
+            presenter_->raise_popup(*entry->ring);
         return;
     }
     auto made = std::make_unique<Ring>();

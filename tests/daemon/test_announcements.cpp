@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(count_calls(QStringLiteral("show late@127.0.6.1")), 1L);
     }
 
-    void a_re_announcement_while_ringing_sounds_and_focuses_again() {
+    void a_re_announcement_while_ringing_sounds_and_raises_again() {
         const Answer first = ring("alice", 0);
         const int beeps = sounds->beeps;
         send(announcement("alice", first.id_num())); // a repeat: no sound, no pop-up
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 2u);
         QCOMPARE(sounds->beeps, beeps + 1);
-        QCOMPARE(presenter->calls.back(), QStringLiteral("focus alice@orbit.example"));
+        QCOMPARE(presenter->calls.back(), QStringLiteral("raise alice@orbit.example"));
         QCOMPARE(daemon->ring_count(), size_t{1});
     }
 

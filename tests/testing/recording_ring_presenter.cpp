@@ -59,6 +59,10 @@ void RecordingRingPresenter::focus_popup(Ring& ring) {
     calls.push_back(QStringLiteral("focus ") + ring.caller_text());
 }
 
+void RecordingRingPresenter::raise_popup(Ring& ring) {
+    calls.push_back(QStringLiteral("raise ") + ring.caller_text());
+}
+
 void RecordingRingPresenter::close_popup(Ring& ring) {
     calls.push_back(QStringLiteral("close ") + ring.caller_text());
     ring.dialog = nullptr;

@@ -48,6 +48,8 @@ int NotifyingRingPresenter::run_modal_popup(Ring& ring) {
 
 void NotifyingRingPresenter::focus_popup(Ring& ring) { popups_.focus_popup(ring); }
 
+void NotifyingRingPresenter::raise_popup(Ring& ring) { popups_.raise_popup(ring); }
+
 void NotifyingRingPresenter::close_popup(Ring& ring) {
     withdraw(&ring);
     popups_.close_popup(ring);

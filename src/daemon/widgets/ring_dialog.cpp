@@ -8,8 +8,11 @@
 #include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 
+#include <QEventLoop>
 #include <QFontMetricsF>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +56,9 @@ constexpr int button_y = 62;
 constexpr int button_width = 39;
 constexpr int button_height = 14;
 
+// How soon after the pop-up shows an activation is the window system's own.
+constexpr int unasked_activation_ms = 1000;
+
 // How much of the screen's width a long caller text may take.
 constexpr int widest_share_percent = 75;
 
@@ -64,7 +70,12 @@ RingDialog::RingDialog(Ring* ring, const QString& caller_text, RingAnswerer& ans
     // A caption but no window menu or close button; above every other window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Shown without the keyboard: the window the user types in keeps it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     lay_out();
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     centre_on_screen(*this);
 }
 
@@ -134,7 +145,9 @@ void RingDialog::lay_out() {
         button->setGeometry(QRect(QPoint(left, top), button_size));
         left += button_size.width() + button_gap;
     }
-    // Talk, the first control, starts with the focus.
+    // Talk, the first control, has the focus once the user comes to the
+    // pop-up, and stays the default button (Return) there.
+    buttons.front()->setDefault(true);
     buttons.front()->setFocus();
 
     const int height = std::max(units.height(template_height),
@@ -142,17 +155,94 @@ void RingDialog::lay_out() {
     setFixedSize(dialog_width, height);
 }
 
+// The run is a loop of its own, not an application-modal one: the pop-up
+// stays on top while the other windows keep their keys (a conversation
+// goes on while the call rings).
 int RingDialog::run_modal() {
     modal_ = true;
     // The run may end without a button (the window hidden from outside):
     // that leaves the call unanswered, as Escape does.
     code_ = static_cast<int>(RingOutcome::Ignored);
-    setWindowModality(Qt::ApplicationModal);
-    exec();
+    QEventLoop loop;
+    run_loop_ = &loop;
+    show_on_top();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    run_loop_ = nullptr;
     return code_;
 }
 
-void RingDialog::bring_forward() { zk::bring_forward(*this); }
+void RingDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (run_loop_)
+        run_loop_->quit();
+}
+
+void RingDialog::bring_forward() {
+    engaged_ = true;
+    zk::bring_forward(*this);
+}
+
+void RingDialog::show_on_top() {
+    if (!isVisible()) {
+        engaged_ = false;
+        QWidget* active = QApplication::activeWindow();
+        typing_in_ = active != this ? active : nullptr;
+        unasked_window_.setRemainingTime(unasked_activation_ms);
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+}
+
+bool RingDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !engaged_) {
+        if (!unasked_window_.hasExpired()) {
+            // Activated by the window system as it showed: hand the
+            // keyboard back where the platform lets a program do that.
+            if (typing_in_)
+                typing_in_->activateWindow();
+        } else {
+            engaged_ = true; // the user switched to the pop-up
+        }
+    }
+    return QDialog::event(event);
+}
+
+bool RingDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        engaged_ = true; // a click on the pop-up is the user's move
+        break;
+    case QEvent::ShortcutOverride:
+        if (!engaged_) {
+            // No mnemonic of the pop-up fires on keys meant for a conversation.
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!engaged_) {
+            if (typing_in_) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                QWidget* target = typing_in_->focusWidget() ? typing_in_->focusWidget()
+                                                            : typing_in_.data();
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(),
+                               key->isAutoRepeat(), static_cast<quint16>(key->count()));
+                QCoreApplication::sendEvent(target, &copy);
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void RingDialog::dispose() {
     if (disposed_)

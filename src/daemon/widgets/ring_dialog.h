@@ -7,7 +7,11 @@
 // outcome code and the presenter finishes the ring; Escape counts as
 // Ignore, and WM_RING_CLOSE, posted when the ring went away meanwhile, ends
 // the run with Withdrawn. Either form stays on top of other windows and has
-// no close button. The caller text comes from the network and is shown as
+// no close button, and either shows without taking the keyboard: the user
+// may be typing in a conversation, and a key landing on Talk or Refuse
+// would answer the call. The keys go to the pop-up once the user moves
+// there (a click, the window switcher, the notification); Talk is then the
+// default button. The caller text comes from the network and is shown as
 // plain text. Controls carry their template ids as object names.
 #pragma once
 
@@ -15,8 +19,11 @@
 #include "daemon/widgets/ring_popup.h"
 #include "platform/message_target.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 
+class QEventLoop;
 class QLabel;
 
 namespace zk {
@@ -38,8 +45,12 @@ public:
     // Runs the pop-up modally and returns the code it ended with (a
     // RingOutcome code; Ignored when it went without an answer).
     int run_modal();
-    // Shows the pop-up again if hidden and gives it the keyboard focus.
+    // The user moves to the pop-up: shown again if hidden, with the keyboard.
     void bring_forward();
+    // Shows the pop-up again if hidden, on top, leaving the keyboard where it is.
+    void show_on_top();
+    // The user has come to the pop-up, so keys typed there are its own.
+    bool engaged() const { return engaged_; }
     // Lets go of the ring, which has gone or is going.
     void clear_ring() { ring_ = nullptr; }
     // Destroys the pop-up now, or once its own command handler has returned.
@@ -49,6 +60,11 @@ public:
     Ring* ring() const { return ring_; }
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public Q_SLOTS:
     void accept() override;
@@ -68,6 +84,13 @@ private:
     int code_ = static_cast<int>(RingOutcome::Ignored);
     int answering_ = 0; // depth of the pop-up's own command handlers
     bool disposed_ = false;
+    QEventLoop* run_loop_ = nullptr; // the modal run's own loop, while it runs
+    // A window system that activates every new window (Wayland compositors,
+    // some window managers) gives the pop-up the keyboard unasked: until the
+    // user comes to it, keys go on to the window they were typing in.
+    bool engaged_ = false;
+    QPointer<QWidget> typing_in_;    // the window active when the pop-up showed
+    QDeadlineTimer unasked_window_; // activation before this came unasked
 };
 
 } // namespace zk

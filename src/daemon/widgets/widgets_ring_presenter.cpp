@@ -37,7 +37,7 @@ void WidgetsRingPresenter::show_popup(Ring& ring) {
     auto* popup = new RingDialog(&ring, ring.caller_text(), answerer_);
     ring.dialog = popup;
     popups_.emplace_back(popup);
-    popup->bring_forward();
+    popup->show_on_top();
 }
 
 int WidgetsRingPresenter::run_modal_popup(Ring& ring) {
@@ -57,6 +57,11 @@ void WidgetsRingPresenter::focus_popup(Ring& ring) {
         popup->bring_forward();
 }
 
+void WidgetsRingPresenter::raise_popup(Ring& ring) {
+    if (RingDialog* popup = popup_of(ring))
+        popup->show_on_top();
+}
+
 void WidgetsRingPresenter::close_popup(Ring& ring) {
     RingDialog* popup = popup_of(ring);
     if (!popup)
@@ -69,11 +74,10 @@ void WidgetsRingPresenter::close_popup(Ring& ring) {
         popup->dispose();
 }
 
+// Raised, not activated: a ring must never take the keys of a conversation.
 void WidgetsRingPresenter::bring_to_front() {
-    if (owner_ && owner_->isVisible() && !owner_->isMinimized()) {
+    if (owner_ && owner_->isVisible() && !owner_->isMinimized())
         owner_->raise();
-        owner_->activateWindow();
-    }
 }
 
 void WidgetsRingPresenter::show_answer_list() {

@@ -30,6 +30,7 @@ public:
     void show_popup(Ring& ring) override;
     int run_modal_popup(Ring& ring) override;
     void focus_popup(Ring& ring) override;
+    void raise_popup(Ring& ring) override;
     void close_popup(Ring& ring) override;
     void bring_to_front() override;
 

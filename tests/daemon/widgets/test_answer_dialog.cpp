@@ -5,7 +5,7 @@
 #include "daemon/widgets/answer_dialog.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
-#include "fake_answerer.h"
+#include "testing/fake_answerer.h"
 #include "platform/help.h"
 #include "testing/help_recorder.h"
 

@@ -3,7 +3,7 @@
 // the ring going away during a run, and pop-ups nested inside each other.
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
-#include "fake_answerer.h"
+#include "testing/fake_answerer.h"
 #include "platform/window_messages.h"
 
 #include <QApplication>
@@ -210,6 +210,7 @@ private Q_SLOTS:
         Ring& ring = answerer.add_ring("alice", QStringLiteral("unix"));
         presenter.show_popup(ring);
         const QPointer<RingDialog> popup = WidgetsRingPresenter::popup_of(ring);
+        presenter.focus_popup(ring); // the user comes to the pop-up
         if (escape)
             QTest::keyClick(popup, Qt::Key_Escape);
         else
@@ -226,6 +227,35 @@ private Q_SLOTS:
         answerer.withdraw(ring);
         QVERIFY(popup.isNull());
         QVERIFY(answerer.finished.empty());
+    }
+
+    // A window system may give a new pop-up the keyboard unasked: keys meant
+    // for another window answer nothing there; once the user comes to the
+    // pop-up, Return is Talk.
+    void keys_answer_only_once_the_user_comes_to_the_popup() {
+        FakeAnswerer answerer;
+        WidgetsRingPresenter presenter(answerer, nullptr);
+        answerer.presenter = &presenter;
+        Ring& ring = answerer.add_ring("alice", QStringLiteral("unix"));
+        presenter.show_popup(ring);
+        const QPointer<RingDialog> popup = WidgetsRingPresenter::popup_of(ring);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_R})
+            QTest::keyClick(button(popup, RingDialog::talk_id), key);
+        QTest::keyClick(button(popup, RingDialog::talk_id), Qt::Key_T, Qt::AltModifier);
+        QVERIFY(answerer.finished.empty());
+        QVERIFY(popup->isVisible());
+        QVERIFY(!popup->engaged());
+        // A re-ring raises it, still without taking the keys.
+        presenter.raise_popup(ring);
+        QVERIFY(!popup->engaged());
+        presenter.focus_popup(ring);
+        QVERIFY(QTest::qWaitForWindowActive(popup));
+        QCOMPARE(QApplication::focusWidget(), button(popup, RingDialog::talk_id));
+        QVERIFY(button(popup, RingDialog::talk_id)->isDefault());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QCOMPARE(answerer.finished.size(), std::size_t{1});
+        QCOMPARE(answerer.finished[0].outcome, RingOutcome::Accepted);
     }
 
     void a_modal_run_ends_with_the_code_of_its_answer_data() {
@@ -250,12 +280,14 @@ private Q_SLOTS:
         inside.at_start([&] {
             RingDialog* popup = WidgetsRingPresenter::popup_of(ring);
             QVERIFY(popup);
-            modal_and_on_top = popup->isVisible() && popup->isModal() &&
-                               popup->windowModality() == Qt::ApplicationModal &&
+            // On top, yet blocking no other window: a conversation keeps its keys.
+            modal_and_on_top = popup->isVisible() && popup->modal() &&
                                (popup->windowFlags() & Qt::WindowStaysOnTopHint) &&
-                               QApplication::activeModalWidget() == popup;
-            if (action == QLatin1String("escape"))
+                               !QApplication::activeModalWidget();
+            if (action == QLatin1String("escape")) {
+                presenter.focus_popup(ring); // the user comes to the pop-up
                 QTest::keyClick(popup, Qt::Key_Escape);
+            }
             else if (action == QLatin1String("ok"))
                 popup->accept();
             else if (action == QLatin1String("hide"))
@@ -318,8 +350,8 @@ private Q_SLOTS:
             // runs inside, on top; the first call goes away meanwhile.
             InsideLoop inner;
             inner.at_start([&] {
-                QCOMPARE(QApplication::activeModalWidget(),
-                         WidgetsRingPresenter::popup_of(second));
+                RingDialog* inside = WidgetsRingPresenter::popup_of(second);
+                QVERIFY(inside && inside->isVisible() && inside->modal());
                 answerer.withdraw(first);
                 QCoreApplication::processEvents(); // the first pop-up takes its WM_RING_CLOSE
                 button(WidgetsRingPresenter::popup_of(second), RingDialog::refuse_id)->click();

@@ -8,9 +8,7 @@
 #include "platform/widgets/widgets_user_interface.h"
 #include "session/session_test_support.h"
 #include "session/widgets/talk_edit.h"
-#include "support/inviting_caller.h"
-#include "support/stream_peer.h"
-#include "support/talk_window_lab.h"
+#include "support/talk_conversation.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,30 +25,6 @@ using namespace zk;
 using namespace zk::test;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
-
-namespace {
-
-// An answering window and its caller on 127.0.0.2.
-struct Conversation : InvitingCaller {
-    explicit Conversation(SessionLab& the_lab)
-        : InvitingCaller(*the_lab.ntalk.remote, remote_host_ip), lab(the_lab) {}
-    ~Conversation() { TalkWindowLab::close_all(); }
-    // Opens the window and runs until the conversation does (the peer
-    // answers with a Unix terminal's edit characters).
-    bool start() {
-        window = new TalkWindow(answered_call(remote_host_ip));
-        window->activateWindow();
-        window->myedit()->setFocus();
-        return ok && peer.accept_one() && peer.read(3) == std::string("\x08\x15\x17", 3) &&
-               peer.write("\x7f\x15\x17") &&
-               lab.settle_until([&] { return window->connected_indicator(); });
-    }
-
-    SessionLab& lab;
-    TalkWindow* window = nullptr;
-};
-
-} // namespace
 
 class TestTalkConversation : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-// FakeAnswerer: stands in for the daemon in the answer dialogs' tests. It
+// FakeAnswerer: stands in for the daemon where ring pop-ups are tested. It
 // owns the rings, records every finish_ring, and ends a ring the way the
 // daemon does: the pop-up is closed, the answer list loses its line, and
 // the Ring is freed (so a dialog that touched it afterwards would be caught
