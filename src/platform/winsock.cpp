@@ -19,10 +19,17 @@
 #include <sys/uio.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace zk {
 namespace {
+
+// The sockets made here and not yet closed.
+std::unordered_set<SOCKET>& open_sockets() {
+    static std::unordered_set<SOCKET> sockets;
+    return sockets;
+}
 
 thread_local int last_error = 0;
 
@@ -185,6 +192,7 @@ SOCKET ws_socket(int family, int type, int protocol) {
         return INVALID_SOCKET;
     }
     hub().adopt(s, (type & 0xF) == SOCK_STREAM, false);
+    open_sockets().insert(s);
     return s;
 }
 
@@ -230,6 +238,7 @@ SOCKET ws_accept(SOCKET s, sockaddr_in* address) {
         *address = peer;
     hub().adopt(accepted, true, true);
     hub().inherit(s, accepted);
+    open_sockets().insert(accepted);
     return accepted;
 }
 
@@ -308,10 +317,14 @@ int ws_getsockname(SOCKET s, sockaddr_in* address) {
 
 int ws_closesocket(SOCKET s) {
     hub().forget(s);
+    // Closed even when close reports an error (Linux frees the number).
+    open_sockets().erase(s);
     if (::close(s) != 0)
         return fail_with_errno();
     return 0;
 }
+
+std::size_t open_socket_count() { return open_sockets().size(); }
 
 int async_select(SOCKET s, MessageTarget* target, unsigned message, long events) {
     return hub().select(s, target, message, events) ? 0 : SOCKET_ERROR;

@@ -15,6 +15,7 @@
 
 #include "message_target.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
 #include <string>
@@ -114,6 +115,9 @@ int ws_recvfrom_local(SOCKET s, void* buffer, int length, sockaddr_in* from,
 int ws_sendto_from(SOCKET s, const void* data, int length, const sockaddr_in& to,
                    std::uint32_t from_address_net);
 int ws_closesocket(SOCKET s);
+// How many sockets ws_socket and ws_accept made that are not yet closed
+// (tests check that what they opened is closed again).
+std::size_t open_socket_count();
 // Asks for events on target as message (wparam = socket, lparam = event |
 // error << 16). events 0 stops them; a new call replaces the last one.
 // Messages still queued for a socket that has since been closed are dropped.

@@ -111,7 +111,9 @@ private Q_SLOTS:
         auto gone = std::make_unique<Recorder>();
         gone->clock = &clock;
         set_timer(gone.get(), 3, 10);
+        QCOMPARE(clock.armed_timers(), std::size_t{1}); // the self-killer has none left
         gone.reset();
+        QCOMPARE(clock.armed_timers(), std::size_t{0});
         clock.advance(100); // the destructor removed its timers
         QCOMPARE(clock.ticks_delivered(), std::int64_t{1});
     }

@@ -1,6 +1,9 @@
 // Process-wide state: values come back to their start, pieces that went are
-// left alone, and the newest piece is reset first.
+// left alone, the newest piece is reset first, and an installed service
+// goes back to the program's default.
+#include "platform/desktop.h"
 #include "platform/process_value.h"
+#include "platform/service_slot.h"
 
 #include <QString>
 #include <QtTest>
@@ -65,6 +68,18 @@ private Q_SLOTS:
         gone.reset();
         ProcessState::reset_all();
         QCOMPARE(reset_order, (std::vector<int>{3, 1}));
+    }
+
+    void a_reset_puts_the_default_service_back() {
+        ServiceSlot<Desktop> slot;
+        FixedDesktop fallback, installed;
+        QCOMPARE(slot.install(&installed), nullptr);
+        QCOMPARE(&slot.get(fallback), &installed);
+        FixedDesktop screen;
+        install_desktop(&screen);
+        ProcessState::reset_all();
+        QCOMPARE(&slot.get(fallback), &fallback);
+        QVERIFY(&desktop() != &screen); // the program's own slots as well
     }
 };
 

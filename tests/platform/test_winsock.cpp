@@ -304,6 +304,7 @@ private Q_SLOTS:
     }
 
     void tcp_accept_and_connect_events() {
+        const std::size_t open_before = open_socket_count();
         sockaddr_in listen_addr{};
         const SOCKET listener = bound_socket(SOCK_STREAM, listen_addr);
         QVERIFY(listener != INVALID_SOCKET);
@@ -353,8 +354,11 @@ private Q_SLOTS:
         settle();
         QCOMPARE(client_side.count(one, FD_WRITE), 1);
         QCOMPARE(server_side.count(accepted_two, FD_READ), 0);
+        // Made and accepted sockets are counted until they are closed.
+        QCOMPARE(open_socket_count(), open_before + 5);
         for (SOCKET s : {listener, one, two, accepted, accepted_two})
             ws_closesocket(s);
+        QCOMPARE(open_socket_count(), open_before);
     }
 
     void a_refused_connect_reports_wsaeconnrefused() {

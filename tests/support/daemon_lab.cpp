@@ -4,6 +4,8 @@
 #include "support/caller.h"
 #include "support/request_fields.h"
 
+#include <QTest>
+
 namespace zk::test {
 
 DaemonLab::~DaemonLab() { end_lab(); }
@@ -16,6 +18,7 @@ HostEntry DaemonLab::named(const std::string& name) {
 }
 
 void DaemonLab::make_lab() {
+    sockets_before_ = open_socket_count();
     clock = std::make_unique<VirtualClock>();
     boxes = std::make_unique<MessageBoxRecorder>();
     dns = std::make_unique<ScriptedResolver>();
@@ -37,7 +40,14 @@ void DaemonLab::end_lab() {
     sounds.reset();
     dns.reset();
     boxes.reset();
+    // The daemon gone, nothing of it may be left: no timer armed, no socket open.
+    const std::size_t timers_left = clock ? clock->armed_timers() : 0;
+    const bool made = clock != nullptr;
     clock.reset();
+    if (made) {
+        QCOMPARE(timers_left, std::size_t{0});
+        QCOMPARE(open_socket_count(), sockets_before_);
+    }
 }
 
 std::uint16_t DaemonLab::port(int variant) const {

@@ -18,6 +18,7 @@
 #include "testing/scripted_resolver.h"
 #include "testing/virtual_clock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,7 +41,9 @@ protected:
     void make_lab();
     // Ends the daemon, unlinked from its host first.
     void end_daemon();
-    // Ends the daemon if it is still there, then the rest, newest first.
+    // Ends the daemon if it is still there, then the rest, newest first,
+    // and fails the test if a timer is still armed or a socket the lab's
+    // time opened is still open.
     void end_lab();
     // The port of the daemon's socket for a variant.
     std::uint16_t port(int variant = VARIANT_NTALK) const;
@@ -51,6 +54,9 @@ protected:
     std::unique_ptr<RecordingSound> sounds;
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<TalkDaemon> daemon;
+
+private:
+    std::size_t sockets_before_ = 0;
 };
 
 } // namespace zk::test

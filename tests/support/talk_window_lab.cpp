@@ -4,10 +4,12 @@
 #include "config/settings.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"
+#include "platform/winsock.h"
 #include "session/widgets/talk_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,6 +34,7 @@ TalkCall TalkWindowLab::bob_call() {
 }
 
 void TalkWindowLab::make_lab() {
+    sockets_before_ = open_socket_count();
     reset_config_state();
     dir = std::make_unique<QTemporaryDir>();
     ini_file = dir->filePath(QStringLiteral("zandrik.ini"));
@@ -64,6 +67,8 @@ void TalkWindowLab::end_lab() {
             ::close(silent[variant]);
         silent[variant] = -1;
     }
+    // The windows gone, so are their sockets.
+    QCOMPARE(open_socket_count(), sockets_before_);
 }
 
 } // namespace zk::test

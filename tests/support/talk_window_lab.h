@@ -11,6 +11,7 @@
 #include "testing/scripted_resolver.h"
 
 #include <QTemporaryDir>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,7 +29,8 @@ protected:
     // Fresh settings in a fresh folder, the recorders installed.
     void make_lab();
     // Every window closed and gone, the recorders removed, the settings
-    // back to a fresh start.
+    // back to a fresh start; fails the test if a socket the windows opened
+    // is still open.
     void end_lab();
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -38,6 +40,9 @@ protected:
     // The daemon ports the windows use meanwhile, by variant.
     int silent[2] = {-1, -1};
     std::uint16_t saved_ports[2] = {0, 0};
+
+private:
+    std::size_t sockets_before_ = 0;
 };
 
 } // namespace zk::test

@@ -9,6 +9,7 @@
 #include "platform/message_target.h"
 #include "platform/timer_service.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -33,6 +34,9 @@ public:
     static void process_events();
     // How many timer ticks have been delivered so far.
     std::int64_t ticks_delivered() const { return ticks_; }
+    // How many timers are set and not killed (a bench that ended its
+    // pieces expects none).
+    std::size_t armed_timers() const { return timers_.size(); }
 
 private:
     struct Timer {
