@@ -3,6 +3,7 @@
 #include "session/stream_decoder.h"
 
 #include "platform/char_class.h"
+#include "session/word_erase.h"
 
 #include <string>
 
@@ -47,11 +48,6 @@ bool second_byte_fits(unsigned char lead, unsigned char second) {
     default:
         return is_continuation(second);
     }
-}
-
-// Word-erase stops at spaces and tabs.
-bool is_word_gap(QChar c) {
-    return c == u' ' || c == u'\t';
 }
 
 } // namespace
@@ -199,13 +195,11 @@ void StreamDecoder::kill_line(std::vector<PaneEdit>& out) {
 
 void StreamDecoder::erase_word(std::vector<PaneEdit>& out) {
     const qsizetype line_start = run_.lastIndexOf(LINE_FEED) + 1;
-    qsizetype i = run_.size() - 1;
-    while (i >= line_start && is_word_gap(run_.at(i)))
-        --i;
-    while (i >= line_start && !is_word_gap(run_.at(i)))
-        --i;
-    if (i >= line_start || line_start > 0) {
-        run_.truncate(i >= line_start ? i + 1 : line_start);
+    const qsizetype kept = word_erase_end(line_start, run_.size(), [this](qsizetype i) {
+        return static_cast<char32_t>(run_.at(i).unicode());
+    });
+    if (kept > line_start || line_start > 0) {
+        run_.truncate(kept);
         return;
     }
     // The word reaches back into the pane: the pane finds its start.

@@ -6,6 +6,7 @@
 #include "session/wrap_tracker.h"
 
 #include "session/utf8_bytes.h"
+#include "session/word_erase.h"
 
 #include <QList>
 #include <algorithm>
@@ -18,11 +19,6 @@ constexpr char32_t BACKSPACE = 0x08;
 constexpr char32_t LINE_FEED = 0x0A;
 constexpr char32_t CARRIAGE_RETURN = 0x0D;
 constexpr char32_t BLANK = 0x20;
-
-// Word-erase stops at spaces and tabs.
-bool is_word_gap(char32_t c) {
-    return c == BLANK || c == 0x09;
-}
 
 } // namespace
 
@@ -88,12 +84,8 @@ void WrapTracker::erase_word() {
         lost_ = true; // the erased word reaches back past what the buffer holds
         return;
     }
-    int i = line_len_ - 1;
-    while (i >= 0 && is_word_gap(line_buf_[static_cast<std::size_t>(i)]))
-        --i;
-    while (i >= 0 && !is_word_gap(line_buf_[static_cast<std::size_t>(i)]))
-        --i;
-    line_len_ = i + 1;
+    line_len_ = word_erase_end(0, line_len_,
+                               [this](int i) { return line_buf_[static_cast<std::size_t>(i)]; });
     last_space_ = find_last_space();
 }
 
@@ -112,90 +104,101 @@ long long WrapTracker::paste_estimate(long long n) const {
     return e;
 }
 
-std::string WrapTracker::transform_paste(const QString& text) {
-    const QList<uint> in = text.toUcs4();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) + 16);
-    if (wrap_col_ <= 0) {
-        out = text.toStdString();
-        for (uint u : in) {
-            const auto c = static_cast<char32_t>(u);
-            if (c == LINE_FEED)
-                start_line();
-            else if (c != CARRIAGE_RETURN)
-                store(c);
-        }
-        return out;
-    }
-    // Emits the stored characters [from, to) of the line.
-    auto emit_range = [&](int from, int to) {
-        for (int i = from; i < to && i < LINE_BUF_SIZE; ++i)
-            out += utf8_bytes(line_buf_[static_cast<std::size_t>(i)]);
-    };
-    int m = line_len_; // characters of the line sent before the paste, not yet re-sent
+// A paste on its way out: the text's characters, the bytes so far, and how
+// much of the line went out before: the line's first `sent` characters
+// (some typed before the paste) are on the other screen already.
+struct WrapTracker::Paste {
+    QList<uint> in;
     qsizetype pos = 0;
-    const qsizetype size = in.size();
-    while (pos < size) {
-        const auto c = static_cast<char32_t>(in[pos++]);
+    std::string out;
+    int sent = 0;
+
+    char32_t at(qsizetype i) const { return static_cast<char32_t>(in[i]); }
+};
+
+std::string WrapTracker::transform_paste(const QString& text) {
+    if (wrap_col_ <= 0)
+        return paste_unwrapped(text);
+    Paste paste{text.toUcs4(), 0, {}, line_len_};
+    paste.out.reserve(static_cast<std::size_t>(text.size()) + 16);
+    while (paste.pos < paste.in.size()) {
+        const char32_t c = paste.at(paste.pos++);
         if (c == CARRIAGE_RETURN)
             continue;
         if (!tracking()) {
-            // A line longer than the buffer goes as it is, until it ends.
-            out += utf8_bytes(c);
-            if (c == LINE_FEED)
-                start_line();
-            else
-                store(c);
-            m = line_len_;
-            continue;
-        }
-        if (c == LINE_FEED) {
-            emit_range(m, line_len_);
-            out.push_back('\n');
+            paste_overlong(paste, c);
+        } else if (c == LINE_FEED) {
+            send_stored(paste, line_len_);
+            paste.out.push_back('\n');
             start_line();
-            m = 0;
-            continue;
-        }
-        if (!store(c)) {
+            paste.sent = 0;
+        } else if (!store(c)) {
             // The line just outgrew the buffer: send what is pending and c.
-            emit_range(m, LINE_BUF_SIZE);
-            out += utf8_bytes(c);
-            m = line_len_;
-            continue;
+            send_stored(paste, LINE_BUF_SIZE);
+            paste.out += utf8_bytes(c);
+            paste.sent = line_len_;
+        } else if (wrap_due()) {
+            paste_wrap(paste);
         }
-        if (!wrap_due())
-            continue;
-        if (m < last_space_) {
-            emit_range(m, last_space_);
-        } else if (m > last_space_) {
-            out.append(static_cast<std::size_t>(m - last_space_), '\b');
-        }
-        // Read the word again from the text; characters sent before the
-        // paste are not in the text, so never go back past its start.
-        int back = line_len_ - std::max(last_space_, m);
-        while (back > 0 && pos > 0) {
-            --pos;
-            if (static_cast<char32_t>(in[pos]) != CARRIAGE_RETURN)
-                --back;
-        }
-        while (pos < size && static_cast<char32_t>(in[pos]) == BLANK)
-            ++pos;
-        out.push_back('\n');
-        int word = 0;
-        for (int i = last_space_; i < m; ++i) {
-            const char32_t w = line_buf_[static_cast<std::size_t>(i)];
-            if (w == BLANK)
-                continue;
-            out += utf8_bytes(w);
-            line_buf_[static_cast<std::size_t>(word++)] = w;
-        }
-        line_len_ = word;
-        last_space_ = 0;
-        m = word; // those went out again just now; only what follows is pending
     }
     if (tracking())
-        emit_range(m, line_len_);
-    return out;
+        send_stored(paste, line_len_);
+    return paste.out;
+}
+
+std::string WrapTracker::paste_unwrapped(const QString& text) {
+    for (uint u : text.toUcs4()) {
+        const auto c = static_cast<char32_t>(u);
+        if (c == LINE_FEED)
+            start_line();
+        else if (c != CARRIAGE_RETURN)
+            store(c);
+    }
+    return text.toStdString();
+}
+
+void WrapTracker::paste_overlong(Paste& paste, char32_t c) {
+    // A line longer than the buffer goes as it is, until it ends.
+    paste.out += utf8_bytes(c);
+    if (c == LINE_FEED)
+        start_line();
+    else
+        store(c);
+    paste.sent = line_len_;
+}
+
+void WrapTracker::paste_wrap(Paste& paste) {
+    if (paste.sent < last_space_)
+        send_stored(paste, last_space_);
+    else if (paste.sent > last_space_)
+        paste.out.append(static_cast<std::size_t>(paste.sent - last_space_), '\b');
+    // Read the word again from the text; characters sent before the
+    // paste are not in the text, so never go back past its start.
+    int back = line_len_ - std::max(last_space_, paste.sent);
+    while (back > 0 && paste.pos > 0) {
+        --paste.pos;
+        if (paste.at(paste.pos) != CARRIAGE_RETURN)
+            --back;
+    }
+    while (paste.pos < paste.in.size() && paste.at(paste.pos) == BLANK)
+        ++paste.pos;
+    paste.out.push_back('\n');
+    int word = 0;
+    for (int i = last_space_; i < paste.sent; ++i) {
+        const char32_t w = line_buf_[static_cast<std::size_t>(i)];
+        if (w == BLANK)
+            continue;
+        paste.out += utf8_bytes(w);
+        line_buf_[static_cast<std::size_t>(word++)] = w;
+    }
+    line_len_ = word;
+    last_space_ = 0;
+    paste.sent = word; // those went out again just now; only what follows is pending
+}
+
+void WrapTracker::send_stored(Paste& paste, int to) const {
+    for (int i = paste.sent; i < to && i < LINE_BUF_SIZE; ++i)
+        paste.out += utf8_bytes(line_buf_[static_cast<std::size_t>(i)]);
 }
 
 } // namespace zk

@@ -54,6 +54,17 @@ public:
     bool tracking() const;
 
 private:
+    struct Paste;
+    // The paste with wrapping off: the text as it is, the line followed.
+    std::string paste_unwrapped(const QString& text);
+    // A character of a paste on a line longer than the buffer: sent as it is.
+    void paste_overlong(Paste& paste, char32_t c);
+    // A wrap in a paste: the pending part of the word taken back or sent,
+    // a line feed, and the word again.
+    void paste_wrap(Paste& paste);
+    // Sends the stored characters of the line from the first not yet sent up to `to`.
+    void send_stored(Paste& paste, int to) const;
+
     // Whether a line of line_len_ characters must wrap (the word fits a line).
     bool wrap_due() const;
     // The index of the last blank before line_len_, or 0 when there is none.

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
+#include "session/word_erase.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -30,9 +31,6 @@ constexpr char32_t KILL = 0x15;
 constexpr char32_t WORD_ERASE = 0x17;
 constexpr char32_t CARRIAGE_RETURN = 0x0D;
 constexpr char32_t LINE_FEED = 0x0A;
-
-// Word-erase stops at spaces and tabs.
-bool is_word_gap(QChar c) { return c == u' ' || c == u'\t'; }
 
 // Whether a character of a key's text is something to type: what a pane
 // shows, but a line feed (Enter has its own key).
@@ -236,12 +234,10 @@ int TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
     }
     case PaneEdit::Kind::EraseWord: {
         const QString text = line.text();
-        qsizetype i = text.size() - 1;
-        while (i >= 0 && is_word_gap(text.at(i)))
-            --i;
-        while (i >= 0 && !is_word_gap(text.at(i)))
-            --i;
-        from = line_start + static_cast<int>(i + 1);
+        const qsizetype kept = word_erase_end(qsizetype{0}, text.size(), [&text](qsizetype i) {
+            return static_cast<char32_t>(text.at(i).unicode());
+        });
+        from = line_start + static_cast<int>(kept);
         break;
     }
     case PaneEdit::Kind::KillLine: from = line_start; break;
