@@ -2,10 +2,10 @@
 #include "missed_calls.h"
 
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/xdg_paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
@@ -17,7 +17,7 @@ namespace zk {
 namespace {
 
 const QByteArray header = "# Zandrik missed calls: time (UTC), caller, host, called name\n";
-// A file larger than 100 calls can ever make is not read past this.
+// A file larger than 100 calls can ever make is not ours: not read.
 constexpr qint64 read_limit = 1024 * 1024;
 constexpr qsizetype field_limit = 1024;
 
@@ -54,10 +54,31 @@ QString MissedCalls::default_path() {
 
 void MissedCalls::load() {
     calls_.clear();
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    kept_on_disk_ = true;
+    QByteArray text;
+    const char* problem = nullptr;
+    switch (read_regular_file(path_, read_limit, text)) {
+    case FileRead::Done:
+        break;
+    case FileRead::Missing:
         return;
-    const QByteArray text = file.read(read_limit);
+    case FileRead::NotRegular:
+        problem = "is not a regular file";
+        break;
+    case FileRead::TooLarge:
+        problem = "is larger than a missed-call file can be";
+        break;
+    case FileRead::Failed:
+        problem = "can't be read";
+        break;
+    }
+    if (problem) {
+        // Whatever holds the name is not touched: no read that could block, no write.
+        kept_on_disk_ = false;
+        log_message(LOG_ALWAYS, "%s %s: left alone, missed calls are not kept on disk",
+                    path_.toUtf8().constData(), problem);
+        return;
+    }
     const QList<QByteArray> lines = text.split('\n');
     // The last piece is empty, or a line cut short (no line end): never taken.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -86,6 +107,8 @@ bool MissedCalls::clear() {
 }
 
 bool MissedCalls::save() const {
+    if (!kept_on_disk_)
+        return false; // said once, when it was loaded
     if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
         log_message(LOG_ALWAYS, "Can't make the folder of %s", path_.toUtf8().constData());
         return false;

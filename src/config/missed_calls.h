@@ -6,6 +6,10 @@
 // percent-encoded (names come from the network). It is always written
 // whole and atomically; a file that is cut short, garbled or not ours is
 // read as far as its lines are sound and rewritten whole on the next change.
+// It is read as the settings file is (read_regular_file): anything but a
+// regular file under the name (a FIFO, a device, a folder), a file larger
+// than the list can ever be, or one that cannot be read is left alone: the
+// list starts empty and is kept in memory only, and the log says so once.
 #pragma once
 
 #include <QDateTime>
@@ -32,6 +36,8 @@ public:
 
     // Reads the file; a missing one is an empty list.
     void load();
+    // False once load found the name held by something it must leave alone.
+    bool kept_on_disk() const { return kept_on_disk_; }
     // Oldest first.
     const std::vector<MissedCall>& calls() const { return calls_; }
     std::size_t count() const { return calls_.size(); }
@@ -47,6 +53,7 @@ private:
 
     QString path_;
     std::vector<MissedCall> calls_;
+    bool kept_on_disk_ = true;
 };
 
 } // namespace zk

@@ -1,13 +1,18 @@
 // The missed-call file: calls come back as they were stored (names from the
 // network with tabs, line ends and non-ASCII letters too), the 101st drops
-// the oldest, and a file cut short, garbled or not ours is read as far as
-// it is sound and rewritten whole on the next change.
+// the oldest, a file cut short, garbled or not ours is read as far as it
+// is sound and rewritten whole on the next change, and whatever else holds
+// the name (a FIFO, a folder, a file too large) is left alone.
 #include "config/missed_calls.h"
+
+#include "platform/log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zk;
 
@@ -137,6 +142,55 @@ private Q_SLOTS:
         again.load();
         QCOMPARE(again.count(), size_t(callers.size() + 1));
         QCOMPARE(again.calls().back().caller, QStringLiteral("carol"));
+    }
+
+    void what_is_no_missed_call_file_is_left_alone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("file larger than 1 MiB") << QStringLiteral("large");
+    }
+    void what_is_no_missed_call_file_is_left_alone() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missed_calls"));
+        const QByteArray name = QFile::encodeName(path);
+        QByteArray large;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // Sound lines, but more than 100 calls can ever make.
+            const QByteArray line = "2026-12-24T06:00:00Z\talice\torbit.example\tkim\n";
+            while (large.size() <= 1024 * 1024)
+                large += line;
+            write_all(path, large);
+        }
+        const QString log_path = dir.filePath(QStringLiteral("zandrik.log"));
+        log_level = LOG_ALWAYS + 1;
+        QVERIFY(open_log(log_path, true));
+        MissedCalls calls(path);
+        ::alarm(20); // a read that blocks on the FIFO ends the test here
+        calls.load();
+        ::alarm(0);
+        QCOMPARE(calls.count(), size_t{0});
+        QVERIFY(!calls.kept_on_disk());
+        QVERIFY(!calls.add(call(1))); // kept in memory only
+        QCOMPARE(calls.count(), size_t{1});
+        QVERIFY(!calls.clear());
+        close_log();
+        log_level = 0;
+
+        struct stat info {};
+        QCOMPARE(::lstat(name.constData(), &info), 0);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(S_ISDIR(info.st_mode));
+        else
+            QCOMPARE(read_all(path), large);
+        QCOMPARE(read_all(log_path).count("missed calls are not kept on disk"), 1);
     }
 
     void a_file_that_cannot_be_written_fails_but_keeps_the_call() {

@@ -396,7 +396,9 @@ void TalkIcon::describe_for_assistive_technology() {
 void TalkIcon::record_missed_call(const QString& caller, const QString& host,
                                   const QString& callee) {
     // A file that cannot be written is logged; the call stays in the menu's list.
-    missed_calls_.add({QDateTime::currentDateTimeUtc(), caller, host, callee});
+    // Stamped by the program's clock, which the tests drive too.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(calendar_time(), Qt::UTC);
+    missed_calls_.add({now, caller, host, callee});
     update_missed_calls_item();
 }
 

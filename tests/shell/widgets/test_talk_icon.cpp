@@ -328,10 +328,17 @@ private Q_SLOTS:
         QCOMPARE(item->text(), QStringLiteral("Missed calls"));
         QVERIFY(!item->isEnabled());
         icon->record_missed_call(QStringLiteral("alice"), QStringLiteral("orbit"), QStringLiteral("kim"));
+        clock->advance(90'000);
         icon->record_missed_call(QStringLiteral("bob"), QStringLiteral("zunix"), QStringLiteral("lee"));
         QCOMPARE(item->text(), QStringLiteral("Missed calls (2)"));
         QVERIFY(item->isEnabled());
-        QVERIFY(QFile::exists(dir->filePath(QStringLiteral("state/zandrik/missed_calls"))));
+        MissedCalls written;
+        written.load();
+        QCOMPARE(written.count(), size_t{2});
+        // Stamped by the clock the tests drive.
+        QCOMPARE(written.calls()[1].time,
+                 QDateTime::fromSecsSinceEpoch(clock->calendar_time(), Qt::UTC));
+        QCOMPARE(written.calls()[0].time.secsTo(written.calls()[1].time), 90);
 
         // "Call back" on the newest: bob called lee, who is no local user any more.
         auto press_in_list = [](const char* button, bool then_close) {
