@@ -39,6 +39,7 @@
 //   boxes            "box <caption>: <text>" for every message box so far
 //                    (escaped as below)
 //   advance SECONDS  with --virtual-clock: moves the program's clock on
+//   platform         "platform <name>": Qt's platform plugin (offscreen, wayland...)
 //   quit             closes the program through its normal close path
 // Texts in answers are escaped onto one line: "\\" for a backslash, "\n"
 // for a line feed, "\xHH" for any other control byte; the rest is UTF-8.
@@ -496,6 +497,9 @@ void run_command(const QString& line) {
         write_line(QStringLiteral("ok"));
     } else if (command == QLatin1String("advance")) {
         write_line(advance_clock(argument));
+    } else if (command == QLatin1String("platform")) {
+        write_line(QStringLiteral("platform ") + QGuiApplication::platformName());
+        write_line(QStringLiteral("ok"));
     } else if (command == QLatin1String("quit")) {
         write_line(QStringLiteral("ok"));
         close_program();

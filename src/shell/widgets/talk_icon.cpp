@@ -59,8 +59,9 @@ QSize icon_window_size(const QFontMetrics& metrics) {
     int text_width = metrics.horizontalAdvance(menu_hint);
     for (const AnswerModeRow& row : answer_modes)
         text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
-    // Wide enough that a title bar keeps "Zandrik" beside its buttons.
-    text_width = std::max(text_width, 9 * metrics.horizontalAdvance(app_title) / 4);
+    // Wide enough that a title bar keeps "Zandrik" beside its icon and
+    // three buttons (Qt draws them itself on Wayland).
+    text_width = std::max(text_width, metrics.horizontalAdvance(app_title) + 12 * metrics.height());
     return {std::max(ICON_SIDE, text_width) + 2 * MARGIN,
             ICON_SIDE + 2 * metrics.lineSpacing() + 3 * MARGIN};
 }
