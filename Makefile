@@ -30,7 +30,7 @@ run: deps
 	$(BUILD)/zndrk32 $(ARGS)
 
 test: deps peers
-	./scripts/run-tests.sh
+	JOBS=$(JOBS) ./scripts/run-tests.sh
 
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)

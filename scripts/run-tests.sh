@@ -5,7 +5,7 @@
 # is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)} # make test JOBS=N
 
 run_suite() {
   local dir=$1; shift
