@@ -73,6 +73,37 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
     list_box_->setObjectName(QString::number(list_id));
     list_label->setBuddy(list_box_);
 
+    QLayout* buttons = make_buttons();
+
+    auto_check_ = new QCheckBox(QStringLiteral("Auto-add"), this);
+    auto_check_->setObjectName(QString::number(auto_id));
+    update_check_ = new QCheckBox(QStringLiteral("Move last used to top"), this);
+    update_check_->setObjectName(QString::number(update_id));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(edit_label, 0, 0, 1, 2);
+    layout->addWidget(name_edit_, 1, 0);
+    layout->addWidget(add_button_, 1, 1);
+    layout->addWidget(list_label, 2, 0, 1, 2);
+    layout->addWidget(list_box_, 3, 0);
+    layout->addLayout(buttons, 3, 1);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(auto_check_);
+    checks->addWidget(update_check_);
+    checks->addStretch(1);
+    layout->addLayout(checks, 4, 0, 1, 2);
+    add_notes(layout, 5);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(3, 1);
+    list_box_->setMinimumHeight(list_box_->fontMetrics().height() * 10);
+    name_edit_->setMinimumWidth(name_edit_->fontMetrics().averageCharWidth() * 30);
+
+    connect(name_edit_, &QLineEdit::textChanged, this, [this] { edit_changed(); });
+    connect(add_button_, &QPushButton::clicked, this, [this] { add_or_update(); });
+    make_default(ok_button_);
+}
+
+QLayout* ListEditorDialog::make_buttons() {
     ok_button_ = button(QStringLiteral("&OK"), ok_id, this);
     auto* cancel = button(QStringLiteral("&Cancel"), cancel_id, this);
     auto* help_button = button(QStringLiteral("&Help"), help_id, this);
@@ -82,21 +113,12 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
     flag_button_->setEnabled(false);
     flag_button_->hide();
 
-    auto_check_ = new QCheckBox(QStringLiteral("Auto-add"), this);
-    auto_check_->setObjectName(QString::number(auto_id));
-    update_check_ = new QCheckBox(QStringLiteral("Move last used to top"), this);
-    update_check_->setObjectName(QString::number(update_id));
+    connect(delete_button_, &QPushButton::clicked, this, [this] { delete_selected(); });
+    connect(flag_button_, &QPushButton::clicked, this, [this] { toggle_selected_flag(); });
+    connect(ok_button_, &QPushButton::clicked, this, &ListEditorDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &ListEditorDialog::reject);
+    connect(help_button, &QPushButton::clicked, this, [this] { show_help(); });
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(edit_label, 0, 0, 1, 2);
-    layout->addWidget(name_edit_, 1, 0);
-    layout->addWidget(add_button_, 1, 1);
-    layout->addWidget(list_label, 2, 0, 1, 2);
-    layout->addWidget(list_box_, 3, 0);
     auto* column = new QVBoxLayout;
     column->addWidget(ok_button_);
     column->addWidget(cancel);
@@ -104,33 +126,21 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
     column->addSpacing(12);
     column->addWidget(delete_button_);
     column->addStretch(1);
-    layout->addLayout(column, 3, 1);
-    auto* checks = new QHBoxLayout;
-    checks->addWidget(auto_check_);
-    checks->addWidget(update_check_);
-    checks->addStretch(1);
-    layout->addLayout(checks, 4, 0, 1, 2);
-    layout->addWidget(line, 5, 0, 1, 2);
+    return column;
+}
+
+void ListEditorDialog::add_notes(QGridLayout* layout, int row) {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line, row, 0, 1, 2);
     // The hotlist has no flag note: its flag is toggled, the local list's is not.
     if (!is_hotlist_)
         layout->addWidget(plain_label(QStringLiteral("First name is default"), flag_label_id, this),
-                          6, 0, 1, 2);
+                          row + 1, 0, 1, 2);
     layout->addWidget(
-        plain_label(QStringLiteral("Click to select/deselect, drag to change order"), -1, this), 7,
-        0, 1, 2);
-    layout->setColumnStretch(0, 1);
-    layout->setRowStretch(3, 1);
-    list_box_->setMinimumHeight(list_box_->fontMetrics().height() * 10);
-    name_edit_->setMinimumWidth(name_edit_->fontMetrics().averageCharWidth() * 30);
-
-    connect(name_edit_, &QLineEdit::textChanged, this, [this] { edit_changed(); });
-    connect(add_button_, &QPushButton::clicked, this, [this] { add_or_update(); });
-    connect(delete_button_, &QPushButton::clicked, this, [this] { delete_selected(); });
-    connect(flag_button_, &QPushButton::clicked, this, [this] { toggle_selected_flag(); });
-    connect(ok_button_, &QPushButton::clicked, this, &ListEditorDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &ListEditorDialog::reject);
-    connect(help_button, &QPushButton::clicked, this, [this] { show_help(); });
-    make_default(ok_button_);
+        plain_label(QStringLiteral("Click to select/deselect, drag to change order"), -1, this),
+        row + 2, 0, 1, 2);
 }
 
 void ListEditorDialog::offer_text(const QString& text) { name_edit_->setText(text); }

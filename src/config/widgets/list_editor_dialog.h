@@ -16,7 +16,9 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -90,6 +92,10 @@ protected:
 
 private:
     void lay_out(const ListEditorTexts& texts);
+    // OK, Cancel, Help and Delete in a column (and the hidden flag button).
+    QLayout* make_buttons();
+    // The separator and the notes under it, from row on.
+    void add_notes(QGridLayout* layout, int row);
     // Add mode: caption "Add", "&Delete" disabled, the edit cleared.
     void enter_add_mode();
     // Update mode for entry index: its name in the edit, caption "Update".

@@ -83,22 +83,45 @@ RingDialog::~RingDialog() = default;
 
 void RingDialog::lay_out() {
     const DialogUnits units(font());
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    QSize button_size;
+    const std::vector<QPushButton*> buttons = make_buttons(units, button_size);
+    const int button_gap = units.width(button_rows[1].x - button_rows[0].x - button_width);
+    const int buttons_width = 3 * button_size.width() + 2 * button_gap;
+    const int dialog_width = add_caller(units, buttons_width);
+    add_texts(units, dialog_width);
 
+    int left = (dialog_width - buttons_width) / 2;
+    const int top = units.height(button_y);
+    for (QPushButton* button : buttons) {
+        button->setGeometry(QRect(QPoint(left, top), button_size));
+        left += button_size.width() + button_gap;
+    }
+    // Talk, the first control, has the focus once the user comes to the
+    // pop-up, and stays the default button (Return) there.
+    buttons.front()->setDefault(true);
+    buttons.front()->setFocus();
+
+    const int height = std::max(units.height(template_height),
+                                top + button_size.height() + units.height(bottom_margin));
+    setFixedSize(dialog_width, height);
+}
+
+std::vector<QPushButton*> RingDialog::make_buttons(const DialogUnits& units, QSize& size) {
     // The three buttons are one size, the template's or what their texts need.
     std::vector<QPushButton*> buttons;
-    QSize button_size = units.to_pixels(0, 0, button_width, button_height).size();
+    size = units.to_pixels(0, 0, button_width, button_height).size();
     for (const ButtonRow& row : button_rows) {
         auto* button = new QPushButton(QLatin1String(row.text), this);
         button->setObjectName(QString::number(row.id));
-        button_size = button_size.expandedTo(button->sizeHint());
+        size = size.expandedTo(button->sizeHint());
         const RingOutcome outcome = row.outcome;
         connect(button, &QPushButton::clicked, this, [this, outcome] { answer(outcome); });
         buttons.push_back(button);
     }
-    const int button_gap = units.width(button_rows[1].x - button_rows[0].x - button_width);
-    const int buttons_width = 3 * button_size.width() + 2 * button_gap;
+    return buttons;
+}
 
+int RingDialog::add_caller(const DialogUnits& units, int buttons_width) {
     // The width: the template's, or more for wide buttons or a long caller
     // text, up to a share of the screen; a caller text longer still is
     // shortened in the middle.
@@ -116,6 +139,7 @@ void RingDialog::lay_out() {
     // Rounded up, with a pixel to spare: eliding measures in fractions.
     const int text_needed = qCeil(QFontMetricsF(caller->font()).horizontalAdvance(shown)) + 1;
     const int least = std::max(units.width(template_width), buttons_width + 2 * side);
+    const QScreen* screen = QGuiApplication::primaryScreen();
     const int widest = std::max(
         least, screen ? screen->availableGeometry().width() * widest_share_percent / 100 : 0);
     const int dialog_width = std::clamp(text_needed + 2 * side, least, widest);
@@ -123,36 +147,25 @@ void RingDialog::lay_out() {
     caller->setText(caller->fontMetrics().elidedText(shown, Qt::ElideMiddle, text_width));
     caller->setGeometry(side, units.height(33), text_width,
                         std::max(units.height(11), caller->sizeHint().height()));
+    return dialog_width;
+}
 
+void RingDialog::add_texts(const DialogUnits& units, int dialog_width) {
     auto* bell = new QLabel(this);
     bell->setTextFormat(Qt::PlainText);
     bell->setText(QStringLiteral("Brrrrinng!!!"));
     bell->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     bell->setGeometry(0, units.height(7), dialog_width,
                       std::max(units.height(8), bell->sizeHint().height()));
+    const int side = units.width(side_margin);
     for (const TextRow& row : text_rows) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setText(QLatin1String(row.text));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setGeometry(side, units.height(row.y), text_width,
+        label->setGeometry(side, units.height(row.y), dialog_width - 2 * side,
                            std::max(units.height(row.height), label->sizeHint().height()));
     }
-
-    int left = (dialog_width - buttons_width) / 2;
-    const int top = units.height(button_y);
-    for (QPushButton* button : buttons) {
-        button->setGeometry(QRect(QPoint(left, top), button_size));
-        left += button_size.width() + button_gap;
-    }
-    // Talk, the first control, has the focus once the user comes to the
-    // pop-up, and stays the default button (Return) there.
-    buttons.front()->setDefault(true);
-    buttons.front()->setFocus();
-
-    const int height = std::max(units.height(template_height),
-                                top + button_size.height() + units.height(bottom_margin));
-    setFixedSize(dialog_width, height);
 }
 
 // The run is a loop of its own, not an application-modal one: the pop-up

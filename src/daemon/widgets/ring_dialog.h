@@ -22,12 +22,16 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
+#include <vector>
 
 class QEventLoop;
 class QLabel;
+class QPushButton;
 
 namespace zk {
 
+class DialogUnits;
 class RingAnswerer;
 
 class RingDialog : public QDialog, public MessageTarget, public RingPopup {
@@ -74,6 +78,12 @@ public Q_SLOTS:
 private:
     // Places the controls by the template, widened for a long caller text.
     void lay_out();
+    // Talk, Refuse and Ignore, made one size (size: that size).
+    std::vector<QPushButton*> make_buttons(const DialogUnits& units, QSize& size);
+    // The caller's line, which decides the pop-up's width; returns the width.
+    int add_caller(const DialogUnits& units, int buttons_width);
+    // The bell and the fixed texts, across the pop-up's width.
+    void add_texts(const DialogUnits& units, int dialog_width);
     // Acts on a button: ends the modal run or finishes the ring.
     void answer(RingOutcome outcome);
 
