@@ -21,6 +21,10 @@ namespace zk {
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_OKCANCEL = 0x1;
 constexpr unsigned MB_YESNO = 0x4;
+// Questions before something is closed: IDYES saves (Save, Save All),
+// IDNO goes on without saving (Discard, Close), IDCANCEL keeps it open.
+constexpr unsigned MB_SAVEDISCARDCANCEL = 0x8;
+constexpr unsigned MB_SAVEALLCLOSECANCEL = 0x9;
 constexpr unsigned MB_ICONERROR = 0x10; // also MB_ICONSTOP, MB_ICONHAND
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONWARNING = 0x30; // also MB_ICONEXCLAMATION

@@ -49,6 +49,9 @@ int dismissed_answer(unsigned buttons) {
         return IDCANCEL;
     case MB_YESNO:
         return IDNO;
+    case MB_SAVEDISCARDCANCEL:
+    case MB_SAVEALLCLOSECANCEL:
+        return IDCANCEL; // closed without an answer: nothing is lost
     default:
         return IDOK;
     }
@@ -64,7 +67,12 @@ int answer_for(QMessageBox::StandardButton button, unsigned buttons) {
     case QMessageBox::Yes:
         return IDYES;
     case QMessageBox::No:
+    case QMessageBox::Discard:
+    case QMessageBox::Close:
         return IDNO;
+    case QMessageBox::Save:
+    case QMessageBox::SaveAll:
+        return IDYES;
     default:
         return dismissed_answer(buttons);
     }
@@ -92,6 +100,16 @@ int WidgetsUserInterface::message_box(const QString& text, const QString& captio
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
+        break;
+    case MB_SAVEDISCARDCANCEL:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case MB_SAVEALLCLOSECANCEL:
+        box.setStandardButtons(QMessageBox::SaveAll | QMessageBox::Close | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::SaveAll);
+        box.setEscapeButton(QMessageBox::Cancel);
         break;
     default:
         box.setStandardButtons(QMessageBox::Ok);

@@ -82,8 +82,10 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
     session_->Start_Talk();
 
-    for (TalkEdit* pane : {myedit_, hisedit_})
+    for (TalkEdit* pane : {myedit_, hisedit_}) {
         connect(pane, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
+        connect(pane, &QPlainTextEdit::textChanged, this, [this] { unsaved_ = true; });
+    }
     connect(qApp, &QApplication::focusChanged, this, &TalkWindow::update_commands);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TalkWindow::update_commands);
@@ -320,7 +322,31 @@ void TalkWindow::changeEvent(QEvent* event) {
 
 void TalkWindow::closeEvent(QCloseEvent* event) {
     event->ignore(); // closing goes through close_window, which frees the window
+    close_by_user();
+}
+
+bool TalkWindow::has_unsaved_text() const {
+    return unsaved_ && myedit_ && hisedit_ && !(myedit_->document()->isEmpty() &&
+                                                 hisedit_->document()->isEmpty());
+}
+
+bool TalkWindow::connected() const { return session_->connected(); }
+
+bool TalkWindow::close_by_user() {
+    if (closing_)
+        return true;
+    if (has_unsaved_text()) {
+        const int answer = message_box(QStringLiteral("Save conversation?"), windowTitle(),
+                                       MB_SAVEDISCARDCANCEL | MB_ICONQUESTION, this);
+        if (closing_)
+            return true; // the program closed it meanwhile
+        if (answer == IDCANCEL || (answer != IDNO && answer != IDYES))
+            return false;
+        if (answer == IDYES && !save_conversation())
+            return false; // not saved: the text stays
+    }
     close_window();
+    return true;
 }
 
 void TalkWindow::close_window() {
@@ -349,7 +375,10 @@ void TalkWindow::run_command(unsigned command) {
             message_box(problem, app_title, MB_OK | MB_ICONWARNING, this);
         break;
     }
-    case ID_EXIT: close_window(); return;
+    case ID_EXIT:
+        if (close_by_user())
+            return;
+        break;
     case ID_COPY: copy_selection(); break;
     case ID_PASTE: myedit_->paste_clipboard(); break;
     case ID_WINDOW_STYLE: choose_window_style(); break;
@@ -396,7 +425,7 @@ void TalkWindow::update_commands() {
     enable(ID_PASTE, session_->connected() && focused_pane() == myedit_ && clip && clip->hasText());
 }
 
-void TalkWindow::save_conversation() {
+bool TalkWindow::save_conversation() {
     QString host = call_.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call_.remote_address));
@@ -407,13 +436,18 @@ void TalkWindow::save_conversation() {
     const std::optional<QString> path = user_interface().ask_save_path(
         QStringLiteral("Save conversation"),
         QDir(folder).filePath(transcript.suggested_file_name()), this);
-    if (!path)
-        return;
+    if (!path || closing_)
+        return false;
+    hisedit_->flush_received(); // what came is saved too, not only what is shown yet
     QString error;
-    if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error))
+    if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error)) {
         message_box(QStringLiteral("Zandrik couldn't save the conversation to %1: %2")
                         .arg(*path, error),
                     app_title, MB_OK | MB_ICONWARNING, this);
+        return false;
+    }
+    unsaved_ = false;
+    return true;
 }
 
 void TalkWindow::set_wrap_size() {

@@ -67,6 +67,16 @@ public:
 
     // Ends the session and closes the window (the object goes shortly after).
     void close_window();
+    // The user closes the window: with text not saved since it came, asks
+    // "Save conversation?" first. False when the window stays open.
+    bool close_by_user();
+    // Either pane holds text that came or was typed since the last save.
+    bool has_unsaved_text() const;
+    // The conversation runs.
+    bool connected() const;
+    // Asks where, then writes both panes there ("Save conversation...");
+    // true when they were saved.
+    bool save_conversation();
     // Runs one menu command (whether or not it is enabled).
     void run_command(unsigned command);
     // The menu item or accelerator of a command; nullptr when the menu has none.
@@ -141,8 +151,6 @@ private:
     void set_wrap_size();
     // Adds the remote party to the hotlist; the reason when it was refused.
     QString add_to_hotlist_now();
-    // Asks where, then writes both panes there ("Save conversation...").
-    void save_conversation();
     // The pane whose selection Copy takes: the focused one, myedit first.
     TalkEdit* focused_pane() const;
 
@@ -162,6 +170,7 @@ private:
     std::time_t started_ = 0;
     bool ever_connected_ = false;
     bool closing_ = false;
+    bool unsaved_ = false; // text came or was typed since the last save
     QWidget* panes_ = nullptr; // the central area the panes share
     TalkEdit* myedit_ = nullptr;
     TalkEdit* hisedit_ = nullptr;

@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -338,7 +339,7 @@ void TalkIcon::run_command(unsigned command) {
         help().show_help(HELP_CONTENTS_CONTEXT);
         break;
     case ID_CLOSE:
-        close_icon();
+        close_by_user();
         break;
     case ID_ANSWER:
         daemon_->show_answer_list();
@@ -619,6 +620,36 @@ void TalkIcon::close_icon() {
 
 void TalkIcon::closeEvent(QCloseEvent* event) {
     event->ignore(); // closing goes through close_icon, which hides and frees the window
+    close_by_user();
+}
+
+void TalkIcon::close_by_user() {
+    if (closing_)
+        return;
+    std::vector<QPointer<TalkWindow>> ending;
+    for (TalkWindow* window : talk_windows)
+        if (window->connected() || window->has_unsaved_text())
+            ending.emplace_back(window);
+    if (!ending.empty()) {
+        const int count = static_cast<int>(ending.size());
+        const QString text =
+            count == 1 ? QStringLiteral("Closing Zandrik ends 1 conversation.")
+                       : QStringLiteral("Closing Zandrik ends %1 conversations.").arg(count);
+        const int answer = message_box(text, app_title, MB_SAVEALLCLOSECANCEL | MB_ICONQUESTION);
+        if (closing_)
+            return; // closed meanwhile (a session end)
+        if (answer != IDYES && answer != IDNO)
+            return;
+        if (answer == IDYES) {
+            for (const QPointer<TalkWindow>& window : ending) {
+                // A save the user cancels keeps the program open: nothing is lost.
+                if (window && window->has_unsaved_text() && !window->save_conversation())
+                    return;
+                if (closing_)
+                    return;
+            }
+        }
+    }
     close_icon();
 }
 

@@ -143,6 +143,10 @@ private:
     QMenu* menu() const { return tray_menu_ ? tray_menu_ : window_menu_; }
     void describe_for_assistive_technology();
     void close_icon();
+    // The user's Close: while conversations are connected or hold unsaved
+    // text, asks once (Save all, Close, Cancel) before close_icon. A session
+    // end or a signal closes through WM_CLOSE and asks nothing.
+    void close_by_user();
     bool apply_from_name_rule();
     void open_command_line_talk();
     QAction* add_command(QMenu* menu, const QString& text, unsigned command);

@@ -18,6 +18,7 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "session/widgets/open_talk_dialog.h"
+#include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
@@ -820,6 +821,81 @@ private Q_SLOTS:
         const auto o = log.indexOf(QStringLiteral("Killsocket(%1): closesocket returns 0").arg(otalkd).toUtf8());
         QVERIFY(n > pending_gone && o > n);
         QTRY_VERIFY(icon.isNull());
+    }
+
+    // The program's Close while conversations hold unsaved text asks once,
+    // counting them (a window with nothing in it does not count): Save all
+    // saves each and closes, a save cancelled keeps everything open; Close
+    // closes without saving; Cancel keeps everything.
+    void close_with_conversations_asks_once_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("paths_given");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("files_written");
+        QTest::newRow("Save all") << IDYES << 2 << true << 2;
+        QTest::newRow("Save all, the second save cancelled") << IDYES << 1 << false << 1;
+        QTest::newRow("Close") << IDNO << 0 << true << 0;
+        QTest::newRow("Cancel") << IDCANCEL << 0 << false << 0;
+    }
+    void close_with_conversations_asks_once() {
+        QFETCH(int, answer);
+        QFETCH(int, paths_given);
+        QFETCH(bool, closes);
+        QFETCH(int, files_written);
+        start_icon();
+        QVERIFY(icon->ready());
+        dns->stay_silent("unixhost");
+        const TalkCall call{.variant = 0, .remote_user = QStringLiteral("bob"),
+                            .local_user = QStringLiteral("kim"), .host = QStringLiteral("unixhost"),
+                            .tty = QString(), .remote_address = 0, .initiator = true};
+        for (int i = 0; i < 3; ++i)
+            icon->open_talk_window(call);
+        QCOMPARE(talk_windows.size(), std::size_t{3});
+        talk_windows[0]->myedit()->setPlainText(QStringLiteral("typed here"));
+        const QByteArray came("came from bob\n");
+        talk_windows[2]->show_received(came.constData(), static_cast<int>(came.size()));
+        talk_windows[2]->hisedit()->flush_received();
+        boxes->answers.push_back(answer);
+        for (int i = 0; i < paths_given; ++i)
+            boxes->save_answers.push_back(dir->filePath(QStringLiteral("chat%1.txt").arg(i)));
+
+        icon->run_command(ID_CLOSE);
+        QCOMPARE(boxes->boxes.size(), std::size_t{1});
+        QCOMPARE(boxes->boxes[0].text, QStringLiteral("Closing Zandrik ends 2 conversations."));
+        QCOMPARE(boxes->boxes[0].style & 0xFu, MB_SAVEALLCLOSECANCEL);
+        QCOMPARE(main_icon == nullptr, closes);
+        QCOMPARE(talk_windows.empty(), closes);
+        if (!closes)
+            QCOMPARE(talk_windows.size(), std::size_t{3});
+        int written = 0;
+        for (int i = 0; i < 2; ++i)
+            written += QFile::exists(dir->filePath(QStringLiteral("chat%1.txt").arg(i))) ? 1 : 0;
+        QCOMPARE(written, files_written);
+    }
+
+    // Nothing to lose closes at once; a session end or a signal (WM_CLOSE)
+    // never asks, even with unsaved text.
+    void close_asks_nothing_when_nothing_would_be_lost() {
+        start_icon();
+        QVERIFY(icon->ready());
+        dns->stay_silent("unixhost");
+        const TalkCall call{.variant = 0, .remote_user = QStringLiteral("bob"),
+                            .local_user = QStringLiteral("kim"), .host = QStringLiteral("unixhost"),
+                            .tty = QString(), .remote_address = 0, .initiator = true};
+        icon->open_talk_window(call);
+        icon->run_command(ID_CLOSE);
+        QVERIFY(boxes->boxes.empty());
+        QVERIFY(main_icon == nullptr);
+        QTRY_VERIFY(icon.isNull());
+
+        start_icon();
+        QVERIFY(icon->ready());
+        icon->open_talk_window(call);
+        talk_windows[0]->myedit()->setPlainText(QStringLiteral("typed here"));
+        send_message(icon, WM_CLOSE, 0, 0);
+        QVERIFY(boxes->boxes.empty());
+        QVERIFY(main_icon == nullptr);
+        QVERIFY(talk_windows.empty());
     }
 };
 
