@@ -4,7 +4,8 @@
 namespace zk {
 
 QString make_version_text() {
-    // String 105 of the original resources, then the word size of this build.
+    // The release number (the About box, --version and the log show it),
+    // then the word size of this build.
     return QStringLiteral("1.26, %1-bit").arg(sizeof(void*) * 8);
 }
 

@@ -177,8 +177,8 @@ private Q_SLOTS:
                  picked.isEmpty() ? QString() : QStringLiteral("Selected directory is ") + after);
     }
 
-    // The rectangle 20,20 - 600,400 is the outer window, frame included;
-    // it used to be the client area, leaving the window larger by its frame.
+    // The rectangle 20,20 - 600,400 is the outer window, frame included,
+    // not the client area (which would leave the window larger by its frame).
     void frame_rectangle_is_the_outer_window() {
         SetupPlatform platform;
         WidgetsSetupDialogs dialogs;

@@ -121,8 +121,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("state/zandrik/zandrik.log")));
     }
 
-    // /i naming a pipe used to hang in open() before any window; /dev/zero
-    // grew the program without end. Both end start-up with a box now.
+    // /i naming a pipe (an open would wait for a writer), /dev/zero (a read
+    // would never end) or a file over the size limit: start-up ends at once
+    // with a box, before any window.
     void a_settings_file_that_is_no_regular_file_ends_start_up_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("expected");
@@ -299,7 +300,8 @@ private Q_SLOTS:
     }
 
     // A valid target may exceed 254 characters (a host name alone may have
-    // 253); it used to be reported delivered and then cut.
+    // 253): the running instance gets it whole, not cut after being reported
+    // delivered.
     void a_long_handed_over_target_arrives_whole() {
         TalkApp app;
         QVERIFY(app.init_instance({}));
