@@ -4,6 +4,7 @@
 // crash leaves the old entry or the new one, never half of one.
 #include "autostart_entry.h"
 
+#include "platform/regular_file.h"
 #include "platform/xdg_paths.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ bool AutostartEntry::enable() {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray text = entry_text(program_).toUtf8();
-    return file.write(text) == text.size() && file.commit();
+    return commit_whole(file, text);
 }
 
 bool AutostartEntry::disable() {

@@ -119,7 +119,7 @@ bool MissedCalls::save() const {
                 encoded(call.host) + '\t' + encoded(call.callee) + '\n';
     }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !commit_whole(file, text)) {
         log_message(LOG_ALWAYS, "Can't write the missed calls to %s", path_.toUtf8().constData());
         return false;
     }

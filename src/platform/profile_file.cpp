@@ -188,11 +188,7 @@ bool save_file(const QString& path, const QByteArray& data) {
         return false;
     if (existed)
         file.setPermissions(permissions);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return commit_whole(file, data);
 }
 
 } // namespace

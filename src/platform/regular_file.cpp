@@ -3,6 +3,7 @@
 #include "regular_file.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -59,6 +60,31 @@ FileRead read_regular_file(const QString& path, qint64 limit, QByteArray& data) 
     if (result == FileRead::Done)
         data = buffer;
     return result;
+}
+
+bool commit_whole(QSaveFile& file, const QByteArray& data, QString* why) {
+    const auto fail = [&] {
+        if (why)
+            *why = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    qint64 done = 0;
+    while (done < data.size()) {
+        // A short write sets no error; writing the rest brings it.
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return fail();
+        done += n;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail();
+    if (!file.commit()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace zk

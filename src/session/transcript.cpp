@@ -2,6 +2,7 @@
 #include "transcript.h"
 
 #include "platform/printable_text.h"
+#include "platform/regular_file.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -67,13 +68,7 @@ bool Transcript::save(const QString& path, const QString& mine, const QString& t
         error = file.errorString();
         return false;
     }
-    const QByteArray bytes = text(mine, theirs).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return commit_whole(file, text(mine, theirs).toUtf8(), &error);
 }
 
 } // namespace zk

@@ -2,6 +2,8 @@
 // only the one line they concern.
 #include "platform/profile_file.h"
 
+#include "support/small_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -200,6 +202,27 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", "");
         QCOMPARE(profile_directory(), QDir::homePath() + QStringLiteral("/.config/zandrik"));
         qputenv("XDG_CONFIG_HOME", old);
+    }
+
+    // On a full disk a write fails and the settings stay as they were: no
+    // cut or empty file takes the place of the old one.
+    void a_full_disk_keeps_the_old_file() {
+        const auto outcome = zk::test::SmallDisk::run(0, [&](const QString& folder) {
+            const QString ini = QDir(folder).filePath(QStringLiteral("zandrik.ini"));
+            if (!write_profile_string(QStringLiteral("Zandrik"), QStringLiteral("ring-timeout"),
+                                      QStringLiteral("30"), ini))
+                return QByteArray("the first write failed");
+            QFile fill(QDir(folder).filePath(QStringLiteral("more filler")));
+            if (fill.open(QIODevice::WriteOnly))
+                fill.write(QByteArray(128 * 1024, 'f')); // takes all there is
+            fill.close();
+            const bool written = write_profile_string(
+                QStringLiteral("Zandrik"), QStringLiteral("hotlist"), QString(2000, u'h'), ini);
+            return QByteArray(written ? "written: " : "refused: ") + read_bytes(ini);
+        });
+        if (!outcome)
+            QSKIP("no mount namespace here (needs root)");
+        QCOMPARE(*outcome, QByteArray("refused: [Zandrik]\nring-timeout=30\n"));
     }
 
     void keeps_permissions() {

@@ -2,6 +2,8 @@
 // as UTF-8, the file name it offers, and a file written whole or not at all.
 #include "session/transcript.h"
 
+#include "support/small_disk.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,37 @@ private Q_SLOTS:
         const QString text = transcript.text(QString(), QString());
         QCOMPARE(text.split(u'\n').count(QStringLiteral("=== kim (here) ===")), 1);
         QVERIFY(text.contains(QStringLiteral("eve\\n=== kim (here) ===@x")));
+    }
+
+    // A full disk says the system's reason, whether the disk fills during
+    // the writing or was full before it, and leaves no file behind.
+    void a_full_disk_says_so_data() {
+        QTest::addColumn<int>("filler");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("fills while writing") << 0 << 200'000 << QByteArray("No space left on device");
+        QTest::newRow("full before") // the filler takes all there is
+            << 128 * 1024 << 100 << QByteArray("No space left on device");
+        QTest::newRow("room enough") << 0 << 100 << QByteArray("saved, whole");
+    }
+    void a_full_disk_says_so() {
+        QFETCH(int, filler);
+        QFETCH(int, text);
+        QFETCH(QByteArray, said);
+        const Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice@orbit"), start);
+        const QString mine(text, u'x');
+        const auto outcome = zk::test::SmallDisk::run(filler, [&](const QString& folder) {
+            const QString path = QDir(folder).filePath(QStringLiteral("chat.txt"));
+            QString error;
+            if (!transcript.save(path, mine, QString(), error))
+                return error.toUtf8() + (QFile::exists(path) ? " (a file was left)" : "");
+            return QByteArray(read_all(path) == transcript.text(mine, QString()).toUtf8()
+                                  ? "saved, whole"
+                                  : "saved, cut");
+        });
+        if (!outcome)
+            QSKIP("no mount namespace here (needs root)");
+        QCOMPARE(*outcome, said);
     }
 
     void the_offered_name_is_a_plain_file_name_data() {
