@@ -112,6 +112,11 @@ def main():
                    # always has one. Keys go through the compose input
                    # method instead.
                    QT_IM_MODULE="compose",
+                   # Under AddressSanitizer: Qt's Wayland plugin and the EGL
+                   # driver it loads leave allocations at exit that are not
+                   # the program's; the offscreen tests check the program's own.
+                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                       "detect_leaks=0"])),
                    XDG_CONFIG_HOME=os.path.join(temp, "config"),
                    XDG_STATE_HOME=os.path.join(temp, "state"))
         folder = os.path.join(temp, "program")
