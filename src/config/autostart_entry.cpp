@@ -1,9 +1,11 @@
-// The autostart entry follows the desktop entry rules: the program path is
-// quoted in Exec so a path with blanks, quotes or percent signs still
-// names that one program. The entry is written through a save file, so a
-// crash leaves the old entry or the new one, never half of one.
+// The autostart entry follows the desktop entry rules: the program path and
+// the settings file are quoted in Exec so a path with blanks, quotes or
+// percent signs still names that one file. The entry is written through a
+// save file, so a crash leaves the old entry or the new one, never half of one.
 #include "autostart_entry.h"
 
+#include "config/settings.h"
+#include "platform/profile_file.h"
 #include "platform/regular_file.h"
 #include "platform/xdg_paths.h"
 
@@ -47,19 +49,41 @@ bool switched_off(const QString& text) {
     return false;
 }
 
+// The value of the entry's Exec key, or nullopt.
+std::optional<QString> exec_value(const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("Exec=")))
+            return line.mid(5);
+    return std::nullopt;
+}
+
+// The settings file a program's arguments start: the one after "/i", or
+// the default one.
+QString started_settings_file(const QStringList& arguments) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i].compare(QStringLiteral("/i"), Qt::CaseInsensitive) == 0)
+            return QFileInfo(complete_profile_path(arguments[i + 1])).absoluteFilePath();
+    return QFileInfo(complete_profile_path(QStringLiteral("zandrik.ini"))).absoluteFilePath();
+}
+
 } // namespace
 
-AutostartEntry::AutostartEntry(QString folder, QString program)
+AutostartEntry::AutostartEntry(QString folder, QString program, QString settings_file)
     : path_(QDir(folder).filePath(entry_name)), program_(std::move(program)) {
     if (program_.isEmpty() && QCoreApplication::instance())
         program_ = QCoreApplication::applicationFilePath();
+    // Absolute: the session starts the program in another folder.
+    settings_file_ = QFileInfo(complete_profile_path(settings_file.isEmpty() ? ini_file
+                                                                             : settings_file))
+                         .absoluteFilePath();
 }
 
 QString AutostartEntry::default_folder() {
     return config_home() + QStringLiteral("/autostart");
 }
 
-QString AutostartEntry::entry_text(const QString& program) {
+QString AutostartEntry::entry_text(const QString& program, const QString& settings_file) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Zandrik\n"
@@ -68,27 +92,94 @@ QString AutostartEntry::entry_text(const QString& program) {
                           "Icon=zandrik\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(quoted_exec_argument(program));
+        .arg(quoted_exec_argument(program) + QStringLiteral(" /i ") +
+             quoted_exec_argument(settings_file));
+}
+
+std::optional<QStringList> AutostartEntry::exec_arguments(const QString& value) {
+    // The file's own escapes first.
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            text += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        if (next == u's')
+            text += u' ';
+        else if (next == u'n')
+            text += u'\n';
+        else if (next == u't')
+            text += u'\t';
+        else if (next == u'r')
+            text += u'\r';
+        else
+            text += next; // "\\" and "\;"
+    }
+    // Then the Exec key's quoting.
+    QStringList arguments;
+    QString current;
+    bool in_argument = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            in_argument = true;
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    return std::nullopt; // no closing quote
+                if (text[i] == u'"')
+                    break;
+                // \" \` \$ \\ and %% each stand for their second character.
+                const bool pair = i + 1 < text.size() &&
+                                  (text[i] == u'\\' || (text[i] == u'%' && text[i + 1] == u'%'));
+                if (pair)
+                    ++i;
+                current += text[i];
+            }
+        } else if (c == u' ' || c == u'\t') {
+            if (in_argument)
+                arguments << current;
+            current.clear();
+            in_argument = false;
+        } else if (c == u'%' && i + 1 < text.size() && text[i + 1] == u'%') {
+            current += u'%';
+            in_argument = true;
+            ++i;
+        } else {
+            current += c;
+            in_argument = true;
+        }
+    }
+    if (in_argument)
+        arguments << current;
+    return arguments;
 }
 
 bool AutostartEntry::enabled() const {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return !switched_off(QString::fromUtf8(file.read(64 * 1024)));
+    const QString text = QString::fromUtf8(file.read(64 * 1024));
+    if (switched_off(text))
+        return false;
+    const std::optional<QString> exec = exec_value(text);
+    const std::optional<QStringList> arguments = exec ? exec_arguments(*exec) : std::nullopt;
+    return arguments && !arguments->isEmpty() && started_settings_file(*arguments) == settings_file_;
 }
 
 bool AutostartEntry::enable() {
     // A line break or other control character cannot stand in the entry.
-    for (const QChar c : std::as_const(program_))
-        if (c.category() == QChar::Other_Control)
-            return false;
+    for (const QString* value : {&program_, &settings_file_})
+        for (const QChar c : *value)
+            if (c.category() == QChar::Other_Control)
+                return false;
     if (program_.isEmpty() || !QDir().mkpath(QFileInfo(path_).absolutePath()))
         return false;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = entry_text(program_).toUtf8();
+    const QByteArray text = entry_text(program_, settings_file_).toUtf8();
     return commit_whole(file, text);
 }
 

@@ -1,7 +1,9 @@
-// The autostart entry: written whole with the program quoted in Exec (the
-// desktop's own validator accepts it), read back as on, removed again,
-// and a folder that cannot be made is a failure, not a silent success.
+// The autostart entry: written whole with the program and the settings
+// file quoted in Exec (the desktop's own validator accepts it), read back
+// as on only while it starts this settings file, removed again, and a
+// folder that cannot be made is a failure, not a silent success.
 #include "config/autostart_entry.h"
+#include "platform/profile_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +47,8 @@ private Q_SLOTS:
     void enable_writes_an_entry_and_disable_removes_it() {
         QTemporaryDir config;
         const QString folder = config.path() + QStringLiteral("/autostart");
-        AutostartEntry entry(folder, QStringLiteral("/usr/bin/zndrk32"));
+        AutostartEntry entry(folder, QStringLiteral("/usr/bin/zndrk32"),
+                             QStringLiteral("/home/kim/.config/zandrik/zandrik.ini"));
         QVERIFY(!entry.enabled());
         QVERIFY(entry.enable()); // the folder is made
         QVERIFY(entry.enabled());
@@ -54,7 +57,8 @@ private Q_SLOTS:
                                       "Type=Application\n"
                                       "Name=Zandrik\n"
                                       "Comment=Answer talk requests from the start of the session\n"
-                                      "Exec=\"/usr/bin/zndrk32\"\n"
+                                      "Exec=\"/usr/bin/zndrk32\" /i "
+                                      "\"/home/kim/.config/zandrik/zandrik.ini\"\n"
                                       "Icon=zandrik\n"
                                       "Terminal=false\n"
                                       "X-GNOME-Autostart-enabled=true\n"));
@@ -68,9 +72,11 @@ private Q_SLOTS:
         QVERIFY(entry.disable()); // nothing left to remove is fine
     }
 
-    void the_program_path_is_quoted_for_exec_data() {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("exec");
+    // Each path is one Exec argument however it is spelled: the quoting is
+    // the desktop entry rules', and reading it back gives the same paths.
+    void the_paths_are_quoted_for_exec_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("quoted");
         QTest::newRow("plain") << QStringLiteral("/opt/zk/bin/zndrk32")
                                << QStringLiteral("\"/opt/zk/bin/zndrk32\"");
         QTest::newRow("blank") << QStringLiteral("/home/a b/zndrk32")
@@ -84,13 +90,18 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII") << QStringLiteral("/home/jürgen/zndrk32")
                                    << QStringLiteral("\"/home/jürgen/zndrk32\"");
     }
-    void the_program_path_is_quoted_for_exec() {
-        QFETCH(QString, program);
-        QFETCH(QString, exec);
-        QCOMPARE(exec_line(AutostartEntry::entry_text(program)), exec);
+    void the_paths_are_quoted_for_exec() {
+        QFETCH(QString, path);
+        QFETCH(QString, quoted);
+        const QString settings_file = path + QStringLiteral(".ini");
+        const QString exec = exec_line(AutostartEntry::entry_text(path, settings_file));
+        QCOMPARE(exec, quoted + QStringLiteral(" /i ") + quoted.chopped(1) + QStringLiteral(".ini\""));
+        QCOMPARE(AutostartEntry::exec_arguments(exec),
+                 std::optional<QStringList>({path, QStringLiteral("/i"), settings_file}));
         QTemporaryDir config;
-        AutostartEntry entry(config.path(), program);
+        AutostartEntry entry(config.path(), path, settings_file);
         QVERIFY(entry.enable());
+        QVERIFY(entry.enabled());
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed (scripts/install-deps.sh)");
@@ -99,6 +110,46 @@ private Q_SLOTS:
         QVERIFY(validate.waitForFinished(30000));
         const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
         QVERIFY2(validate.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
+    }
+
+    // The option is on only while the entry starts the settings file in
+    // use: another file's entry, or one without "/i" for a file that is
+    // not the default one, reads as off (and turning it on writes ours).
+    void the_entry_is_on_only_for_its_settings_file_data() {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("settings_file");
+        QTest::addColumn<bool>("on");
+        const QString home = QStringLiteral("/home/kim/.config/zandrik/");
+        QTest::newRow("this file") << QStringLiteral("zndrk32 /i \"%1work.ini\"").arg(home)
+                                   << home + QStringLiteral("work.ini") << true;
+        QTest::newRow("another file") << QStringLiteral("zndrk32 /i \"%1home.ini\"").arg(home)
+                                      << home + QStringLiteral("work.ini") << false;
+        QTest::newRow("a bare name of its folder") << QStringLiteral("zndrk32 /I work.ini")
+                                                   << QStringLiteral("PROFILE/work.ini") << true;
+        QTest::newRow("no /i, the default file") << QStringLiteral("zndrk32")
+                                                 << QStringLiteral("PROFILE/zandrik.ini") << true;
+        QTest::newRow("no /i, another file") << QStringLiteral("zndrk32")
+                                             << home + QStringLiteral("work.ini") << false;
+        QTest::newRow("an unclosed quote") << QStringLiteral("zndrk32 /i \"%1work.ini").arg(home)
+                                           << home + QStringLiteral("work.ini") << false;
+    }
+    void the_entry_is_on_only_for_its_settings_file() {
+        QFETCH(QString, exec);
+        QFETCH(QString, settings_file);
+        QFETCH(bool, on);
+        QTemporaryDir config;
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        settings_file.replace(QStringLiteral("PROFILE"), profile_directory());
+        AutostartEntry entry(config.path(), QStringLiteral("/usr/bin/zndrk32"), settings_file);
+        QFile file(entry.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=" + exec.toUtf8() + "\n");
+        file.close();
+        QCOMPARE(entry.enabled(), on);
+        QVERIFY(entry.enable());
+        QVERIFY(entry.enabled());
+        qputenv("XDG_CONFIG_HOME", old);
     }
 
     void an_entry_switched_off_by_hand_reads_as_off_data() {

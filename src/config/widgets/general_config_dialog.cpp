@@ -37,6 +37,8 @@ const QString normal_item = QStringLiteral("Normal");
 const QString system_modal_item = QStringLiteral("System modal");
 // The number fields are read as at most this many characters.
 constexpr int NUMBER_TEXT = 32;
+// A Yes/No value is read into this many characters.
+constexpr int VALUE_TEXT = 200;
 // Item data: what "ring_sound" becomes, and whether the user chose the file.
 constexpr int VALUE_ROLE = Qt::UserRole;
 constexpr int CHOSEN_ROLE = Qt::UserRole + 1;
@@ -104,7 +106,27 @@ GeneralConfigDialog::GeneralConfigDialog(QWidget* parent)
 
 GeneralConfigDialog::~GeneralConfigDialog() = default;
 
-void GeneralConfigDialog::lay_out() {
+namespace {
+
+// Tab enters a group of radio buttons at its checked one (the first while
+// none is checked); the arrow keys move between them.
+void enter_at_checked(const std::vector<QRadioButton*>& group) {
+    auto update = [group] {
+        QRadioButton* entry = group.front();
+        for (QRadioButton* button : group)
+            if (button->isChecked())
+                entry = button;
+        for (QRadioButton* button : group)
+            button->setFocusPolicy(button == entry ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* button : group)
+        QObject::connect(button, &QRadioButton::toggled, button, update);
+    update();
+}
+
+} // namespace
+
+QGroupBox* GeneralConfigDialog::make_announce_group() {
     auto* announce = named(new QGroupBox(QStringLiteral("Announce with:"), this), 105);
     sound_check_ = named(new QCheckBox(QStringLiteral("Sound:"), announce), sound_check_id);
     sound_list_ = named(new QComboBox(announce), sound_list_id);
@@ -115,98 +137,17 @@ void GeneralConfigDialog::lay_out() {
     popup_check_ =
         named(new QCheckBox(QStringLiteral("Pop-up dialog :"), announce), popup_check_id);
     modality_list_ = named(new QComboBox(announce), modality_list_id);
-    auto* announce_grid = new QGridLayout(announce);
-    announce_grid->addWidget(sound_check_, 0, 0);
-    announce_grid->addWidget(sound_list_, 0, 1);
+    auto* grid = new QGridLayout(announce);
+    grid->addWidget(sound_check_, 0, 0);
+    grid->addWidget(sound_list_, 0, 1);
     auto* sound_buttons = new QHBoxLayout;
     sound_buttons->addWidget(play_button_);
     sound_buttons->addWidget(choose_button_);
     sound_buttons->addStretch(1);
-    announce_grid->addLayout(sound_buttons, 1, 1);
-    announce_grid->addWidget(popup_check_, 2, 0);
-    announce_grid->addWidget(modality_list_, 2, 1);
-    announce_grid->setColumnStretch(1, 1);
-
-    auto* requests = named(new QGroupBox(QStringLiteral("Process requests for:"), this), 104);
-    local_only_ = named(new QRadioButton(QStringLiteral("Local users only"), requests),
-                        local_only_id);
-    anyone_ = named(new QRadioButton(QStringLiteral("Anyone"), requests), anyone_id);
-    auto* requests_column = new QVBoxLayout(requests);
-    requests_column->addWidget(local_only_);
-    requests_column->addWidget(anyone_);
-
-    auto* wrap = named(new QGroupBox(QStringLiteral("Default auto-wrap:"), this), 117);
-    wrap_edit_ = named(new QLineEdit(wrap), wrap_edit_id);
-    wrap_edit_->setMaxLength(NUMBER_TEXT);
-    wrap_edit_->setMaximumWidth(wrap_edit_->fontMetrics().averageCharWidth() * 8);
-    auto* wrap_row = new QHBoxLayout(wrap);
-    wrap_row->addWidget(wrap_edit_);
-    wrap_row->addWidget(plain_label(QStringLiteral("columns (0 = OFF)"), wrap));
-    wrap_row->addStretch(1);
-
-    auto* mode = new QGroupBox(QStringLiteral("Default answer mode:"), this);
-    mode_enabled_ = named(new QRadioButton(QStringLiteral("Enabled"), mode), mode_enabled_id);
-    mode_disabled_ = named(new QRadioButton(QStringLiteral("Disabled"), mode), mode_disabled_id);
-    auto* mode_column = new QVBoxLayout(mode);
-    mode_column->addWidget(mode_enabled_);
-    mode_column->addWidget(mode_disabled_);
-
-    auto* disabled = new QGroupBox(QStringLiteral("Result on disable:"), this);
-    disabled_refuse_ =
-        named(new QRadioButton(QStringLiteral("Refuse"), disabled), disabled_refuse_id);
-    disabled_not_here_ =
-        named(new QRadioButton(QStringLiteral("Not here"), disabled), disabled_not_here_id);
-    auto* disabled_column = new QVBoxLayout(disabled);
-    disabled_column->addWidget(disabled_refuse_);
-    disabled_column->addWidget(disabled_not_here_);
-
-    auto* timeout = new QGroupBox(QStringLiteral("Ring timeout:"), this);
-    timeout_edit_ = named(new QLineEdit(timeout), timeout_edit_id);
-    timeout_edit_->setMaxLength(NUMBER_TEXT);
-    timeout_edit_->setMaximumWidth(timeout_edit_->fontMetrics().averageCharWidth() * 8);
-    action_refuse_ = named(new QRadioButton(QStringLiteral("Refuse"), timeout), action_refuse_id);
-    action_not_here_ =
-        named(new QRadioButton(QStringLiteral("Not here"), timeout), action_not_here_id);
-    auto* timeout_grid = new QGridLayout(timeout);
-    auto* timeout_row = new QHBoxLayout;
-    timeout_row->addWidget(timeout_edit_);
-    timeout_row->addWidget(plain_label(QStringLiteral("seconds (0 = never)"), timeout));
-    timeout_row->addStretch(1);
-    timeout_grid->addLayout(timeout_row, 0, 0, 1, 3);
-    timeout_grid->addWidget(plain_label(QStringLiteral("Action:"), timeout), 1, 0);
-    timeout_grid->addWidget(action_refuse_, 1, 1);
-    timeout_grid->addWidget(action_not_here_, 1, 2);
-
-    // The desktop session: started with it, and rings shown as its notifications.
-    auto* desktop = new QGroupBox(QStringLiteral("Desktop:"), this);
-    autostart_check_ = named(new QCheckBox(QStringLiteral("Start when I log in"), desktop),
-                             autostart_check_id);
-    notifications_check_ = named(
-        new QCheckBox(QStringLiteral("Show calls as desktop notifications"), desktop),
-        notifications_check_id);
-    auto* desktop_column = new QVBoxLayout(desktop);
-    desktop_column->addWidget(autostart_check_);
-    desktop_column->addWidget(notifications_check_);
-
-    auto* ok = named(new QPushButton(QStringLiteral("&OK"), this), ok_id);
-    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), cancel_id);
-    auto* help_button = named(new QPushButton(QStringLiteral("&Help"), this), help_id);
-    ok->setDefault(true);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(announce, 0, 0, 1, 2);
-    layout->addWidget(requests, 1, 0);
-    layout->addWidget(wrap, 1, 1);
-    layout->addWidget(mode, 2, 0);
-    layout->addWidget(disabled, 2, 1);
-    layout->addWidget(timeout, 3, 0, 1, 2);
-    layout->addWidget(desktop, 4, 0, 1, 2);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help_button);
-    buttons->addStretch(1);
-    layout->addLayout(buttons, 0, 2, 5, 1);
+    grid->addLayout(sound_buttons, 1, 1);
+    grid->addWidget(popup_check_, 2, 0);
+    grid->addWidget(modality_list_, 2, 1);
+    grid->setColumnStretch(1, 1);
 
     connect(sound_check_, &QCheckBox::clicked, this,
             [this] { announce_clicked(sound_check_, popup_check_); });
@@ -215,9 +156,130 @@ void GeneralConfigDialog::lay_out() {
     connect(sound_list_, &QComboBox::activated, this, [this](int index) { sound_chosen(index); });
     connect(play_button_, &QPushButton::clicked, this, [this] { play_sound(); });
     connect(choose_button_, &QPushButton::clicked, this, [this] { choose_sound(); });
+    return announce;
+}
+
+// A group of two radio buttons, one above the other.
+QGroupBox* GeneralConfigDialog::make_choice_group(const QString& title, int id,
+                                                  QRadioButton*& first, const QString& first_text,
+                                                  int first_id, QRadioButton*& second,
+                                                  const QString& second_text, int second_id) {
+    auto* group = new QGroupBox(title, this);
+    if (id != 0)
+        named(group, id);
+    first = named(new QRadioButton(first_text, group), first_id);
+    second = named(new QRadioButton(second_text, group), second_id);
+    auto* column = new QVBoxLayout(group);
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addStretch(1);
+    enter_at_checked({first, second});
+    return group;
+}
+
+// A number field with what it counts after it.
+QLineEdit* GeneralConfigDialog::make_number_field(int id, QWidget* group) {
+    auto* field = named(new QLineEdit(group), id);
+    field->setMaxLength(NUMBER_TEXT);
+    field->setMaximumWidth(field->fontMetrics().averageCharWidth() * 8);
+    return field;
+}
+
+QGroupBox* GeneralConfigDialog::make_wrap_group() {
+    auto* wrap = named(new QGroupBox(QStringLiteral("Default auto-wrap:"), this), 117);
+    wrap_edit_ = make_number_field(wrap_edit_id, wrap);
+    auto* row = new QHBoxLayout(wrap);
+    row->addWidget(wrap_edit_);
+    row->addWidget(plain_label(QStringLiteral("columns (0 = OFF)"), wrap));
+    row->addStretch(1);
+    return wrap;
+}
+
+QGroupBox* GeneralConfigDialog::make_timeout_group() {
+    auto* timeout = new QGroupBox(QStringLiteral("Ring timeout:"), this);
+    timeout_edit_ = make_number_field(timeout_edit_id, timeout);
+    action_refuse_ = named(new QRadioButton(QStringLiteral("Refuse"), timeout), action_refuse_id);
+    action_not_here_ =
+        named(new QRadioButton(QStringLiteral("Not here"), timeout), action_not_here_id);
+    auto* grid = new QGridLayout(timeout);
+    auto* row = new QHBoxLayout;
+    row->addWidget(timeout_edit_);
+    row->addWidget(plain_label(QStringLiteral("seconds (0 = never)"), timeout));
+    row->addStretch(1);
+    grid->addLayout(row, 0, 0, 1, 3);
+    grid->addWidget(plain_label(QStringLiteral("Action:"), timeout), 1, 0);
+    grid->addWidget(action_refuse_, 1, 1);
+    grid->addWidget(action_not_here_, 1, 2);
+    enter_at_checked({action_refuse_, action_not_here_});
+    return timeout;
+}
+
+// The desktop session: started with it, rings shown as its notifications,
+// and the notification area as the program's only home.
+QGroupBox* GeneralConfigDialog::make_desktop_group() {
+    auto* desktop = new QGroupBox(QStringLiteral("Desktop:"), this);
+    autostart_check_ = named(new QCheckBox(QStringLiteral("Start when I log in"), desktop),
+                             autostart_check_id);
+    notifications_check_ = named(
+        new QCheckBox(QStringLiteral("Show calls as desktop notifications"), desktop),
+        notifications_check_id);
+    tray_only_check_ = named(
+        new QCheckBox(QStringLiteral("Only an icon in the notification area (from the next start)"),
+                      desktop),
+        tray_only_check_id);
+    auto* column = new QVBoxLayout(desktop);
+    column->addWidget(autostart_check_);
+    column->addWidget(notifications_check_);
+    column->addWidget(tray_only_check_);
+    return desktop;
+}
+
+QLayout* GeneralConfigDialog::make_buttons() {
+    auto* ok = named(new QPushButton(QStringLiteral("&OK"), this), ok_id);
+    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), cancel_id);
+    auto* help_button = named(new QPushButton(QStringLiteral("&Help"), this), help_id);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &GeneralConfigDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &GeneralConfigDialog::reject);
     connect(help_button, &QPushButton::clicked, this, [this] { show_help(); });
+    auto* column = new QVBoxLayout;
+    column->addWidget(ok);
+    column->addWidget(cancel);
+    column->addWidget(help_button);
+    column->addStretch(1);
+    return column;
+}
+
+// Three columns, the buttons at the top of the third and a group under
+// them, so the dialog fits a small screen (1280 x 1024 at 192 dots per inch).
+void GeneralConfigDialog::lay_out() {
+    QGroupBox* announce = make_announce_group();
+    QGroupBox* requests = make_choice_group(
+        QStringLiteral("Process requests for:"), 104, local_only_,
+        QStringLiteral("Local users only"), local_only_id, anyone_, QStringLiteral("Anyone"),
+        anyone_id);
+    QGroupBox* mode = make_choice_group(QStringLiteral("Default answer mode:"), 0, mode_enabled_,
+                                        QStringLiteral("Enabled"), mode_enabled_id,
+                                        mode_disabled_, QStringLiteral("Disabled"),
+                                        mode_disabled_id);
+    QGroupBox* disabled = make_choice_group(QStringLiteral("Result on disable:"), 0,
+                                            disabled_refuse_, QStringLiteral("Refuse"),
+                                            disabled_refuse_id, disabled_not_here_,
+                                            QStringLiteral("Not here"), disabled_not_here_id);
+    QGroupBox* wrap = make_wrap_group();
+    QGroupBox* timeout = make_timeout_group();
+    QGroupBox* desktop = make_desktop_group();
+    QLayout* buttons = make_buttons();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(announce, 0, 0, 1, 2);
+    layout->addLayout(buttons, 0, 2);
+    layout->addWidget(requests, 1, 0);
+    layout->addWidget(mode, 1, 1);
+    layout->addWidget(disabled, 1, 2);
+    layout->addWidget(wrap, 2, 0);
+    layout->addWidget(timeout, 2, 1, 1, 2);
+    layout->addWidget(desktop, 3, 0, 1, 3);
 }
 
 void GeneralConfigDialog::initialise() {
@@ -255,6 +317,10 @@ void GeneralConfigDialog::initialise() {
     autostart_was_on_ = AutostartEntry().enabled();
     autostart_check_->setChecked(autostart_was_on_);
     notifications_check_->setChecked(settings.desktop_notifications);
+    // Read at start-up only, so the file's value is what the next start does.
+    tray_only_was_on_ = is_yes(get_profile_string(settings_section, QStringLiteral("tray_only"),
+                                                  QStringLiteral("no"), VALUE_TEXT, ini_file));
+    tray_only_check_->setChecked(tray_only_was_on_);
 }
 
 // The sound in use first (unless it is the beep), the program's own
@@ -393,6 +459,9 @@ void GeneralConfigDialog::accept() {
                  modality_list_->currentText() == system_modal_item);
     if (notifications_check_->isChecked() != settings.desktop_notifications)
         write_yes_no(SettingKey::DesktopNotifications, notifications_check_->isChecked());
+    if (tray_only_check_->isChecked() != tray_only_was_on_)
+        write_setting(QStringLiteral("tray_only"),
+                      tray_only_check_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
     // The autostart entry is the setting itself: written or removed only when changed.
     const bool autostart_on = autostart_check_->isChecked();
     if (autostart_on != autostart_was_on_) {

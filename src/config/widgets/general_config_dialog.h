@@ -14,6 +14,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +46,7 @@ public:
     static constexpr int help_id = 1004;
     static constexpr int autostart_check_id = 3001;
     static constexpr int notifications_check_id = 3002;
+    static constexpr int tray_only_check_id = 3003;
 
     // The ring sound's list text for the system beep.
     static inline const QString system_beep_item = QStringLiteral("<System beep>");
@@ -63,7 +66,17 @@ public Q_SLOTS:
     void accept() override;
 
 private:
+    // The dialog's parts: each group makes its controls and connects them.
     void lay_out();
+    QGroupBox* make_announce_group();
+    QGroupBox* make_choice_group(const QString& title, int id, QRadioButton*& first,
+                                 const QString& first_text, int first_id, QRadioButton*& second,
+                                 const QString& second_text, int second_id);
+    QLineEdit* make_number_field(int id, QWidget* group);
+    QGroupBox* make_wrap_group();
+    QGroupBox* make_timeout_group();
+    QGroupBox* make_desktop_group();
+    QLayout* make_buttons();
     void fill_sound_list();
     void initialise();
     // The announce boxes: a click never leaves both unchecked.
@@ -97,6 +110,8 @@ private:
     QRadioButton* action_not_here_ = nullptr;
     QCheckBox* autostart_check_ = nullptr;
     QCheckBox* notifications_check_ = nullptr;
+    QCheckBox* tray_only_check_ = nullptr;
+    bool tray_only_was_on_ = false;
     bool autostart_was_on_ = false;
 };
 

@@ -4,6 +4,7 @@
 // settings file compared before and after), Cancel writing nothing.
 #include "config/local_user_list.h"
 #include "config/settings.h"
+#include "config/autostart_entry.h"
 #include "config/widgets/general_config_dialog.h"
 #include "platform/help.h"
 #include "platform/log.h"
@@ -13,7 +14,9 @@
 #include "support/wave_files.h"
 #include "testing/message_box_recorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -175,8 +178,9 @@ private Q_SLOTS:
         }
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains(
-            "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
+        // It starts this program with the settings file in use.
+        QVERIFY(file.readAll().contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() +
+                                        "\" /i \"" + ini_file.toUtf8() + "\"\n"));
         file.close();
         {
             GeneralConfigDialog dialog; // shows what is on disk
@@ -198,6 +202,84 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes.size(), size_t{1});
         QVERIFY(boxes->boxes[0].text.startsWith(
             QStringLiteral("Zandrik couldn't write the autostart entry ")));
+    }
+
+    // An entry that starts another settings file is not this file's: the
+    // tick is off, and ticking it makes the entry start this one.
+    void the_autostart_tick_follows_the_settings_file() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        const QString other = dir->filePath(QStringLiteral("other.ini"));
+        AutostartEntry(AutostartEntry::default_folder(), QString(), other).enable();
+        GeneralConfigDialog dialog;
+        auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::autostart_check_id);
+        QVERIFY(!box->isChecked());
+        box->click();
+        control<QPushButton>(&dialog, 102)->click();
+        QVERIFY(AutostartEntry().enabled());
+        QVERIFY(!AutostartEntry(AutostartEntry::default_folder(), QString(), other).enabled());
+    }
+
+    // "tray_only" is shown as the file holds it and written only when changed
+    // (it is read at the next start).
+    void the_tray_only_box_writes_its_key_when_changed() {
+        load("[Zandrik]\nusernames=kim:\ntray_only=yes\n[Other]\n");
+        {
+            GeneralConfigDialog dialog;
+            auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::tray_only_check_id);
+            QVERIFY(box->isChecked());
+            control<QPushButton>(&dialog, 102)->click();
+        }
+        QVERIFY(ini_text().contains("tray_only=yes\n"));
+        GeneralConfigDialog dialog;
+        control<QCheckBox>(&dialog, GeneralConfigDialog::tray_only_check_id)->click();
+        control<QPushButton>(&dialog, 102)->click();
+        QVERIFY(ini_text().contains("tray_only=No\n"));
+    }
+
+    // Tab enters each group of radio buttons at its checked one, and the
+    // arrow keys move on within the group.
+    void tab_enters_each_radio_group_at_its_checked_button() {
+        load("[Zandrik]\nusernames=kim:\nanswer=all\ndefault-answer-mode=Disabled\n"
+             "disabled-response=Not here\ntimeout-action=Refuse\n[Other]\n");
+        settings.default_answer_mode = ANSWER_MODE_DISABLED;
+        GeneralConfigDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QStringList visited;
+        control<QCheckBox>(&dialog, 203)->setFocus();
+        for (int i = 0; i < 30 && visited.size() < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto* radio = qobject_cast<QRadioButton*>(QApplication::focusWidget()))
+                if (!visited.contains(radio->objectName()))
+                    visited << radio->objectName();
+        }
+        QCOMPARE(visited, QStringList({QStringLiteral("201"), QStringLiteral("1035"),
+                                       QStringLiteral("1039"), QStringLiteral("1065")}));
+        // The arrow keys move to the other button and check it; Tab then enters there.
+        auto* refuse = control<QRadioButton>(&dialog, 1065);
+        refuse->setFocus();
+        QTest::keyClick(refuse, Qt::Key_Right);
+        QVERIFY(control<QRadioButton>(&dialog, 1066)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), control<QRadioButton>(&dialog, 1066));
+        QCOMPARE(refuse->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // The whole dialog fits the screen's free area, the 1280 x 1024 screen
+    // at scale factor 2 included (the suite runs this file there too).
+    void the_dialog_fits_on_the_screen() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        GeneralConfigDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect area = dialog.screen()->availableGeometry();
+        QVERIFY2(area.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(dialog.frameGeometry().width())
+                                .arg(dialog.frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+        // Nothing is squeezed below what it needs.
+        QVERIFY(dialog.size().expandedTo(dialog.minimumSizeHint()) == dialog.size());
     }
 
     void the_notification_box_writes_its_key_when_changed() {
