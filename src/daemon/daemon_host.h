@@ -26,6 +26,13 @@ public:
     virtual void enable_answer_command(bool enabled) = 0;
     // Opens a talk window for call (the answering side, for an accepted ring).
     virtual void open_talk_window(const TalkCall& call) = 0;
+    // A new call from the very party a talk window of ours is ringing (a
+    // crossing call): true when that window takes it, looking up the
+    // caller's invitation and connecting, so it is not rung.
+    virtual bool take_crossing_call(const TalkCall& call) {
+        static_cast<void>(call);
+        return false;
+    }
     // Asks for the program to close through its normal close path.
     virtual void post_close() = 0;
     // A ring ended unanswered (it timed out, or the caller gave up).

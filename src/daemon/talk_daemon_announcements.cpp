@@ -128,6 +128,21 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
         log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
         return ANSWER_LATER;
     }
+    if (caller == source &&
+        host_.take_crossing_call({.variant = request.variant,
+                                  .remote_user = QString::fromUtf8(request.l_name.c_str()),
+                                  .local_user = QString::fromUtf8(request.r_name.c_str()),
+                                  .host = QString(),
+                                  .tty = QString(),
+                                  .remote_address = caller,
+                                  .initiator = false})) {
+        // Both parties called each other: our window connects to the
+        // caller's invitation, so nothing is filed or rung.
+        log_message(LOG_WARNINGS, "Crossing call from %s@%s: the window calling them connects",
+                    request.l_name.c_str(), dotted(caller).c_str());
+        write_be32(response->id_num(), next_invite_id());
+        return ANSWER_NOW;
+    }
     log_message(LOG_DETAILS, "...not in host_req either, resolving.");
     if (!room_for_entry(source) || !room_for_ring(source)) {
         response->answer() = FAILED;

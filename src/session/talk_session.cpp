@@ -72,6 +72,7 @@ void TalkSession::close_connection() {
     if (ctl_socket_ != INVALID_SOCKET)
         Killsocket(ctl_socket_);
     connecting_ = false;
+    crossing_ = false;
     view_.set_peer_address(QString());
     if (was_connected) {
         view_.set_connected(false);

@@ -13,7 +13,7 @@
 // (our own daemon answers SUCCESS); LOOK_UP for an invitation the other
 // party left us. Found: connect to it (only on the host called; else go on
 // as when none is found). None: listen, ANNOUNCE at the remote
-// daemon, LEAVE_INVITE at our own, re-ring every 30 s, and accept the
+// daemon after LEAVE_INVITE at our own, re-ring every 30 s, and accept the
 // other party's connection (only from the host called).
 #pragma once
 
@@ -51,6 +51,11 @@ public:
     // Cancels the look-up, kills the sockets and ends the conversation; the window then destroys
     // itself.
     void close_window();
+    // A call from the party this window rings, to this window's user, over
+    // its variant (both called each other): the window looks up the
+    // caller's invitation and connects to it. False when it is not this
+    // window's party, or the window is not ringing.
+    bool take_crossing_call(const TalkCall& call);
     // Sends one character typed in myedit; true when it should be shown locally.
     bool send_char(char32_t c);
     // Queues a paste block (already transformed for auto-wrap) and flushes what it can.
@@ -111,11 +116,14 @@ private:
     // Inviting and re-ringing (talk_session_invite.cpp).
     void start_inviting();
     void ring_party();
-    void announce_done(int result);
     void leave_invite_done(int result);
+    void announce_done(int result);
     void ring_timed_out();
     void ring_again();
     void send_delete();
+    // Sends the DELETEs of both invitations once, waiting for no answer.
+    void send_deletes_once();
+    void crossing_look_up_done(int result);
     // Accepting (talk_session_accept.cpp).
     void accept_caller();
     // Names the connection accepted or made, in the log and to the view.
@@ -155,6 +163,7 @@ private:
     int scan_ticks_ = 0;
     bool otalk_answered_ = false; // the old-talk daemon answered; new talk may still win
     bool inviting_ = false;
+    bool crossing_ = false; // looking up the invitation of a party who called us back
     bool connecting_ = false;
     int ring_count_ = 0;
     std::uint32_t local_invite_id_ = 0;

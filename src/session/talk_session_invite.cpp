@@ -36,6 +36,16 @@ void TalkSession::start_inviting() {
 void TalkSession::ring_party() {
     if (ring_count_ == 0)
         view_.show_status(QStringLiteral("Trying to connect to your party's talk daemon"));
+    // The invitation is left before the party is rung, so an answer
+    // always finds it, however soon it comes.
+    requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
+}
+
+void TalkSession::leave_invite_done(int result) {
+    // A time-out leaves the last id: the response then holds another
+    // request's answer.
+    if (result == 0)
+        local_invite_id_ = requests_.reply().id_num;
     requests_.send_request(remote_ip_, ANNOUNCE, [this](int r) { announce_done(r); });
 }
 
@@ -49,7 +59,10 @@ void TalkSession::announce_done(int result) {
     remote_invite_id_ = reply.id_num;
     const int answer = reply.answer;
     if (answer == SUCCESS) {
-        requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
+        if (ring_count_ == 0 && inviting_) {
+            set_timer(this, RING_TIMER, RING_TIMER_MS);
+            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+        }
         return;
     }
     const QString text = answer_text(answer);
@@ -60,17 +73,6 @@ void TalkSession::announce_done(int result) {
     kill_timer(this, RING_TIMER);
     send_delete();
     set_can_retry(true);
-}
-
-void TalkSession::leave_invite_done(int result) {
-    // A time-out leaves the last id: the response then holds another
-    // request's answer.
-    if (result == 0)
-        local_invite_id_ = requests_.reply().id_num;
-    if (ring_count_ == 0 && inviting_) {
-        set_timer(this, RING_TIMER, RING_TIMER_MS);
-        view_.show_status(QStringLiteral("Waiting for your party to respond..."));
-    }
 }
 
 void TalkSession::ring_timed_out() {
@@ -107,8 +109,14 @@ void TalkSession::send_delete() {
     if (ctl_socket_ != INVALID_SOCKET)
         async_select(ctl_socket_, this, 0, 0);
     Killsocket(talk_socket_);
-    // The DELETEs go once; nothing waits for their answers.
     requests_.abandon();
+    send_deletes_once();
+    Killsocket(ctl_socket_);
+    view_.commands_changed();
+}
+
+void TalkSession::send_deletes_once() {
+    // The DELETEs go once; nothing waits for their answers.
     if (requests_.has_records() && ctl_socket_ != INVALID_SOCKET) {
         CtlMsg& request = requests_.request();
         const std::uint16_t port = htons(daemon_port(request.variant()));
@@ -122,8 +130,48 @@ void TalkSession::send_delete() {
                       make_address(own_address, port)) != request.size())
             report_socket_error(QStringLiteral("send_delete (local)"), false);
     }
-    Killsocket(ctl_socket_);
+}
+
+bool TalkSession::take_crossing_call(const TalkCall& call) {
+    if (!inviting_ || crossing_ || connection_.connected() || !requests_.has_records() ||
+        call.remote_address != remote_ip_ || call.variant != requests_.request().variant() ||
+        call.remote_user.toStdString() != requests_.request().r_name ||
+        call.local_user.toStdString() != requests_.request().l_name)
+        return false;
+    log_message(LOG_WARNINGS, "%s is calling us too: looking up their invitation",
+                remote_party_.toUtf8().constData());
+    kill_timer(this, RING_TIMER);
+    requests_.abandon(); // a re-ring waiting for its answer
+    crossing_ = true;
+    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { crossing_look_up_done(r); });
+    return true;
+}
+
+void TalkSession::crossing_look_up_done(int result) {
+    crossing_ = false;
+    if (result != 0 || requests_.reply().answer != SUCCESS) {
+        // Not there (yet): ring on as before.
+        set_timer(this, RING_TIMER, RING_TIMER_MS);
+        view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+        return;
+    }
+    // Ours are withdrawn, and a fresh socket connects to theirs.
+    inviting_ = false;
+    send_deletes_once();
+    Killsocket(talk_socket_);
     view_.commands_changed();
+    const LifeWatch life = watch_life();
+    const bool opened = open_socket(talk_socket_, talk_addr_);
+    if (life.expired())
+        return;
+    if (!opened) {
+        requests_.release_records();
+        Killsocket(ctl_socket_);
+        set_can_retry(true);
+        return;
+    }
+    look_up_done(0);
 }
 
 } // namespace zk

@@ -486,6 +486,50 @@ private Q_SLOTS:
         QCOMPARE(daemon->ring_count(), size_t{1});
     }
 
+    // A new call from the party a window of ours rings: that window takes it
+    // (SUCCESS at once, nothing filed or rung); otherwise it rings as usual.
+    void a_crossing_call_goes_to_the_window_ringing_its_caller_data() {
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("ctl_addr_is_the_sender");
+        QTest::newRow("a window takes it") << true << true;
+        QTest::newRow("no window rings that party") << false << true;
+        QTest::newRow("ctl_addr names another host than the sender's") << true << false;
+    }
+    void a_crossing_call_goes_to_the_window_ringing_its_caller() {
+        QFETCH(bool, taken);
+        QFETCH(bool, ctl_addr_is_the_sender);
+        host->takes_crossing_calls = taken;
+        RequestFields fields = announcement("alice", 0);
+        if (!ctl_addr_is_the_sender)
+            fields.ctl_address = inet_addr("127.0.0.9"); // where nobody answers
+        send(fields);
+        if (!ctl_addr_is_the_sender) {
+            QVERIFY(no_answer()); // the answer went to 127.0.0.9
+            QVERIFY(host->crossing_calls.empty());
+            return;
+        }
+        if (taken) {
+            const std::optional<Answer> got = answer();
+            QVERIFY(got.has_value());
+            QCOMPARE(got->answer(), SUCCESS);
+            QVERIFY(got->id_num() != 0);
+            QCOMPARE(daemon->ring_count(), std::size_t{0});
+            QCOMPARE(daemon->live_entries(), std::size_t{0});
+            QVERIFY(presenter->calls.empty());
+        } else {
+            const std::optional<Answer> got = answer();
+            QVERIFY(got.has_value());
+            QCOMPARE(got->answer(), SUCCESS);
+            QCOMPARE(daemon->ring_count(), std::size_t{1});
+        }
+        QCOMPARE(host->crossing_calls.size(), std::size_t{1});
+        const TalkCall& call = host->crossing_calls.front();
+        QCOMPARE(call.remote_user, QStringLiteral("alice"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QCOMPARE(call.remote_address, loopback);
+        QCOMPARE(call.variant, VARIANT_NTALK);
+    }
+
     void sound_only_rings_without_a_pop_up() {
         settings.answer_flags = AF_SOUND | AF_ANYONE;
         ring();

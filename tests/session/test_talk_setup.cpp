@@ -92,6 +92,9 @@ private Q_SLOTS:
     void an_invitation_is_followed_only_to_the_called_host_data();
     void an_invitation_is_followed_only_to_the_called_host();
     void dotted_host_is_looked_up_in_reverse();
+    void a_crossing_call_is_taken_only_from_the_party_rung_data();
+    void a_crossing_call_is_taken_only_from_the_party_rung();
+    void a_crossing_call_connects_to_the_callers_invitation();
     void answering_over_old_talk_skips_the_scan();
     void close_window_cancels_the_look_up_and_every_timer();
     void close_window_while_ringing_withdraws_both_invitations();
@@ -273,7 +276,8 @@ void TestTalkSetup::calling_side_texts_in_order() {
     QCOMPARE(session.remote_party(), QStringLiteral("kim@unixhost.lab"));
     QVERIFY(session.inviting());
     // The order of requests: probes, IDENTIFY, LOOK_UP, ANNOUNCE at the
-    // remote host; LEAVE_INVITE at our own daemon, naming our listener.
+    // remote host; LEAVE_INVITE at our own daemon (before the ANNOUNCE),
+    // naming our listener.
     QStringList order;
     for (const auto& r : lab.ntalk.remote->received)
         order << QString::number(r.type());
@@ -293,6 +297,16 @@ void TestTalkSetup::ring_reannounces_and_gives_up_at_180_s() {
     SessionLab lab;
     QVERIFY(lab.ok());
     script_ringing(lab, 100, 7);
+    // Each ring finds the invitation already left at our own daemon, so the
+    // party's answer finds it however soon it comes.
+    std::vector<int> left_before;
+    auto next = std::make_shared<std::uint32_t>(100);
+    lab.ntalk.remote->on(ANNOUNCE, [&, next](const Tap::Received&) {
+        left_before.push_back(lab.ntalk.local->count(LEAVE_INVITE));
+        Tap::Reply r;
+        r.id_num = (*next)++;
+        return std::vector<Tap::Reply>{r};
+    });
     RecordingTalkView view;
     TalkSession session(view, calling());
     session.Start_Talk();
@@ -301,6 +315,7 @@ void TestTalkSetup::ring_reannounces_and_gives_up_at_180_s() {
     lab.settle();
     const auto announces = lab.ntalk.remote->of_type(ANNOUNCE);
     QCOMPARE(announces.size(), std::size_t{6});
+    QCOMPARE(left_before, std::vector<int>({1, 2, 3, 4, 5, 6}));
     const std::uint32_t ids[] = {0xFFFFFFFFu, 101, 102, 103, 104, 105};
     for (std::size_t i = 0; i < announces.size(); ++i) {
         QCOMPARE(announces[i].id_num(), ids[i]);
@@ -544,6 +559,108 @@ void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
     QCOMPARE(lab.ntalk.remote->of_type(ANNOUNCE).front().id_num(), 0xFFFFFFFFu);
 }
 
+void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung_data() {
+    QTest::addColumn<QString>("caller");    // user calling us
+    QTest::addColumn<QString>("host");      // their address
+    QTest::addColumn<QString>("callee");    // whom they call here
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("taken");
+    const QString kim = QStringLiteral("kim"), alice = QStringLiteral("alice");
+    const QString unixhost = QStringLiteral("127.0.0.2");
+    QTest::newRow("the party rung, calling us") << kim << unixhost << alice << VARIANT_NTALK << true;
+    QTest::newRow("another user of that host")
+        << QStringLiteral("lee") << unixhost << alice << VARIANT_NTALK << false;
+    QTest::newRow("the same name on another host")
+        << kim << QStringLiteral("127.0.0.3") << alice << VARIANT_NTALK << false;
+    QTest::newRow("calling another local user")
+        << kim << unixhost << QStringLiteral("bob") << VARIANT_NTALK << false;
+    QTest::newRow("over the other variant") << kim << unixhost << alice << VARIANT_OTALK << false;
+}
+
+void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung() {
+    QFETCH(QString, caller);
+    QFETCH(QString, host);
+    QFETCH(QString, callee);
+    QFETCH(int, variant);
+    QFETCH(bool, taken);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 100, 7);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    TalkCall crossing;
+    crossing.variant = VARIANT_NTALK;
+    crossing.remote_user = QStringLiteral("kim");
+    crossing.local_user = QStringLiteral("alice");
+    crossing.remote_address = remote_host_ip;
+    QVERIFY(!session.take_crossing_call(crossing)); // not ringing yet
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+    crossing = {.variant = variant,
+                .remote_user = caller,
+                .local_user = callee,
+                .host = QString(),
+                .tty = QString(),
+                .remote_address = inet_addr(qPrintable(host)),
+                .initiator = false};
+    QCOMPARE(session.take_crossing_call(crossing), taken);
+    lab.settle();
+    // Taken, it looks up the caller's invitation at once.
+    QCOMPARE(lab.ntalk.remote->count(LOOK_UP), taken ? 3 : 2);
+}
+
+void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 100, 7);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
+    QVERIFY(lab.settle_until(
+        [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); }));
+    const TalkCall crossing{.variant = VARIANT_NTALK,
+                            .remote_user = QStringLiteral("kim"),
+                            .local_user = QStringLiteral("alice"),
+                            .host = QString(),
+                            .tty = QString(),
+                            .remote_address = remote_host_ip,
+                            .initiator = false};
+    {
+        // Their invitation is not at their daemon (yet): we ring on.
+        QVERIFY(session.take_crossing_call(crossing));
+        QVERIFY(lab.settle_until(
+            [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); }));
+        QVERIFY(session.inviting());
+        lab.advance(30'000);
+        QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
+    }
+    // Now kim's invitation waits at their daemon: we connect to it.
+    StreamPeer kim;
+    QVERIFY(kim.listen_on(remote_host_ip));
+    const sockaddr_in where = kim.listen_address();
+    lab.ntalk.remote->on(LOOK_UP, [where](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = 55;
+        r.addr = where;
+        return std::vector<Tap::Reply>{r};
+    });
+    QVERIFY(session.take_crossing_call(crossing));
+    QVERIFY(kim.accept_one());
+    QCOMPARE(kim.read(3), std::string("\x08\x15\x17"));
+    QVERIFY(!session.inviting());
+    // Both our invitations are withdrawn, once each.
+    QVERIFY(lab.settle_until([&] {
+        return lab.ntalk.local->count(DELETE) == 1 && lab.ntalk.remote->count(DELETE) == 1;
+    }));
+    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 101u);
+    // No more rings.
+    lab.advance(60'000);
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
+    QVERIFY(!session.take_crossing_call(crossing));
+}
+
 void TestTalkSetup::dotted_host_is_looked_up_in_reverse() {
     {
         // The reverse look-up fails: the attempt goes on with the address.
@@ -598,6 +715,7 @@ void TestTalkSetup::answering_over_old_talk_skips_the_scan() {
     QVERIFY(lab.ok());
     lab.otalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
     lab.otalk.remote->answer(LOOK_UP, NOT_HERE);
+    lab.otalk.local->answer(LEAVE_INVITE, SUCCESS, 3);
     RecordingTalkView view;
     TalkSession session(view, answering(VARIANT_OTALK));
     session.Start_Talk();

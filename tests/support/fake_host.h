@@ -27,6 +27,13 @@ public:
     void enable_answer_command(bool enabled) override;
     void open_talk_window(const TalkCall& call) override { talk_windows.push_back(call); }
     void post_close() override { ++close_requests; }
+    // Crossing calls asked about, and whether a window of ours takes them.
+    std::vector<TalkCall> crossing_calls;
+    bool takes_crossing_calls = false;
+    bool take_crossing_call(const TalkCall& call) override {
+        crossing_calls.push_back(call);
+        return takes_crossing_calls;
+    }
     // Each missed call as "caller@host>callee".
     std::vector<QString> missed_calls;
     void record_missed_call(const QString& caller, const QString& host,

@@ -521,6 +521,13 @@ void TalkIcon::open_talk_window(const TalkCall& call) {
     new TalkWindow(call); // it lists itself in talk_windows and frees itself when closed
 }
 
+bool TalkIcon::take_crossing_call(const TalkCall& call) {
+    for (TalkWindow* window : talk_windows)
+        if (window->session().take_crossing_call(call))
+            return true;
+    return false;
+}
+
 void TalkIcon::bring_to_top(bool open_menu) {
     if (!tray_only_mode()) {
         if (isMinimized())
