@@ -8,6 +8,7 @@
 #include "protocol/talk_call.h"
 
 #include <QString>
+#include <netinet/in.h>
 
 namespace zk {
 
@@ -28,9 +29,12 @@ public:
     virtual void open_talk_window(const TalkCall& call) = 0;
     // A new call from the very party a talk window of ours is ringing (a
     // crossing call): true when that window takes it, looking up the
-    // caller's invitation and connecting, so it is not rung.
-    virtual bool take_crossing_call(const TalkCall& call) {
+    // caller's invitation and connecting, so it is not rung. listening is
+    // where the caller says it listens (a window's own announcement, when
+    // it calls this machine, names that window's socket).
+    virtual bool take_crossing_call(const TalkCall& call, const sockaddr_in& listening) {
         static_cast<void>(call);
+        static_cast<void>(listening);
         return false;
     }
     // Asks for the program to close through its normal close path.

@@ -135,7 +135,8 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
                                   .host = QString(),
                                   .tty = QString(),
                                   .remote_address = caller,
-                                  .initiator = false})) {
+                                  .initiator = false},
+                                 request.addr)) {
         // Both parties called each other: our window connects to the
         // caller's invitation, so nothing is filed or rung.
         log_message(LOG_WARNINGS, "Crossing call from %s@%s: the window calling them connects",

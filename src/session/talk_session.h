@@ -54,8 +54,9 @@ public:
     // A call from the party this window rings, to this window's user, over
     // its variant (both called each other): the window looks up the
     // caller's invitation and connects to it. False when it is not this
-    // window's party, or the window is not ringing.
-    bool take_crossing_call(const TalkCall& call);
+    // window's party, the window is not ringing, or the announcement is the
+    // window's own (listening is its socket: it called this machine).
+    bool take_crossing_call(const TalkCall& call, const sockaddr_in& listening);
     // Sends one character typed in myedit; true when it should be shown locally.
     bool send_char(char32_t c);
     // Queues a paste block (already transformed for auto-wrap) and flushes what it can.

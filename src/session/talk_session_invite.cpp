@@ -132,8 +132,11 @@ void TalkSession::send_deletes_once() {
     }
 }
 
-bool TalkSession::take_crossing_call(const TalkCall& call) {
-    if (!inviting_ || crossing_ || connection_.connected() || !requests_.has_records() ||
+bool TalkSession::take_crossing_call(const TalkCall& call, const sockaddr_in& listening) {
+    const bool own_announcement = listening.sin_addr.s_addr == talk_addr_.sin_addr.s_addr &&
+                                  listening.sin_port == talk_addr_.sin_port;
+    if (!inviting_ || crossing_ || own_announcement || connection_.connected() ||
+        !requests_.has_records() ||
         call.remote_address != remote_ip_ || call.variant != requests_.request().variant() ||
         call.remote_user.toStdString() != requests_.request().r_name ||
         call.local_user.toStdString() != requests_.request().l_name)

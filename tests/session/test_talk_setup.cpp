@@ -564,17 +564,22 @@ void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung_data() {
     QTest::addColumn<QString>("host");      // their address
     QTest::addColumn<QString>("callee");    // whom they call here
     QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("own"); // the announcement names this window's own socket
     QTest::addColumn<bool>("taken");
     const QString kim = QStringLiteral("kim"), alice = QStringLiteral("alice");
     const QString unixhost = QStringLiteral("127.0.0.2");
-    QTest::newRow("the party rung, calling us") << kim << unixhost << alice << VARIANT_NTALK << true;
+    QTest::newRow("the party rung, calling us")
+        << kim << unixhost << alice << VARIANT_NTALK << false << true;
     QTest::newRow("another user of that host")
-        << QStringLiteral("lee") << unixhost << alice << VARIANT_NTALK << false;
+        << QStringLiteral("lee") << unixhost << alice << VARIANT_NTALK << false << false;
     QTest::newRow("the same name on another host")
-        << kim << QStringLiteral("127.0.0.3") << alice << VARIANT_NTALK << false;
+        << kim << QStringLiteral("127.0.0.3") << alice << VARIANT_NTALK << false << false;
     QTest::newRow("calling another local user")
-        << kim << unixhost << QStringLiteral("bob") << VARIANT_NTALK << false;
-    QTest::newRow("over the other variant") << kim << unixhost << alice << VARIANT_OTALK << false;
+        << kim << unixhost << QStringLiteral("bob") << VARIANT_NTALK << false << false;
+    QTest::newRow("over the other variant")
+        << kim << unixhost << alice << VARIANT_OTALK << false << false;
+    QTest::newRow("the window's own announcement (it called this machine)")
+        << kim << unixhost << alice << VARIANT_NTALK << true << false;
 }
 
 void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung() {
@@ -582,18 +587,21 @@ void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung() {
     QFETCH(QString, host);
     QFETCH(QString, callee);
     QFETCH(int, variant);
+    QFETCH(bool, own);
     QFETCH(bool, taken);
     SessionLab lab;
     QVERIFY(lab.ok());
     script_ringing(lab, 100, 7);
     RecordingTalkView view;
     TalkSession session(view, calling());
+    // Where the caller listens: its own socket, not this window's.
+    const sockaddr_in elsewhere = make_address(remote_host_ip, htons(4000));
     TalkCall crossing;
     crossing.variant = VARIANT_NTALK;
     crossing.remote_user = QStringLiteral("kim");
     crossing.local_user = QStringLiteral("alice");
     crossing.remote_address = remote_host_ip;
-    QVERIFY(!session.take_crossing_call(crossing)); // not ringing yet
+    QVERIFY(!session.take_crossing_call(crossing, elsewhere)); // not ringing yet
     session.Start_Talk();
     QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
     crossing = {.variant = variant,
@@ -603,7 +611,7 @@ void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung() {
                 .tty = QString(),
                 .remote_address = inet_addr(qPrintable(host)),
                 .initiator = false};
-    QCOMPARE(session.take_crossing_call(crossing), taken);
+    QCOMPARE(session.take_crossing_call(crossing, own ? session.talk_addr() : elsewhere), taken);
     lab.settle();
     // Taken, it looks up the caller's invitation at once.
     QCOMPARE(lab.ntalk.remote->count(LOOK_UP), taken ? 3 : 2);
@@ -615,6 +623,8 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
     script_ringing(lab, 100, 7);
     RecordingTalkView view;
     TalkSession session(view, calling());
+    // Where the caller listens: its own socket, not this window's.
+    const sockaddr_in elsewhere = make_address(remote_host_ip, htons(4000));
     session.Start_Talk();
     QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
     QVERIFY(lab.settle_until(
@@ -628,7 +638,7 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
                             .initiator = false};
     {
         // Their invitation is not at their daemon (yet): we ring on.
-        QVERIFY(session.take_crossing_call(crossing));
+        QVERIFY(session.take_crossing_call(crossing, elsewhere));
         QVERIFY(lab.settle_until(
             [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); }));
         QVERIFY(session.inviting());
@@ -645,7 +655,7 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
         r.addr = where;
         return std::vector<Tap::Reply>{r};
     });
-    QVERIFY(session.take_crossing_call(crossing));
+    QVERIFY(session.take_crossing_call(crossing, elsewhere));
     QVERIFY(kim.accept_one());
     QCOMPARE(kim.read(3), std::string("\x08\x15\x17"));
     QVERIFY(!session.inviting());
@@ -658,7 +668,7 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
     // No more rings.
     lab.advance(60'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
-    QVERIFY(!session.take_crossing_call(crossing));
+    QVERIFY(!session.take_crossing_call(crossing, elsewhere));
 }
 
 void TestTalkSetup::dotted_host_is_looked_up_in_reverse() {

@@ -30,7 +30,8 @@ public:
     // Crossing calls asked about, and whether a window of ours takes them.
     std::vector<TalkCall> crossing_calls;
     bool takes_crossing_calls = false;
-    bool take_crossing_call(const TalkCall& call) override {
+    bool take_crossing_call(const TalkCall& call, const sockaddr_in& listening) override {
+        static_cast<void>(listening);
         crossing_calls.push_back(call);
         return takes_crossing_calls;
     }

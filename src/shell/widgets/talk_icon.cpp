@@ -521,9 +521,9 @@ void TalkIcon::open_talk_window(const TalkCall& call) {
     new TalkWindow(call); // it lists itself in talk_windows and frees itself when closed
 }
 
-bool TalkIcon::take_crossing_call(const TalkCall& call) {
+bool TalkIcon::take_crossing_call(const TalkCall& call, const sockaddr_in& listening) {
     for (TalkWindow* window : talk_windows)
-        if (window->session().take_crossing_call(call))
+        if (window->session().take_crossing_call(call, listening))
             return true;
     return false;
 }

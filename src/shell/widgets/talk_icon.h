@@ -75,7 +75,7 @@ public:
     void run_command(unsigned command);
     // Opens a talk window, once the icon window is ready; does nothing before.
     void open_talk_window(const TalkCall& call) override;
-    bool take_crossing_call(const TalkCall& call) override;
+    bool take_crossing_call(const TalkCall& call, const sockaddr_in& listening) override;
     // Starts the talk named on the command line, if its target parsed.
     void start_command_line_talk();
     // Takes a target handed over by a second start: parses it and talks.
