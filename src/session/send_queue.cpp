@@ -10,11 +10,13 @@ void SendQueue::queue_char(const std::string& bytes) {
     if (chunks_.empty() || chunks_.back()->kind() != SendChunk::TEXT)
         chunks_.push_back(std::make_unique<TextChunk>());
     static_cast<TextChunk&>(*chunks_.back()).append(bytes);
+    waiting_ += bytes.size();
 }
 
 void SendQueue::queue_block(std::string bytes) {
     if (bytes.empty())
         return;
+    waiting_ += bytes.size();
     chunks_.push_back(std::make_unique<BlockChunk>(std::move(bytes)));
 }
 
@@ -22,6 +24,8 @@ void SendQueue::flush(SOCKET s) {
     while (!chunks_.empty()) {
         SendChunk& first = *chunks_.front();
         const int sent = first.send(s);
+        if (sent > 0)
+            waiting_ -= static_cast<std::size_t>(sent);
         if (first.done()) {
             chunks_.pop_front();
             continue;
@@ -35,6 +39,7 @@ void SendQueue::flush(SOCKET s) {
 
 void SendQueue::clear() {
     chunks_.clear();
+    waiting_ = 0;
 }
 
 } // namespace zk

@@ -27,9 +27,12 @@ public:
 
     bool empty() const { return chunks_.empty(); }
     std::size_t chunk_count() const { return chunks_.size(); }
+    // The bytes queued and not yet sent.
+    std::size_t waiting_bytes() const { return waiting_; }
 
 private:
     std::deque<std::unique_ptr<SendChunk>> chunks_;
+    std::size_t waiting_ = 0;
 };
 
 } // namespace zk

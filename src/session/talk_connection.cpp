@@ -73,6 +73,24 @@ void TalkConnection::receive_text() {
 void TalkConnection::flush() {
     if (talk_socket_ != INVALID_SOCKET)
         send_queue_.flush(talk_socket_);
+    report_backlog();
+}
+
+void TalkConnection::report_backlog() {
+    const std::size_t waiting = send_queue_.waiting_bytes();
+    if (waiting > BACKLOG_NOTICE || (!backlog_status_.isEmpty() && waiting > 0)) {
+        const QString text =
+            QStringLiteral("%1 KiB waiting to be sent: your party is not reading")
+                .arg((waiting + 1023) / 1024);
+        if (text != backlog_status_) {
+            backlog_status_ = text;
+            view_.show_status(text);
+        }
+    } else if (!backlog_status_.isEmpty()) {
+        backlog_status_.clear();
+        if (connected_)
+            view_.show_status(QStringLiteral("Connected!!"));
+    }
 }
 
 bool TalkConnection::send_char(char32_t c) {
@@ -85,6 +103,7 @@ bool TalkConnection::send_char(char32_t c) {
         return false;
     if (!send_queue_.empty()) {
         send_queue_.queue_char(bytes);
+        report_backlog();
         return true;
     }
     const int sent = ws_send(talk_socket_, bytes.data(), static_cast<int>(bytes.size()));
@@ -101,6 +120,7 @@ bool TalkConnection::send_char(char32_t c) {
     const int error = last_socket_error();
     if (error == WSAEWOULDBLOCK) {
         send_queue_.queue_char(bytes);
+        report_backlog();
     } else if (error == WSAECONNRESET) {
         reset_();
     } else {
@@ -118,6 +138,7 @@ void TalkConnection::send_block(std::string bytes) {
 
 bool TalkConnection::end() {
     send_queue_.clear();
+    backlog_status_.clear();
     kill_timer(&owner_, INIT_TIMER);
     const bool was_connected = connected_;
     connected_ = false;

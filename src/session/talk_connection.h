@@ -6,7 +6,9 @@
 // goes out one character at a time (a character outside ASCII as its
 // UTF-8 bytes), and what the peer sends is handed to the window raw, for
 // its decoder. Data that meets a full socket waits in the send queue, and
-// everything typed after it queues behind it.
+// everything typed after it queues behind it; when more than BACKLOG_NOTICE
+// bytes wait (the peer has stopped reading), the status line says how much,
+// until the queue has drained.
 #pragma once
 
 #include "platform/message_target.h"
@@ -25,6 +27,8 @@ class TalkConnection {
 public:
     // The size of one read of conversation text.
     static constexpr int READ_SIZE = 1536;
+    // Past this many bytes waiting unsent the status line says so.
+    static constexpr std::size_t BACKLOG_NOTICE = 64 * 1024;
 
     // owner: the INIT_TIMER target; talk_socket: the window's TCP socket;
     // remote_party, remote_ip: for the log lines; reset: runs the window's
@@ -56,6 +60,9 @@ public:
     const SendQueue& send_queue() const { return send_queue_; }
 
 private:
+    // Says in the status line how much waits unsent, or that it has gone.
+    void report_backlog();
+
     MessageTarget& owner_;
     TalkView& view_;
     SOCKET& talk_socket_;
@@ -65,6 +72,8 @@ private:
     SendQueue send_queue_;
     bool edit_chars_in_ = false;
     bool connected_ = false;
+    // The backlog text last shown; empty while none is shown.
+    QString backlog_status_;
 };
 
 } // namespace zk

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void short_edit_characters_close_the_socket();
     void peer_close_before_its_edit_characters();
     void send_queue_keeps_order_behind_a_full_socket();
+    void a_peer_that_stops_reading_is_shown();
     void peer_close_ends_the_conversation();
     void close_connection_closes_the_stream();
     void try_again_reaches_a_new_conversation();
@@ -206,6 +207,45 @@ void TestTalkConnection::send_queue_keeps_order_behind_a_full_socket() {
     QVERIFY(c.session->send_char(U'z'));
     QVERIFY(c.session->connection().send_queue().empty());
     QCOMPARE(c.peer.read(1), std::string("z"));
+}
+
+// More than 64 KiB waiting unsent (the peer has stopped reading): the
+// status line says how much waits, and says it no more once it has drained.
+void TestTalkConnection::a_peer_that_stops_reading_is_shown() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    const auto waiting = [&] { return c.session->connection().send_queue().waiting_bytes(); };
+    // Pastes of 10 KiB, the most a paste takes, until the sockets are full
+    // and the queue holds 64 KiB; nothing is said up to there.
+    const std::string paste(10 * 1024, 'p');
+    std::size_t pasted = 0;
+    while (waiting() + paste.size() <= 64 * 1024 && pasted < (64u << 20)) {
+        c.session->send_block(paste);
+        pasted += paste.size();
+    }
+    QVERIFY(waiting() > 0 && waiting() <= 64 * 1024);
+    QCOMPARE(c.view.status, QStringLiteral("Connected!!"));
+    c.session->send_block(paste);
+    pasted += paste.size();
+    QVERIFY(waiting() > 64 * 1024);
+    const QString shown = QStringLiteral("%1 KiB waiting to be sent: your party is not reading")
+                              .arg((waiting() + 1023) / 1024);
+    QCOMPARE(c.view.status, shown);
+    // Typing behind it keeps the count up to date.
+    for (int i = 0; i < 2048; ++i)
+        QVERIFY(c.session->send_char(U'k'));
+    QCOMPARE(c.view.status, QStringLiteral("%1 KiB waiting to be sent: your party is not reading")
+                                .arg((waiting() + 1023) / 1024));
+    // The peer reads it all: the notice goes.
+    QCOMPARE(c.peer.read(pasted + 2048, 3000).size(), pasted + 2048);
+    QVERIFY(lab.settle_until([&] { return waiting() == 0; }));
+    QCOMPARE(c.view.status, QStringLiteral("Connected!!"));
+    const qsizetype notices = c.view.statuses.filter(QStringLiteral("waiting to be sent")).size();
+    QVERIFY(c.session->send_char(U'z'));
+    QCOMPARE(c.peer.read(1), std::string("z"));
+    QCOMPARE(c.view.statuses.filter(QStringLiteral("waiting to be sent")).size(), notices);
 }
 
 void TestTalkConnection::peer_close_ends_the_conversation() {
