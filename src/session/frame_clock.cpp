@@ -3,6 +3,7 @@
 #include "session/frame_clock.h"
 
 #include "platform/timer_service.h"
+#include "platform/window_messages.h"
 
 #include <algorithm>
 
@@ -27,8 +28,10 @@ void FrameClock::request(Client& client) {
         // the next frame waits for its tick.
         start_frames(service.monotonic_ms());
         const std::int64_t start = service.monotonic_us();
-        client.apply_frame();
+        const bool more = client.apply_frame();
         note_work(service.monotonic_us() - start);
+        if (more)
+            waiting_.push_back(&client);
         return;
     }
     waiting_.push_back(&client);
@@ -46,7 +49,31 @@ void FrameClock::start_frames(std::int64_t now) {
     due_ms_ = now + frame_ms_;
 }
 
-LRESULT FrameClock::handle_message(unsigned, WPARAM, LPARAM) { return 0; }
+LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
+    if (message != WM_FRAME_CONTINUE)
+        return 0;
+    continuing_ = false;
+    note_work(serve());
+    return 0;
+}
+
+std::int64_t FrameClock::serve() {
+    TimerService& service = timer_service();
+    const std::int64_t start = service.monotonic_us();
+    std::int64_t spent = 0;
+    while (!waiting_.empty() && spent < BUDGET_US) {
+        Client* client = waiting_.front();
+        waiting_.pop_front();
+        if (client->apply_frame())
+            waiting_.push_back(client); // the rest of it after the others
+        spent = service.monotonic_us() - start;
+    }
+    if (!waiting_.empty() && !continuing_) {
+        continuing_ = true;
+        post_message(this, WM_FRAME_CONTINUE, 0, 0);
+    }
+    return spent;
+}
 
 void FrameClock::handle_timer(unsigned timer_id) {
     // A tick of a timer service no longer installed (a test's) is not ours.
@@ -59,25 +86,19 @@ void FrameClock::tick() {
     const std::int64_t now = service.monotonic_ms();
     const std::int64_t late = now - due_ms_;
     if (waiting_.empty()) {
-        // Nothing came within a frame: no more ticks until something does.
+        // Nothing came within a frame: no more ticks until something does,
+        // and the next text starts again at the shortest frame.
         kill_timer(this, FRAME_TIMER);
         outside_work_us_ = 0;
-        frame_ms_ = std::max(FRAME_MS, frame_ms_ / 2);
+        frame_ms_ = FRAME_MS;
         return;
     }
-    const std::int64_t start = service.monotonic_us();
-    std::int64_t spent = 0;
-    while (!waiting_.empty() && spent < BUDGET_US) {
-        Client* client = waiting_.front();
-        waiting_.pop_front();
-        client->apply_frame();
-        spent = service.monotonic_us() - start;
-    }
+    const std::int64_t spent = serve();
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;
     int next = frame_ms_;
-    if (!waiting_.empty() || late > frame_ms_ || 2 * work > frame_us)
+    if (late > frame_ms_ || 2 * work > frame_us)
         next = std::min(LONGEST_FRAME_MS, frame_ms_ * 2); // falling behind
     else if (8 * work < frame_us)
         next = std::max(FRAME_MS, frame_ms_ / 2);

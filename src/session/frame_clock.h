@@ -5,15 +5,17 @@
 // it is, and every pane that changed is painted again, so ten windows that
 // each applied their text on their own frame did ten times the work of one
 // window receiving as much. Panes with text waiting ask the clock; each
-// tick applies the waiting panes in the order they asked, within one work
-// budget, and a pane the budget did not reach goes first at the next tick.
-// When the ticks' work (applying, and the painting the panes report)
-// takes a large part of the frame, or the ticks come late because the
-// program is busy, the frame grows (up to LONGEST_FRAME_MS), so fewer,
-// larger edits and paints keep the program answering keys; it shrinks back
-// once the work is light. A tick with nothing to apply stops the frames,
-// and a pane that asks then is applied at once. The tick is a timer of the platform's timer service, so tests
-// drive it on their virtual clock; with nothing waiting it stops.
+// tick applies the waiting panes in the order they asked, a share of each
+// at a time, within one work budget; what the budget did not reach goes on
+// in a message of its own, queued behind the keys and reads that came
+// meanwhile, so the user's keys never wait for a whole flood. When the
+// ticks' work (applying, and the painting the panes report) takes a large
+// part of the frame, or the ticks come late because the program is busy,
+// the frame grows (up to LONGEST_FRAME_MS), so fewer, larger edits and
+// paints leave the program free for keys; it shrinks back once the work
+// is light. A tick with nothing to apply stops the frames, and a pane
+// that asks then is applied at once and starts them at the shortest. The tick is a timer of the
+// platform's timer service, so tests drive it on their virtual clock.
 #pragma once
 
 #include "platform/message_target.h"
@@ -27,8 +29,8 @@ class FrameClock : public MessageTarget {
 public:
     class Client {
     public:
-        // Applies the text that waits for the frame.
-        virtual void apply_frame() = 0;
+        // Applies (a share of) the text that waits; true when some still waits.
+        virtual bool apply_frame() = 0;
 
     protected:
         ~Client() = default;
@@ -61,11 +63,14 @@ public:
 private:
     void start_frames(std::int64_t now);
     void tick();
+    // Applies waiting panes until the budget is spent; gives the time spent.
+    std::int64_t serve();
 
     std::deque<Client*> waiting_;
     int frame_ms_ = FRAME_MS;
     std::int64_t due_ms_ = 0;
     std::int64_t outside_work_us_ = 0;
+    bool continuing_ = false; // a WM_FRAME_CONTINUE is on its way
 };
 
 } // namespace zk

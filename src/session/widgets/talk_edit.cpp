@@ -135,31 +135,95 @@ void TalkEdit::type_char(char32_t c) {
 void TalkEdit::show_received(const char* bytes, int length) {
     const std::size_t first = pending_.size();
     decoder_.decode(bytes, length, pending_);
+    for (std::size_t i = first; i < pending_.size(); ++i)
+        if (pending_[i].kind == PaneEdit::Kind::Insert)
+            pending_inserted_ += pending_[i].text.size();
     // Runs that meet make one insertion.
     if (first > 0 && first < pending_.size() && pending_[first - 1].kind == PaneEdit::Kind::Insert &&
         pending_[first].kind == PaneEdit::Kind::Insert) {
         pending_[first - 1].text += pending_[first].text;
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(first));
     }
+    if (pending_inserted_ > 2 * TRIM_LIMIT)
+        drop_overflow();
     // Each edit of the document costs about the same however long it is,
     // so the reads of a burst are gathered and applied once per frame.
     if (!pending_.empty())
         FrameClock::shared().request(*this);
 }
 
-void TalkEdit::apply_frame() {
+void TalkEdit::drop_overflow() {
+    // Keep the newest TRIM_LIMIT characters the edits insert (and the
+    // edits after them); the pane's own text would be trimmed away too.
+    qsizetype kept = 0;
+    std::size_t from = pending_.size();
+    while (from > 0 && kept < TRIM_LIMIT) {
+        --from;
+        if (pending_[from].kind == PaneEdit::Kind::Insert)
+            kept += pending_[from].text.size();
+    }
+    if (kept > TRIM_LIMIT) {
+        QString& text = pending_[from].text;
+        qsizetype cut = kept - TRIM_LIMIT;
+        if (cut < text.size() && text.at(cut).isLowSurrogate())
+            ++cut; // never half a character
+        text.remove(0, cut);
+        kept -= cut;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(from));
+    pending_inserted_ = kept;
+    clear_first_ = true;
+}
+
+bool TalkEdit::apply_frame() {
     std::vector<PaneEdit> edits;
-    edits.swap(pending_);
+    qsizetype room = APPLY_SHARE;
+    std::size_t taken = 0;
+    while (taken < pending_.size() && room > 0) {
+        PaneEdit& edit = pending_[taken];
+        if (edit.kind == PaneEdit::Kind::Insert && edit.text.size() > room) {
+            qsizetype cut = room;
+            if (edit.text.at(cut - 1).isHighSurrogate())
+                --cut; // never half a character
+            if (cut > 0) {
+                edits.push_back({PaneEdit::Kind::Insert, edit.text.left(cut), 0});
+                edit.text.remove(0, cut);
+                pending_inserted_ -= cut;
+            }
+            break;
+        }
+        if (edit.kind == PaneEdit::Kind::Insert) {
+            room -= edit.text.size();
+            pending_inserted_ -= edit.text.size();
+        } else {
+            --room;
+        }
+        edits.push_back(std::move(edit));
+        ++taken;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (clear_first_) {
+        clear_first_ = false;
+        QTextCursor all(document());
+        all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        all.removeSelectedText();
+    }
     apply_edits(edits);
+    return !pending_.empty();
 }
 
 void TalkEdit::flush_received() {
     FrameClock::shared().forget(*this);
-    apply_frame();
+    while (apply_frame()) {
+    }
 }
 
 void TalkEdit::finish_received() {
     decoder_.finish(pending_);
+    pending_inserted_ = 0;
+    for (const PaneEdit& edit : pending_)
+        if (edit.kind == PaneEdit::Kind::Insert)
+            pending_inserted_ += edit.text.size();
     flush_received();
 }
 

@@ -34,6 +34,9 @@ public:
     static constexpr qsizetype TRIM_LIMIT = 1 << 20;
     // What one trim drops at least, so the trim does not run on every key.
     static constexpr qsizetype TRIM_STEP = 1024;
+    // How much received text goes into the pane at a time: a flood is
+    // applied in shares this size, with keys and paints between them.
+    static constexpr qsizetype APPLY_SHARE = 64 * 1024;
 
     TalkEdit(bool is_local, QWidget* parent = nullptr);
     ~TalkEdit() override;
@@ -83,8 +86,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // FrameClock::Client: the frame came for the text that waits.
-    void apply_frame() override;
+    // FrameClock::Client: applies a share of the text that waits; true
+    // when some still waits.
+    bool apply_frame() override;
+    // Received text far past what the pane keeps: only the newest of it
+    // can show, so the older part is dropped before it is ever applied.
+    void drop_overflow();
     // Applies one edit through cursor, which stays at the end; gives the
     // position from which it removed text (the end when it removed none).
     int apply_edit(QTextCursor& cursor, const PaneEdit& edit);
@@ -102,6 +109,8 @@ private:
     WrapTracker tracker_;
     StreamDecoder decoder_;
     std::vector<PaneEdit> pending_; // received, waiting for its frame
+    qsizetype pending_inserted_ = 0;   // characters the pending edits insert
+    bool clear_first_ = false;         // the pane's text goes before the pending edits
 };
 
 } // namespace zk

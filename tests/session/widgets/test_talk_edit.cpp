@@ -97,6 +97,19 @@ struct ShownPane : TalkEdit {
     using TalkEdit::firstVisibleBlock;
 };
 
+// A virtual clock on which each reading of the microsecond clock finds a
+// whole work budget gone, so each tick applies one part of what waits.
+class SlowClock : public VirtualClock {
+public:
+    std::int64_t monotonic_us() const override {
+        spent_ += FrameClock::BUDGET_US;
+        return monotonic_ms() * 1000 + spent_;
+    }
+
+private:
+    mutable std::int64_t spent_ = 0;
+};
+
 // Numbered lines, first to last - 1.
 QByteArray lines(int first, int last) {
     QByteArray out;
@@ -209,6 +222,63 @@ private Q_SLOTS:
         clock->advance(FrameClock::FRAME_MS);
         QCOMPARE(first.toPlainText(), QStringLiteral("ac"));
         QCOMPARE(second.toPlainText(), QStringLiteral("b"));
+    }
+
+    // A flood waiting in one pane is applied a part at a time, each tick's
+    // work within its budget: a key that comes meanwhile is typed before
+    // the flood is all in, and the flood ends up whole and in order, its
+    // erases applied after the text they follow.
+    void keys_go_between_the_parts_of_a_flood() {
+        clock.reset();
+        SlowClock slow; // applying a part costs a whole tick's budget
+        TalkEdit my(true);
+        Conversation talk;
+        talk.attach(my);
+        ShownPane his;
+        his.show_received("first\n", 6); // the frames start
+        QByteArray flood;
+        QString shown = QStringLiteral("first\n");
+        for (int n = 0; flood.size() < (1 << 20); ++n) {
+            const QByteArray line = "line " + QByteArray::number(n) + " caf\xC3\xA9 \xF0\x9F\x98\x80\n";
+            flood += line;
+            shown += QString::fromUtf8(line);
+        }
+        flood += "the enx\x7F" "d of it all\x17";
+        shown += QStringLiteral("the end of it ");
+        his.show_received(flood.constData(), static_cast<int>(flood.size()));
+        slow.advance(FrameClock::FRAME_MS);
+        QVERIFY(his.text_length() > 6);
+        QVERIFY(his.text_length() < shown.size());
+
+        QCoreApplication::postEvent(&my, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
+                                                       QStringLiteral("a")));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(talk.sent, std::u32string(U"a"));
+        QVERIFY(his.text_length() < shown.size());
+
+        for (int round = 0; round < 100 && his.text_length() < shown.size(); ++round)
+            slow.advance(FrameClock::FRAME_MS);
+        QCOMPARE(his.toPlainText(), shown);
+        slow.advance(2 * FrameClock::LONGEST_FRAME_MS); // a quiet frame: the frames stop
+        QCOMPARE(FrameClock::shared().frame_ms(), FrameClock::FRAME_MS);
+    }
+
+    // Text far past what the pane keeps (1 Mi characters) arriving within
+    // one frame: the pane keeps its newest 1 Mi characters, in one piece,
+    // and none of what it held before.
+    void a_flood_past_the_limit_keeps_its_newest_text() {
+        ShownPane pane;
+        pane.receive("older text the flood replaces\n");
+        pane.show_received("x", 1); // the frames run: what follows waits
+        const QByteArray flood = lines(0, 60'000);
+        pane.show_received(flood.constData(), static_cast<int>(flood.size()));
+        clock->advance(FrameClock::FRAME_MS);
+        const QString all = QStringLiteral("older text the flood replaces\nx") + QString::fromLatin1(flood);
+        const QString kept = pane.toPlainText();
+        QVERIFY2(kept.size() <= 1 << 20, qPrintable(QString::number(kept.size())));
+        QVERIFY2(kept.size() > (1 << 20) - 4096, qPrintable(QString::number(kept.size())));
+        QVERIFY(all.endsWith(kept));
+        QCOMPARE(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
     }
 
     // A user who scrolled back keeps reading the same lines while text
