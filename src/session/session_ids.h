@@ -14,6 +14,7 @@ constexpr unsigned INIT_TIMER = 3;       // wait for the peer's edit characters
 constexpr unsigned SCAN_TIMER = 5;       // repeat the daemon scan
 constexpr unsigned SCAN_GRACE_TIMER = 6; // after an old-talk answer, wait for the new-talk one
 constexpr unsigned RESOLVE_TIMER = 7;    // time-out of the host look-up
+constexpr unsigned CROSSING_TIMER = 8;   // look again for a crossing caller's invitation
 
 constexpr unsigned REQUEST_TIMER_MS = 5000;
 constexpr unsigned RING_TIMER_MS = 30000;
@@ -23,6 +24,9 @@ constexpr unsigned SCAN_TIMER_MS = 8000;
 // from two processes; new talk wins if its answer follows within this time.
 constexpr unsigned SCAN_GRACE_MS = 500;
 constexpr unsigned RESOLVE_TIMER_MS = 20000;
+// A caller may ring before it leaves its invitation at its own daemon
+// (netkit's client does): a crossing call looks for it this often...
+constexpr unsigned CROSSING_TIMER_MS = 1000;
 
 // Retransmissions before a request gives up (17 transmissions in all).
 constexpr int MAX_REQUEST_RETRIES = 16;
@@ -30,5 +34,7 @@ constexpr int MAX_REQUEST_RETRIES = 16;
 constexpr int MAX_SCAN_TICKS = 15;
 // Re-rings before the call gives up.
 constexpr int MAX_RINGS = 5;
+// ...and this many times before the window rings on.
+constexpr int CROSSING_LOOK_UPS = 3;
 
 } // namespace zk::session

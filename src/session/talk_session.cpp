@@ -73,6 +73,7 @@ void TalkSession::close_connection() {
         Killsocket(ctl_socket_);
     connecting_ = false;
     crossing_ = false;
+    kill_timer(this, CROSSING_TIMER);
     view_.set_peer_address(QString());
     if (was_connected) {
         view_.set_connected(false);
@@ -178,6 +179,9 @@ void TalkSession::handle_timer(unsigned timer_id) {
         break;
     case RESOLVE_TIMER:
         resolve_timed_out();
+        break;
+    case CROSSING_TIMER:
+        crossing_timed_out();
         break;
     default:
         break;

@@ -53,9 +53,12 @@ public:
     void close_window();
     // A call from the party this window rings, to this window's user, over
     // its variant (both called each other): the window looks up the
-    // caller's invitation and connects to it. False when it is not this
-    // window's party, the window is not ringing, or the announcement is the
-    // window's own (listening is its socket: it called this machine).
+    // caller's invitation and connects to it; not found, it looks twice
+    // more a second apart, then rings on (making whole a ring the call cut
+    // short). A repeat of the call while it looks is taken too. False when
+    // it is not this window's party, the window is not ringing, or the
+    // announcement is the window's own (listening is its socket: it called
+    // this machine).
     bool take_crossing_call(const TalkCall& call, const sockaddr_in& listening);
     // Sends one character typed in myedit; true when it should be shown locally.
     bool send_char(char32_t c);
@@ -124,7 +127,9 @@ private:
     void send_delete();
     // Sends the DELETEs of both invitations once, waiting for no answer.
     void send_deletes_once();
+    void look_up_crossing();
     void crossing_look_up_done(int result);
+    void crossing_timed_out();
     // Accepting (talk_session_accept.cpp).
     void accept_caller();
     // Names the connection accepted or made, in the log and to the view.
@@ -165,6 +170,8 @@ private:
     bool otalk_answered_ = false; // the old-talk daemon answered; new talk may still win
     bool inviting_ = false;
     bool crossing_ = false; // looking up the invitation of a party who called us back
+    int crossing_look_ups_ = 0;
+    bool crossing_cut_ring_ = false; // the crossing call came while a ring waited for its answer
     bool connecting_ = false;
     int ring_count_ = 0;
     std::uint32_t local_invite_id_ = 0;

@@ -34,6 +34,8 @@ void TalkSession::accept_caller() {
         return;
     }
     kill_timer(this, RING_TIMER);
+    kill_timer(this, CROSSING_TIMER);
+    crossing_ = false;
     name_connection("Accepted the talk connection from", peer);
     log_message(LOG_SOCKETS, "Got connection, closing socket...");
     Killsocket(talk_socket_);

@@ -105,7 +105,9 @@ void TalkSession::ring_again() {
 
 void TalkSession::send_delete() {
     inviting_ = false;
+    crossing_ = false;
     kill_timer(this, RING_TIMER);
+    kill_timer(this, CROSSING_TIMER);
     if (ctl_socket_ != INVALID_SOCKET)
         async_select(ctl_socket_, this, 0, 0);
     Killsocket(talk_socket_);
@@ -135,28 +137,56 @@ void TalkSession::send_deletes_once() {
 bool TalkSession::take_crossing_call(const TalkCall& call, const sockaddr_in& listening) {
     const bool own_announcement = listening.sin_addr.s_addr == talk_addr_.sin_addr.s_addr &&
                                   listening.sin_port == talk_addr_.sin_port;
-    if (!inviting_ || crossing_ || own_announcement || connection_.connected() ||
-        !requests_.has_records() ||
+    if (!inviting_ || own_announcement || connection_.connected() || !requests_.has_records() ||
         call.remote_address != remote_ip_ || call.variant != requests_.request().variant() ||
         call.remote_user.toStdString() != requests_.request().r_name ||
         call.local_user.toStdString() != requests_.request().l_name)
         return false;
+    if (crossing_)
+        return true; // their call again, while we look for its invitation
     log_message(LOG_WARNINGS, "%s is calling us too: looking up their invitation",
                 remote_party_.toUtf8().constData());
     kill_timer(this, RING_TIMER);
-    requests_.abandon(); // a re-ring waiting for its answer
+    // A ring still waiting for its answer is cut short, and made again
+    // should their invitation not turn up.
+    crossing_cut_ring_ = requests_.outstanding();
+    requests_.abandon();
     crossing_ = true;
+    crossing_look_ups_ = 0;
     view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
-    requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { crossing_look_up_done(r); });
+    look_up_crossing();
     return true;
 }
 
+void TalkSession::look_up_crossing() {
+    ++crossing_look_ups_;
+    requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { crossing_look_up_done(r); });
+}
+
+void TalkSession::crossing_timed_out() {
+    kill_timer(this, CROSSING_TIMER);
+    if (crossing_ && inviting_ && !requests_.outstanding())
+        look_up_crossing();
+}
+
 void TalkSession::crossing_look_up_done(int result) {
+    const bool found = result == 0 && requests_.reply().answer == SUCCESS;
+    if (!found && result == 0 && crossing_look_ups_ < CROSSING_LOOK_UPS) {
+        // Their invitation may follow their ring by a moment.
+        set_timer(this, CROSSING_TIMER, CROSSING_TIMER_MS);
+        return;
+    }
     crossing_ = false;
-    if (result != 0 || requests_.reply().answer != SUCCESS) {
-        // Not there (yet): ring on as before.
+    if (!found) {
+        // Not there: ring on as before.
         set_timer(this, RING_TIMER, RING_TIMER_MS);
-        view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+        if (!crossing_cut_ring_) {
+            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+            return;
+        }
+        if (ring_count_ > 0)
+            view_.show_status(QStringLiteral("Ringing your party again..."));
+        ring_party();
         return;
     }
     // Ours are withdrawn, and a fresh socket connects to theirs.

@@ -490,6 +490,31 @@ class Tap:
             time.sleep(0.05)
 
 
+class Loss:
+    """A datagram loss armed by Lab.lose_next."""
+
+    def __init__(self, base, device):
+        self.base = base
+        self.device = device
+
+    def dropped(self):
+        """How many datagrams were lost so far."""
+        shown = run(self.base + ["-s", "-j", "qdisc", "show", "dev", self.device])
+        for qdisc in json.loads(shown.stdout or "[]"):
+            if qdisc.get("handle") == "2:":
+                return qdisc.get("drops", 0)
+        return 0
+
+    def wait(self, timeout=10.0):
+        """Waits, bounded, until the datagram was lost; then lets the rest pass."""
+        deadline = time.monotonic() + timeout
+        while not self.dropped():
+            if time.monotonic() > deadline:
+                raise LabError(f"no datagram was lost on {self.device} within {timeout} s")
+            time.sleep(0.02)
+        run(self.base + ["filter", "del", "dev", self.device, "parent", "1:", "prio", "1"])
+
+
 def describe_control(control):
     """One line for a decoded control datagram, for failure reports."""
     text = (f"{control['src']}:{control['sport']} -> {control['dst']}:{control['dport']} "
@@ -734,6 +759,28 @@ class Lab:
                 raise LabError(f"the packet tap in {host.hostname} did not start")
             time.sleep(0.02)
         return Tap(out)
+
+    def lose_next(self, which, device, request_type, port=518):
+        """Loses the next new-talk request of request_type that leaves a host
+        through device to port, as a datagram lost on the way would be (the
+        sender's retransmission gets through). Gives a Loss to wait on."""
+        host = self.host(which)
+        tc = shutil.which("tc") or "/usr/sbin/tc"
+        base = [ip_binary(), "netns", "exec", host.ns, tc]
+        # An htb class whose queue holds nothing drops what the filter sends
+        # it; everything else passes unshaped.
+        run(base + ["qdisc", "replace", "dev", device, "root", "handle", "1:", "htb"])
+        run(base + ["class", "add", "dev", device, "parent", "1:", "classid", "1:2", "htb",
+                    "rate", "100mbit"])
+        run(base + ["qdisc", "add", "dev", device, "parent", "1:2", "handle", "2:", "pfifo",
+                    "limit", "0"])
+        # The request's version and type are the first two bytes after the
+        # 20-byte IP and 8-byte UDP headers.
+        run(base + ["filter", "add", "dev", device, "parent", "1:", "protocol", "ip", "prio", "1",
+                    "u32", "match", "ip", "protocol", "17", "0xff", "match", "ip", "dport",
+                    str(port), "0xffff", "match", "u8", "1", "0xff", "at", "28",
+                    "match", "u8", str(request_type), "0xff", "at", "29", "flowid", "1:2"])
+        return Loss(base, device)
 
     def open_terminal(self, which, user, name=None, width=100, height=30):
         """Opens a tmux terminal as user inside a host, ringable by its daemon."""

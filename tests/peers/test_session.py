@@ -33,6 +33,16 @@ key events and the panes are read back through the driver. The cases:
                       window finds lee's invitation and connects, the pop-up
                       goes; a burst of 1895 characters from lee arrives
                       whole; the program's end closes lee's side too
+  quick_answer        kim's LEAVE_INVITE to Zandrik's own daemon is lost
+                      once; lee answers the ring at once with netkit's talk
+                      and finds kim's invitation (lee is rung only once it is
+                      there): no ring back, no pop-up
+  crossing_calls      kim and lee call each other at once (kim's LEAVE_INVITE
+                      lost once, lee calling just after kim's LOOK_UP found
+                      nothing): each finds no invitation, and lee's ANNOUNCE
+                      makes kim's window look up lee's invitation (netkit's
+                      client leaves it just after it rings) and connect, with
+                      no pop-up and no ring answered
   refused             a call to pat, who has no terminal there, reads "Your
                       party is not logged on"; lee has done `mesg n`:
                       netkit's talkd answers the
@@ -90,7 +100,8 @@ RINGING_AGAIN = "Ringing your party again..."
 CONNECTED = "Connected!!"
 CLOSED = "Connection closed..."
 NETKIT_PEER_CLOSED = "[Connection closed. ^C to exit]"
-ANNOUNCE, LEAVE_INVITE, DELETE, IDENTIFY = 3, 0, 2, 69
+LEAVE_INVITE, LOOK_UP, DELETE, ANNOUNCE, IDENTIFY = 0, 1, 2, 3, 69
+SUCCESS, NOT_HERE = 0, 1
 
 # What the conversation check types on one side, as steps (text or key), and
 # what the other side must then show. Erase, kill and word-erase each take
@@ -288,6 +299,7 @@ def pc_calls_unix(lab, binary, kind, we_close):
     kim.wait_status(window, WAITING, timeout=20)
     lee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=10)
     lee.wait_for(f"connection requested by {PC_USER}@", timeout=5)
+    check_left_before_ringing(lab, tap)
     step(f"lee sees the ring; answers with {kind}'s talk")
     lee.type(f"{client_of(lab, kind)} {PC_USER}@{lab.pc.hostname}")
     lee.keys("Enter")
@@ -297,6 +309,95 @@ def pc_calls_unix(lab, binary, kind, we_close):
     converse(WindowEnd(kim, window), terminal_end(lab, lee, kind, tap), "hello from kim",
              "hello from lee")
     end_conversation(lab, kim, window, lee, kind, we_close)
+
+
+def check_left_before_ringing(lab, tap):
+    """The invitation is at Zandrik's own daemon before lee is rung, so an
+    answer however quick finds it."""
+    controls = tap.controls()
+    leaves = [i for i, c in enumerate(controls) if c["kind"] == "request"
+              and c["type"] == LEAVE_INVITE and c["dst"] == lab.pc.addr]
+    announces = [i for i, c in enumerate(controls) if c["kind"] == "request"
+                 and c["type"] == ANNOUNCE and c["dst"] == lab.unix.addr]
+    if not leaves or not announces or leaves[0] > announces[0]:
+        raise Failure("the invitation was not left before the first ANNOUNCE: "
+                      + "; ".join(peerlab.describe_control(c) for c in controls))
+    step("the invitation was left at Zandrik's own daemon before lee was rung")
+
+
+def look_ups_by(lab, controls, src, dst):
+    """The answers to the LOOK_UPs that src sent to the daemon at dst."""
+    return [a["answer"] for r in requests(controls, LOOK_UP, dst) if r["src"] == src
+            for a in answers_to(controls, r)[:1]]
+
+
+def case_quick_answer(lab, binary):
+    """kim rings lee, and kim's LEAVE_INVITE to Zandrik's own daemon is lost
+    once (it goes again 5 s later). lee answers with netkit's talk as soon as
+    the ring shows; the answer finds kim's invitation: lee's LOOK_UP is
+    answered SUCCESS, lee's client never rings kim, no pop-up comes."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    loss = lab.lose_next("pc", "lo", LEAVE_INVITE)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    loss.wait(timeout=20)
+    step(f"window {window} calls {UNIX_USER}; its first LEAVE_INVITE was lost")
+    lee.wait_for(f"connection requested by {PC_USER}@", timeout=15)
+    step("lee answers the ring at once with netkit's talk")
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    lee.wait_for("[Connection established]", timeout=15)
+    wait_connected(kim, window, timeout=10)
+    controls = tap.controls()
+    answers = look_ups_by(lab, controls, lab.unix.addr, lab.pc.addr)
+    if answers != [SUCCESS]:
+        raise Failure(f"lee's LOOK_UPs at Zandrik's daemon were answered {answers}, "
+                      "not once SUCCESS")
+    announces = [r for r in requests(controls, ANNOUNCE, lab.pc.addr) if r["src"] == lab.unix.addr]
+    if announces or kim.popups():
+        raise Failure(f"lee's client rang kim ({len(announces)} ANNOUNCEs; pop-ups "
+                      f"{kim.popups()}) although kim's invitation should have been there")
+    check_left_before_ringing(lab, tap)
+    step("lee's answer found kim's invitation")
+    converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
+             "hello from lee")
+    end_conversation(lab, kim, window, lee, "netkit", we_close=True)
+
+
+def case_crossing_calls(lab, binary):
+    """kim and lee call each other at once, kim from Zandrik, lee with
+    netkit's talk, so that each finds no invitation at the other's daemon
+    and rings the other: kim's LEAVE_INVITE is lost once, and lee calls
+    just after kim's LOOK_UP has found nothing. lee's ANNOUNCE reaches the
+    window that is ringing lee, which looks up lee's invitation and
+    connects: before the first re-ring at 30 s, with no pop-up and nobody
+    answering a ring."""
+    lab.start_daemon("unix", "netkit")
+    lee = lab.open_terminal("unix", UNIX_USER)
+    tap = lab.start_tap("pc")
+    kim = start_zandrik(lab, binary)
+    loss = lab.lose_next("pc", "lo", LEAVE_INVITE)
+    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
+    loss.wait(timeout=20)
+    step(f"window {window} found no invitation at lee's daemon; lee calls kim now")
+    lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
+    lee.keys("Enter")
+    wait_connected(kim, window, timeout=25)
+    lee.wait_for("[Connection established]", timeout=10)
+    controls = tap.controls()
+    kims = look_ups_by(lab, controls, lab.pc.addr, lab.unix.addr)
+    lees = look_ups_by(lab, controls, lab.unix.addr, lab.pc.addr)
+    if not kims or kims[0] != NOT_HERE or lees[:1] != [NOT_HERE]:
+        raise Failure(f"the calls did not cross: kim's LOOK_UPs were answered {kims}, "
+                      f"lee's {lees}")
+    if kim.popups():
+        raise Failure(f"a pop-up is up for a call kim placed: {kim.popups()}")
+    step("each found no invitation, yet they connected with no ring answered")
+    converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
+             "hello from lee")
+    end_conversation(lab, kim, window, lee, "netkit", we_close=True)
 
 
 def end_conversation(lab, kim, window, lee, kind, we_close):
@@ -754,6 +855,8 @@ CASES = {
     "unix_calls_netkit": (case_unix_calls_netkit, "unix"),
     "unix_calls_inetutils": (case_unix_calls_inetutils, "unix"),
     "call_back": (case_call_back, "unix"),
+    "quick_answer": (case_quick_answer, "unix"),
+    "crossing_calls": (case_crossing_calls, "unix"),
     "auto_wrap": (case_auto_wrap, "unix"),
     "refused": (case_refused, "unix"),
     "stale_invitation": (case_stale_invitation, "unix"),

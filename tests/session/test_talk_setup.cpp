@@ -95,6 +95,7 @@ private Q_SLOTS:
     void a_crossing_call_is_taken_only_from_the_party_rung_data();
     void a_crossing_call_is_taken_only_from_the_party_rung();
     void a_crossing_call_connects_to_the_callers_invitation();
+    void a_crossing_call_that_cut_a_ring_short_rings_again();
     void answering_over_old_talk_skips_the_scan();
     void close_window_cancels_the_look_up_and_every_timer();
     void close_window_while_ringing_withdraws_both_invitations();
@@ -637,26 +638,51 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
                             .remote_address = remote_host_ip,
                             .initiator = false};
     {
-        // Their invitation is not at their daemon (yet): we ring on.
+        // Their invitation is not at their daemon: looked for at once and
+        // twice more a second apart, then we ring on.
         QVERIFY(session.take_crossing_call(crossing, elsewhere));
+        lab.settle();
+        QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 3);
+        // Their call again meanwhile is still ours, and asks nothing more.
+        QVERIFY(session.take_crossing_call(crossing, elsewhere));
+        lab.advance(999);
+        QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 3);
+        lab.advance(1);
+        QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 4);
+        lab.advance(1000);
+        QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 5);
         QVERIFY(lab.settle_until(
             [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); }));
         QVERIFY(session.inviting());
-        lab.advance(30'000);
+        lab.advance(10'000);
+        QCOMPARE(lab.ntalk.remote->count(LOOK_UP), 5);
+        // The ring had its answer: nothing is sent again until the re-ring.
+        QCOMPARE(lab.ntalk.local->count(LEAVE_INVITE), 1);
+        QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 1);
+        lab.advance(20'000);
         QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
     }
-    // Now kim's invitation waits at their daemon: we connect to it.
+    // Now kim's invitation reaches their daemon a moment after their
+    // ring (as netkit's client leaves it): the second look finds it.
     StreamPeer kim;
     QVERIFY(kim.listen_on(remote_host_ip));
     const sockaddr_in where = kim.listen_address();
-    lab.ntalk.remote->on(LOOK_UP, [where](const Tap::Received&) {
+    auto looks = std::make_shared<int>(0);
+    lab.ntalk.remote->on(LOOK_UP, [where, looks](const Tap::Received&) {
         Tap::Reply r;
+        if (++*looks == 1) {
+            r.answer = NOT_HERE;
+            return std::vector<Tap::Reply>{r};
+        }
         r.id_num = 55;
         r.addr = where;
         return std::vector<Tap::Reply>{r};
     });
     QVERIFY(session.take_crossing_call(crossing, elsewhere));
+    lab.settle();
+    lab.advance(1000);
     QVERIFY(kim.accept_one());
+    QCOMPARE(*looks, 2);
     QCOMPARE(kim.read(3), std::string("\x08\x15\x17"));
     QVERIFY(!session.inviting());
     // Both our invitations are withdrawn, once each.
@@ -669,6 +695,45 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
     lab.advance(60'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
     QVERIFY(!session.take_crossing_call(crossing, elsewhere));
+}
+
+void TestTalkSetup::a_crossing_call_that_cut_a_ring_short_rings_again() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    script_ringing(lab, 100, 7);
+    // Our own daemon's answer to the LEAVE_INVITE is lost.
+    lab.ntalk.local->ignore(LEAVE_INVITE);
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.local->count(LEAVE_INVITE) == 1; }));
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+    const TalkCall crossing{.variant = VARIANT_NTALK,
+                            .remote_user = QStringLiteral("kim"),
+                            .local_user = QStringLiteral("alice"),
+                            .host = QString(),
+                            .tty = QString(),
+                            .remote_address = remote_host_ip,
+                            .initiator = false};
+    QVERIFY(session.take_crossing_call(crossing, make_address(remote_host_ip, htons(4000))));
+    lab.settle();
+    lab.ntalk.local->answer(LEAVE_INVITE, SUCCESS, 7);
+    // No retransmission of the LEAVE_INVITE cut short while we look...
+    lab.advance(1999);
+    QCOMPARE(lab.ntalk.local->count(LEAVE_INVITE), 1);
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+    // ...and when their invitation is not found, the ring is made whole.
+    lab.advance(1);
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 1; }));
+    QCOMPARE(lab.ntalk.local->count(LEAVE_INVITE), 2);
+    QVERIFY(lab.settle_until(
+        [&] { return view.status == QStringLiteral("Waiting for your party to respond..."); }));
+    QCOMPARE(session.local_invite_id(), 7u);
+    // The re-ring comes 30 s later, as after any ring.
+    lab.advance(29'999);
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 1);
+    lab.advance(1);
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(ANNOUNCE) == 2; }));
 }
 
 void TestTalkSetup::dotted_host_is_looked_up_in_reverse() {
