@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -21,6 +23,26 @@ QRect available_area(const QWidget& window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Whether the window manager has framed the window (and Qt knows the frame).
+bool framed(const QWidget& window) {
+    return window.windowHandle() && !window.windowHandle()->frameMargins().isNull();
+}
+
+// Before the window manager has framed a window (it has not shown yet, or
+// has only just), its frame is the bare window: the window is placed by
+// its own rectangle inside the free area less room for the title bar and
+// borders it is about to get, or a window as large as the area would have
+// its title bar above the screen, out of reach.
+QRect room_for_frame(const QWidget& window, const QRect& available) {
+    if (window.windowFlags() & Qt::FramelessWindowHint)
+        return available;
+    const int title = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                               window.fontMetrics().height() + 8);
+    const int edge = std::max(1, title / 5);
+    const QRect room = available.adjusted(edge, title, -edge, -edge);
+    return room.isEmpty() ? available : room;
+}
+
 // Moves and resizes the window so that its frame becomes target.
 void set_frame(QWidget& window, const QRect& frame, const QRect& target) {
     if (target.size() != frame.size()) {
@@ -28,6 +50,12 @@ void set_frame(QWidget& window, const QRect& frame, const QRect& target) {
         window.resize(target.size() - margins);
     }
     window.move(target.topLeft());
+}
+
+// Places a window not framed yet by its own rectangle (the frame grows
+// around it), inside the room its frame leaves.
+void set_unframed(QWidget& window, const QRect& rect, const QRect& available) {
+    window.setGeometry(fit_rect_inside(rect, room_for_frame(window, available)));
 }
 
 } // namespace
@@ -42,10 +70,14 @@ QRect fit_rect_inside(const QRect& frame, const QRect& available) {
 }
 
 void fit_on_screen(QWidget& window) {
+    const QRect available = available_area(window);
     const QRect frame = window.frameGeometry();
-    const QRect target = fit_rect_inside(frame, available_area(window));
-    if (target != frame)
-        set_frame(window, frame, target);
+    if (available.isEmpty() || available.contains(frame))
+        return;
+    if (framed(window))
+        set_frame(window, frame, fit_rect_inside(frame, available));
+    else
+        set_unframed(window, window.geometry(), available);
 }
 
 void centre_on_screen(QWidget& window) {
@@ -53,7 +85,10 @@ void centre_on_screen(QWidget& window) {
     const QRect frame = window.frameGeometry();
     QRect centred = frame;
     centred.moveCenter(available.center());
-    set_frame(window, frame, fit_rect_inside(centred, available));
+    if (framed(window) || available.isEmpty() || available.contains(centred))
+        set_frame(window, frame, fit_rect_inside(centred, available));
+    else
+        set_unframed(window, centred, available);
 }
 
 } // namespace zk

@@ -16,7 +16,8 @@ namespace zk {
 QRect fit_rect_inside(const QRect& frame, const QRect& available);
 
 // Moves a top-level window, shrinking it if it must, so its frame lies in
-// the free area of its screen.
+// the free area of its screen; one that must move and is not framed yet
+// keeps room for the title bar and borders the window manager will add.
 void fit_on_screen(QWidget& window);
 
 // Centres a top-level window on the free area of its screen, fitted.

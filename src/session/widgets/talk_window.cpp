@@ -90,9 +90,12 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TalkWindow::update_commands);
 
+    // A rectangle stored on a larger screen or at a smaller scale factor
+    // (or dragged half off it) must not leave the window, or its title bar,
+    // out of reach: fitted before it shows, as the platform would otherwise
+    // push it into the screen's corner without room for the frame.
+    fit_on_screen(*this);
     show();
-    // A rectangle stored on a larger screen (or dragged half off it) must
-    // not leave the window, or its title bar, out of reach.
     fit_on_screen(*this);
     myedit_->setFocus();
     layout_ready_ = true;

@@ -2,6 +2,8 @@
 // fits, pulled back over the edge it crosses, shrunk when it is larger.
 #include "platform/widgets/screen_placement.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <QtTest>
 
 using namespace zk;
@@ -29,6 +31,36 @@ private Q_SLOTS:
         const QRect available(0, 30, 1280, 994);
         QCOMPARE(fit_rect_inside(frame, available), fitted);
         QVERIFY(available.contains(fit_rect_inside(frame, available)));
+    }
+
+    // A window larger than the free area (a size stored at another scale
+    // factor) that the window manager has not framed yet keeps room above
+    // it for the title bar it is about to get; a frameless one takes the
+    // whole area; one that fits stays where it is, even at the very edge.
+    void a_window_not_framed_yet_keeps_room_for_its_title_bar() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget framed;
+        framed.setGeometry(area.adjusted(200, 150, 400, 300));
+        fit_on_screen(framed);
+        QVERIFY(area.contains(framed.geometry()));
+        QVERIFY(framed.geometry().top() >= area.top() + framed.fontMetrics().height());
+        QVERIFY(framed.geometry().left() > area.left());
+
+        QWidget centred;
+        centred.resize(area.size() + QSize(100, 100));
+        centre_on_screen(centred);
+        QVERIFY(area.contains(centred.geometry()));
+        QVERIFY(centred.geometry().top() >= area.top() + centred.fontMetrics().height());
+
+        QWidget bare(nullptr, Qt::FramelessWindowHint);
+        bare.setGeometry(area.adjusted(200, 150, 400, 300));
+        fit_on_screen(bare);
+        QCOMPARE(bare.geometry(), area);
+
+        QWidget fitting;
+        fitting.setGeometry(QRect(area.topLeft(), QSize(200, 100)));
+        fit_on_screen(fitting);
+        QCOMPARE(fitting.geometry(), QRect(area.topLeft(), QSize(200, 100)));
     }
 
     void an_unknown_screen_leaves_the_frame_alone() {

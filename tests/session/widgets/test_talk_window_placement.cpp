@@ -98,6 +98,19 @@ private Q_SLOTS:
         QCOMPARE(wrapped->geometry().size(), corner->geometry().size());
     }
 
+    // A rectangle stored at another scale factor or on a larger screen, as
+    // large as the free area or more, is pulled inside it with room left
+    // for the title bar: the whole window stays within reach.
+    void a_stored_rectangle_larger_than_the_screen_is_fitted() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        settings.talk_window_rect = {area.x() + 300, area.y() + 250,
+                                     area.x() + 300 + area.width(), area.y() + 250 + area.height()};
+        auto* window = new TalkWindow(bob_call());
+        QVERIFY(area.contains(window->frameGeometry()));
+        QVERIFY(window->geometry().top() >= area.top() + window->fontMetrics().height());
+        QVERIFY(window->geometry().height() < area.height());
+    }
+
     // A window of the default size has room for its status line: at a scale
     // factor of 2 it takes the same share of the screen (in device pixels)
     // as at 1, so its text is not cut.
@@ -110,7 +123,16 @@ private Q_SLOTS:
         const QSize wanted = (QSize(device.width() / 4 * 3, device.height() / 4 * 3) -
                               QSize(device.width() / 4, device.height() / 4))
                                  .boundedTo(screen->availableGeometry().size() - frame);
-        QCOMPARE(window->geometry().size(), wanted);
+        const QRect area = screen->availableGeometry();
+        if (wanted.height() + 2 * window->fontMetrics().height() < area.height()) {
+            QCOMPARE(window->geometry().size(), wanted);
+        } else {
+            // As large as the free area: it gives up the room its title bar needs.
+            QVERIFY(area.contains(window->frameGeometry()));
+            QVERIFY(window->geometry().top() >= area.top() + window->fontMetrics().height());
+            QVERIFY(window->geometry().width() >= wanted.width() * 9 / 10);
+            QVERIFY(window->geometry().height() >= wanted.height() * 9 / 10);
+        }
         window->show_status(QStringLiteral("Scanning for remote talk daemon..."));
         QCoreApplication::processEvents();
         auto* message = window->statusBar()->findChildren<QLabel*>().front();
