@@ -6,6 +6,7 @@
 #include "platform/message_target.h"
 #include "platform/window_messages.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
@@ -75,9 +76,16 @@ void WidgetsRingPresenter::close_popup(Ring& ring) {
 }
 
 // Raised, not activated: a ring must never take the keys of a conversation.
+// Nor is it raised over a window of the program the user is in (a talk
+// window, a dialog): the pop-up shows on top by itself, and the icon window
+// would stay over the conversation, hiding its text, after the ring.
 void WidgetsRingPresenter::bring_to_front() {
-    if (owner_ && owner_->isVisible() && !owner_->isMinimized())
-        owner_->raise();
+    if (!owner_ || !owner_->isVisible() || owner_->isMinimized())
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != owner_)
+        return;
+    owner_->raise();
 }
 
 void WidgetsRingPresenter::show_answer_list() {

@@ -392,6 +392,40 @@ private Q_SLOTS:
         QCOMPARE(answerer.finished[0].outcome, RingOutcome::Ignored);
     }
 
+    // A ring raises the icon window, but not over a window of the program
+    // the user is in: the conversation's text stays in view while the
+    // pop-up shows on top, and after it.
+    void a_ring_raises_the_icon_window_only_from_behind_no_window_of_ours() {
+        struct RaiseCounter : QObject {
+            int raised = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::ZOrderChange)
+                    ++raised;
+                return false;
+            }
+        } counter;
+        QWidget icon;
+        QWidget conversation;
+        icon.show();
+        conversation.show();
+        FakeAnswerer answerer;
+        WidgetsRingPresenter presenter(answerer, &icon);
+        icon.installEventFilter(&counter);
+
+        conversation.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&conversation));
+        counter.raised = 0;
+        presenter.bring_to_front();
+        QCOMPARE(counter.raised, 0);
+        QCOMPARE(QApplication::activeWindow(), &conversation);
+
+        icon.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&icon));
+        counter.raised = 0;
+        presenter.bring_to_front();
+        QVERIFY(counter.raised >= 1);
+    }
+
     void the_presenter_takes_its_popups_with_it() {
         FakeAnswerer answerer;
         Ring& ring = answerer.add_ring("alice", QStringLiteral("unix"));
