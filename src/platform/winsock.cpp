@@ -374,7 +374,7 @@ std::string socket_library_description() {
         text += ")";
     }
     // What the numbers in the program's error boxes are.
-    text += "; error numbers are given as WinSock 1.1 numbers them, each with its Linux name";
+    text += "; error numbers are shown as WinSock 1.1 numbers, each with its Linux name";
     return text;
 }
 

@@ -21,8 +21,8 @@ constexpr int index_role = Qt::UserRole;
 
 MissedCallsDialog::MissedCallsDialog(MissedCalls& calls, QWidget* parent)
     : QDialog(parent), calls_(calls), list_(new QTreeWidget(this)),
-      call_back_(new QPushButton(QStringLiteral("Call back"), this)),
-      clear_(new QPushButton(QStringLiteral("Clear"), this)) {
+      call_back_(new QPushButton(QStringLiteral("Call &back"), this)),
+      clear_(new QPushButton(QStringLiteral("C&lear"), this)) {
     setWindowTitle(QStringLiteral("Missed calls"));
     list_->setColumnCount(2);
     list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Caller")});

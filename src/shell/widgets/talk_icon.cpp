@@ -177,7 +177,7 @@ void TalkIcon::build_menus() {
         add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
     add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
     add_command(menu, QStringLiteral("&Answer"), ID_ANSWER)->setEnabled(false);
-    add_command(menu, QStringLiteral("Missed calls"), ID_MISSED_CALLS);
+    add_command(menu, QStringLiteral("&Missed calls"), ID_MISSED_CALLS);
     update_missed_calls_item();
     menu->addMenu(answer_mode_menu_);
     menu->addMenu(config_menu_);
@@ -410,8 +410,8 @@ void TalkIcon::update_missed_calls_item() {
     if (!action)
         return;
     const std::size_t count = missed_calls_.count();
-    action->setText(count == 0 ? QStringLiteral("Missed calls")
-                               : QStringLiteral("Missed calls (%1)").arg(count));
+    action->setText(count == 0 ? QStringLiteral("&Missed calls")
+                               : QStringLiteral("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
 }
 

@@ -44,8 +44,8 @@ private Q_SLOTS:
 
     void a_long_description_wraps_inside_its_area() {
         const QString description = QStringLiteral(
-            "Linux IPv4 sockets (kernel 6.1.0-28-amd64, x86_64); error numbers are given as "
-            "WinSock 1.1 numbers them, each with its Linux name");
+            "Linux IPv4 sockets (kernel 6.1.0-28-amd64, x86_64); error numbers are shown as "
+            "WinSock 1.1 numbers, each with its Linux name");
         AboutDialog dialog(QStringLiteral("1.26, 64-bit"), description);
         QLabel* winsock = control(dialog, AboutDialog::winsock_id);
         QVERIFY(winsock->wordWrap());

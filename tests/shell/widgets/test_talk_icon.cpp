@@ -326,12 +326,12 @@ private Q_SLOTS:
         start_icon();
         QAction* item = icon->command_action(ID_MISSED_CALLS);
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Missed calls"));
+        QCOMPARE(item->text(), QStringLiteral("&Missed calls"));
         QVERIFY(!item->isEnabled());
         icon->record_missed_call(QStringLiteral("alice"), QStringLiteral("orbit"), QStringLiteral("kim"));
         clock->advance(90'000);
         icon->record_missed_call(QStringLiteral("bob"), QStringLiteral("zunix"), QStringLiteral("lee"));
-        QCOMPARE(item->text(), QStringLiteral("Missed calls (2)"));
+        QCOMPARE(item->text(), QStringLiteral("&Missed calls (2)"));
         QVERIFY(item->isEnabled());
         MissedCalls written;
         written.load();
@@ -360,11 +360,11 @@ private Q_SLOTS:
         QCOMPARE(call.host, QStringLiteral("zunix"));
         QCOMPARE(call.local_user, QStringLiteral("kim"));
         QVERIFY(call.initiator);
-        QCOMPARE(item->text(), QStringLiteral("Missed calls (2)")); // calling back keeps the list
+        QCOMPARE(item->text(), QStringLiteral("&Missed calls (2)")); // calling back keeps the list
 
         press_in_list("clear", true);
         icon->run_command(ID_MISSED_CALLS);
-        QCOMPARE(item->text(), QStringLiteral("Missed calls"));
+        QCOMPARE(item->text(), QStringLiteral("&Missed calls"));
         QVERIFY(!item->isEnabled());
         MissedCalls stored;
         stored.load();
@@ -391,7 +391,7 @@ private Q_SLOTS:
         for (QAction* action : icon->window_menu()->actions())
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(texts, (QStringList{QStringLiteral("&Talk..."), QStringLiteral("&Answer"),
-                                     QStringLiteral("Missed calls"), QStringLiteral("A&nswer Mode"), QStringLiteral("Con&figure"),
+                                     QStringLiteral("&Missed calls"), QStringLiteral("A&nswer Mode"), QStringLiteral("Con&figure"),
                                      QStringLiteral("-"), QStringLiteral("A&bout..."),
                                      QStringLiteral("&Help"), QStringLiteral("-"),
                                      QStringLiteral("&Close")}));
