@@ -214,8 +214,10 @@ bool RingDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !engaged_) {
         if (!unasked_window_.hasExpired()) {
             // Activated by the window system as it showed: hand the
-            // keyboard back where the platform lets a program do that.
-            if (typing_in_)
+            // keyboard back where the platform lets a program do that
+            // (elsewhere the keys are passed on below, and asking would
+            // only flag the conversation as wanting attention).
+            if (typing_in_ && can_move_focus_unasked())
                 typing_in_->activateWindow();
         } else {
             engaged_ = true; // the user switched to the pop-up

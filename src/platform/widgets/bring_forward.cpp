@@ -1,6 +1,7 @@
 // Bringing a window forward.
 #include "bring_forward.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace zk {
@@ -12,6 +13,10 @@ void bring_forward(QWidget& window) {
         window.show();
     window.raise();
     window.activateWindow();
+}
+
+bool can_move_focus_unasked() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace zk
