@@ -477,6 +477,27 @@ private Q_SLOTS:
         QVERIFY(settings.update_hotlist);
     }
 
+    // The first-run editor belongs to the program's window on show (the
+    // icon window), as its other dialogs do, so a tiling compositor floats
+    // it instead of filling the screen with it; without one it stands alone.
+    void the_first_run_editor_is_a_dialog_of_the_shown_window() {
+        WidgetsListEditorService service;
+        install_list_editor_service(&service);
+        for (const bool shown : {true, false}) {
+            write_ini("[Zandrik]\n");
+            QWidget main_window;
+            if (shown)
+                main_window.show();
+            QWidget* owner = &main_window;
+            when_modal([&](QWidget* dialog) {
+                owner = dialog->parentWidget();
+                button(dialog, ListEditorDialog::cancel_id)->click();
+            });
+            QVERIFY(!LoadSettings());
+            QCOMPARE(owner, shown ? &main_window : nullptr);
+        }
+    }
+
     // The first run: the box, then the editor with the login name offered.
     void first_run_data() {
         QTest::addColumn<QString>("step");
