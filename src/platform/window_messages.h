@@ -15,7 +15,7 @@ constexpr unsigned WM_HOSTNAME_RESOLVED = WM_USER + 6; // a host look-up complet
 constexpr unsigned WM_ANNOUNCE_RESOLVED = WM_USER + 7; // a caller's reverse look-up completed
 constexpr unsigned WM_TRAY_NOTIFY = WM_USER + 11;      // mouse event on the tray icon
 constexpr unsigned WM_RING_CLOSE = WM_USER + 12;       // a modal ring pop-up's call has gone
-constexpr unsigned WM_FRAME_CONTINUE = WM_USER + 13;   // the panes' text a frame's budget did not reach
+constexpr unsigned WM_FRAME_CONTINUE = WM_USER + 13;   // received text a frame's budget did not reach
 
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_COMMAND = 0x0111;

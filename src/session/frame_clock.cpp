@@ -49,30 +49,44 @@ void FrameClock::start_frames(std::int64_t now) {
     due_ms_ = now + frame_ms_;
 }
 
-LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
-    if (message != WM_FRAME_CONTINUE)
-        return 0;
-    continuing_ = false;
-    note_work(serve());
-    return 0;
+void FrameClock::note_key() {
+    typed_on_ = &timer_service();
+    typed_at_ms_ = typed_on_->monotonic_ms();
 }
 
-std::int64_t FrameClock::serve() {
+bool FrameClock::typing() const {
+    // A key of a timer service no longer installed (a test's) is not ours.
+    if (typed_on_ != &timer_service())
+        return false;
+    const std::int64_t since = timer_service().monotonic_ms() - typed_at_ms_;
+    return since >= 0 && since < TYPING_MS;
+}
+
+std::int64_t FrameClock::apply_waiting(std::int64_t budget) {
     TimerService& service = timer_service();
     const std::int64_t start = service.monotonic_us();
     std::int64_t spent = 0;
-    while (!waiting_.empty() && spent < BUDGET_US) {
+    while (!waiting_.empty() && spent < budget) {
         Client* client = waiting_.front();
         waiting_.pop_front();
         if (client->apply_frame())
             waiting_.push_back(client); // the rest of it after the others
         spent = service.monotonic_us() - start;
     }
-    if (!waiting_.empty() && !continuing_) {
+    if (!waiting_.empty() && !continuing_ && !typing()) {
         continuing_ = true;
         post_message(this, WM_FRAME_CONTINUE, 0, 0);
     }
     return spent;
+}
+
+LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
+    if (message != WM_FRAME_CONTINUE)
+        return 0;
+    continuing_ = false;
+    if (!typing())
+        note_work(apply_waiting(FRAME_MS * 1000 * BUDGET_SHARE_PERCENT / 100));
+    return 0;
 }
 
 void FrameClock::handle_timer(unsigned timer_id) {
@@ -93,7 +107,10 @@ void FrameClock::tick() {
         frame_ms_ = FRAME_MS;
         return;
     }
-    const std::int64_t spent = serve();
+    // The budget is a share of the frame: a longer frame applies more at
+    // its tick and still leaves most of the frame to keys and reads.
+    const std::int64_t budget = std::int64_t{frame_ms_} * 1000 * BUDGET_SHARE_PERCENT / 100;
+    const std::int64_t spent = apply_waiting(budget);
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;

@@ -5,20 +5,23 @@
 // it is, and every pane that changed is painted again, so ten windows that
 // each applied their text on their own frame did ten times the work of one
 // window receiving as much. Panes with text waiting ask the clock; each
-// tick applies the waiting panes in the order they asked, a share of each
-// at a time, within one work budget; what the budget did not reach goes on
-// in a message of its own, queued behind the keys and reads that came
-// meanwhile, so the user's keys never wait for a whole flood. When the
-// ticks' work (applying, and the painting the panes report) takes a large
-// part of the frame, or the ticks come late because the program is busy,
-// the frame grows (up to LONGEST_FRAME_MS), so fewer, larger edits and
-// paints leave the program free for keys; it shrinks back once the work
-// is light. A tick with nothing to apply stops the frames, and a pane
-// that asks then is applied at once and starts them at the shortest. The tick is a timer of the
+// tick applies the waiting panes in the order they asked, a part of each
+// at a time, within one work budget, a share of the frame; what the budget
+// did not reach waits for the next tick while the user is typing, so the
+// time between ticks is the keys'; otherwise it goes on in a message of
+// its own, a budget at a time, queued behind the reads and events that
+// came meanwhile. When the ticks' work (applying, and the
+// painting the panes report) takes a large part of the frame, or the ticks
+// come late because the program is busy, the frame grows (up to
+// LONGEST_FRAME_MS), so fewer, larger edits and paints leave the program
+// free for keys; it shrinks back once the work is light. A tick with
+// nothing to apply stops the frames, and a pane that asks then is applied
+// at once and starts them at the shortest. The tick is a timer of the
 // platform's timer service, so tests drive it on their virtual clock.
 #pragma once
 
 #include "platform/message_target.h"
+#include "platform/timer_service.h"
 
 #include <cstdint>
 #include <deque>
@@ -41,8 +44,11 @@ public:
     static constexpr int FRAME_MS = 16;
     // The longest a frame grows to: text still shows four times a second.
     static constexpr int LONGEST_FRAME_MS = 250;
-    // How long one tick may spend applying before the rest wait a frame.
-    static constexpr std::int64_t BUDGET_US = 6000;
+    // How much of a frame one tick may spend applying before the rest
+    // waits for the next tick: 6 ms of the shortest frame.
+    static constexpr std::int64_t BUDGET_SHARE_PERCENT = 37;
+    // How long after a key the user counts as typing.
+    static constexpr int TYPING_MS = 1000;
 
     // The clock every pane of the program shares.
     static FrameClock& shared();
@@ -54,6 +60,8 @@ public:
     void forget(Client& client);
     // Work done for the panes outside the tick (painting), in microseconds.
     void note_work(std::int64_t microseconds);
+    // The user typed a key: for a while what waits keeps to the ticks.
+    void note_key();
     int frame_ms() const { return frame_ms_; }
     bool is_waiting(const Client& client) const;
 
@@ -63,14 +71,18 @@ public:
 private:
     void start_frames(std::int64_t now);
     void tick();
-    // Applies waiting panes until the budget is spent; gives the time spent.
-    std::int64_t serve();
+    bool typing() const;
+    // Applies waiting panes until budget (microseconds) is spent; what is
+    // left goes on in a message unless the user is typing. The time spent.
+    std::int64_t apply_waiting(std::int64_t budget);
 
     std::deque<Client*> waiting_;
     int frame_ms_ = FRAME_MS;
     std::int64_t due_ms_ = 0;
     std::int64_t outside_work_us_ = 0;
     bool continuing_ = false; // a WM_FRAME_CONTINUE is on its way
+    const TimerService* typed_on_ = nullptr;
+    std::int64_t typed_at_ms_ = 0;
 };
 
 } // namespace zk

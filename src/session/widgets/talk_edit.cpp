@@ -98,6 +98,7 @@ qsizetype TalkEdit::text_length() const { return document()->characterCount() - 
 void TalkEdit::type_char(char32_t c) {
     if (!is_local_ || !send_char_ || !send_char_(c))
         return;
+    FrameClock::shared().note_key();
     scroll_to_end();
     QTextCursor cursor = textCursor();
     switch (c) {

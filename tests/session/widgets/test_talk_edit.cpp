@@ -97,12 +97,13 @@ struct ShownPane : TalkEdit {
     using TalkEdit::firstVisibleBlock;
 };
 
-// A virtual clock on which each reading of the microsecond clock finds a
-// whole work budget gone, so each tick applies one part of what waits.
+// A virtual clock on which each reading of the microsecond clock finds
+// 6 ms gone (a whole budget of the shortest frame), so each budget
+// applies one part of what waits.
 class SlowClock : public VirtualClock {
 public:
     std::int64_t monotonic_us() const override {
-        spent_ += FrameClock::BUDGET_US;
+        spent_ += 6000;
         return monotonic_ms() * 1000 + spent_;
     }
 
@@ -224,13 +225,15 @@ private Q_SLOTS:
         QCOMPARE(second.toPlainText(), QStringLiteral("b"));
     }
 
-    // A flood waiting in one pane is applied a part at a time, each tick's
-    // work within its budget: a key that comes meanwhile is typed before
-    // the flood is all in, and the flood ends up whole and in order, its
-    // erases applied after the text they follow.
+    // A flood waiting in one pane is applied a part at a time, each part
+    // within a budget: the parts go on one after another, behind the events
+    // that came meanwhile, until the user types; a key goes before the rest
+    // of the flood, which then keeps to the ticks for a while. The flood
+    // ends up whole and in order, its erases applied after the text they
+    // follow.
     void keys_go_between_the_parts_of_a_flood() {
         clock.reset();
-        SlowClock slow; // applying a part costs a whole tick's budget
+        SlowClock slow; // applying a part costs a whole budget
         TalkEdit my(true);
         Conversation talk;
         talk.attach(my);
@@ -248,12 +251,21 @@ private Q_SLOTS:
         his.show_received(flood.constData(), static_cast<int>(flood.size()));
         slow.advance(FrameClock::FRAME_MS);
         QVERIFY(his.text_length() > 6);
+        qsizetype applied = his.text_length();
+        VirtualClock::process_events(); // no tick: the parts go on
+        QVERIFY(his.text_length() > applied);
         QVERIFY(his.text_length() < shown.size());
 
         QCoreApplication::postEvent(&my, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
                                                        QStringLiteral("a")));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(talk.sent, std::u32string(U"a"));
+        applied = his.text_length();
+        for (int round = 0; round < 5; ++round)
+            VirtualClock::process_events();
+        QCOMPARE(his.text_length(), applied); // typing: the rest waits for a tick
+        slow.advance(FrameClock::shared().frame_ms());
+        QVERIFY(his.text_length() > applied);
         QVERIFY(his.text_length() < shown.size());
 
         for (int round = 0; round < 100 && his.text_length() < shown.size(); ++round)
