@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zk {
 
@@ -101,13 +102,19 @@ int WidgetsUserInterface::message_box(const QString& text, const QString& captio
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
+    // The three-way questions: each choice has its key (Return saves,
+    // Escape cancels), so closing without saving needs no mouse either.
     case MB_SAVEDISCARDCANCEL:
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     case MB_SAVEALLCLOSECANCEL:
         box.setStandardButtons(QMessageBox::SaveAll | QMessageBox::Close | QMessageBox::Cancel);
+        box.button(QMessageBox::SaveAll)->setText(QStringLiteral("Save &All"));
+        box.button(QMessageBox::Close)->setText(QStringLiteral("C&lose"));
         box.setDefaultButton(QMessageBox::SaveAll);
         box.setEscapeButton(QMessageBox::Cancel);
         break;

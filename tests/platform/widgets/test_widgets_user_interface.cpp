@@ -122,6 +122,44 @@ private Q_SLOTS:
         QCOMPARE(int(seen.icon), icon);
     }
 
+    // In the three-way questions every choice has a key: Alt and its letter
+    // (or Return for the default, Escape for Cancel).
+    void each_choice_of_a_three_way_question_has_a_key_data() {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Save") << unsigned(MB_SAVEDISCARDCANCEL) << int(Qt::Key_S) << IDYES;
+        QTest::newRow("Discard") << unsigned(MB_SAVEDISCARDCANCEL) << int(Qt::Key_D) << IDNO;
+        QTest::newRow("Save conversation, Return") << unsigned(MB_SAVEDISCARDCANCEL)
+                                                   << int(Qt::Key_Return) << IDYES;
+        QTest::newRow("Save conversation, Escape") << unsigned(MB_SAVEDISCARDCANCEL)
+                                                   << int(Qt::Key_Escape) << IDCANCEL;
+        QTest::newRow("Save All") << unsigned(MB_SAVEALLCLOSECANCEL) << int(Qt::Key_A) << IDYES;
+        QTest::newRow("Close") << unsigned(MB_SAVEALLCLOSECANCEL) << int(Qt::Key_L) << IDNO;
+        QTest::newRow("closing, Escape") << unsigned(MB_SAVEALLCLOSECANCEL)
+                                         << int(Qt::Key_Escape) << IDCANCEL;
+    }
+    void each_choice_of_a_three_way_question_has_a_key() {
+        QFETCH(unsigned, style);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        WidgetsUserInterface ui;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            const bool plain = key == Qt::Key_Return || key == Qt::Key_Escape;
+            // Through the window, as the window system delivers keys, so
+            // the buttons' shortcuts see them.
+            QTest::keyClick(box->windowHandle(), Qt::Key(key), plain ? Qt::NoModifier : Qt::AltModifier);
+            // A button's key clicks it a moment later, as it shows the press.
+            const QPointer<QMessageBox> alive(box);
+            if (!QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 2000))
+                box->close(); // the key did nothing: the answer is Cancel's
+        });
+        QCOMPARE(ui.message_box(QStringLiteral("Save conversation?"), QStringLiteral("caption"),
+                                style, nullptr),
+                 answer);
+    }
+
     void a_system_modal_box_stays_on_top() {
         WidgetsUserInterface ui;
         SeenBox seen;
