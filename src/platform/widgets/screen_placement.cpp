@@ -91,4 +91,8 @@ void centre_on_screen(QWidget& window) {
         set_unframed(window, centred, available);
 }
 
+bool window_places_are_known() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace zk

@@ -23,4 +23,8 @@ void fit_on_screen(QWidget& window);
 // Centres a top-level window on the free area of its screen, fitted.
 void centre_on_screen(QWidget& window);
 
+// Whether the program learns and sets where its windows are. Under Wayland
+// the compositor alone places them, and every window reads as at 0,0.
+bool window_places_are_known();
+
 } // namespace zk

@@ -289,7 +289,11 @@ void TalkWindow::remember_rectangle() {
         return;
     // The window's own rectangle without the desktop's frame: it is what a
     // new window is opened with, so a window opens where the last one was.
-    const QRect g = geometry();
+    // Where the compositor alone places windows (Wayland) the program never
+    // learns where they are: the size is kept, the stored place left alone.
+    QRect g = geometry();
+    if (!window_places_are_known())
+        g.moveTopLeft(QPoint(settings.talk_window_rect.left, settings.talk_window_rect.top));
     const WindowRect rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     if (rect != settings.talk_window_rect)
         write_window_rect(rect);
