@@ -72,6 +72,10 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
     list_box_ = new DragListBox(*this, this);
     list_box_->setObjectName(QString::number(list_id));
     list_label->setBuddy(list_box_);
+    // A list view takes no name from its label: it is told its own.
+    QString list_name = texts.list_label;
+    list_box_->setAccessibleName(
+        list_name.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
 
     QLayout* buttons = make_buttons();
 

@@ -27,6 +27,7 @@ MissedCallsDialog::MissedCallsDialog(MissedCalls& calls, QWidget* parent)
     list_->setColumnCount(2);
     list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Caller")});
     list_->setRootIsDecorated(false);
+    list_->setAccessibleName(QStringLiteral("Missed calls"));
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(true);

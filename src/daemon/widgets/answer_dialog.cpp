@@ -117,6 +117,7 @@ void AnswerDialog::lay_out() {
     const int row_width = 3 * button_size.width() + 2 * units.width(button_gap);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(list_id));
+    list_->setAccessibleName(QStringLiteral("Talk requests"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(false);
     list_->setUniformItemSizes(true);

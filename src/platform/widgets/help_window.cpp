@@ -6,6 +6,8 @@
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/screen_placement.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,6 +26,15 @@ QUrl page_url(const QString& resource_path) {
     return QUrl(QStringLiteral("qrc") + resource_path);
 }
 
+// A plain top-level widget reads as an unnamed client area to assistive
+// technology; the help is a window of its own.
+QAccessibleInterface* help_window_accessible(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String(HelpWindow::staticMetaObject.className()))
+        return nullptr;
+    auto* window = qobject_cast<HelpWindow*>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 // Builds the window hidden; the first help request shows it.
@@ -32,6 +43,12 @@ HelpWindow::HelpWindow(QWidget* parent)
       back_(new QPushButton(QStringLiteral("&Back"), this)),
       contents_(new QPushButton(QStringLiteral("&Contents"), this)) {
     setWindowTitle(QStringLiteral("Zandrik Help"));
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(help_window_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
+    browser_->setAccessibleName(QStringLiteral("Help page"));
     // Pages only link to each other; nothing is fetched from elsewhere.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);

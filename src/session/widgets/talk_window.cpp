@@ -71,6 +71,9 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     hisedit_->setObjectName(QString::number(hisedit_id));
     myedit_ = new TalkEdit(true, panes_);
     myedit_->setObjectName(QString::number(myedit_id));
+    // The window's title names the party; the panes say whose text they hold.
+    myedit_->setAccessibleName(QStringLiteral("Your text"));
+    hisedit_->setAccessibleName(QStringLiteral("Their text"));
     TalkSession* session = session_.get();
     myedit_->set_conversation([session](char32_t c) { return session->send_char(c); },
                               [session](std::string bytes) { session->send_block(std::move(bytes)); },
