@@ -154,12 +154,17 @@ private Q_SLOTS:
             QApplication::setPalette(dark_palette());
         load_fresh_settings();
         auto* window = new TalkWindow(bob_call());
-        for (TalkEdit* pane : {window->myedit(), window->hisedit()}) {
-            const QPalette palette = pane->palette();
-            const double ratio = contrast_ratio(colorref(palette.color(QPalette::Active, QPalette::Text)),
-                                                colorref(palette.color(QPalette::Active, QPalette::Base)));
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(pane->objectName()).arg(ratio)));
-        }
+        // Also while another window has the focus (the inactive colours).
+        for (TalkEdit* pane : {window->myedit(), window->hisedit()})
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                const QPalette palette = pane->palette();
+                const double ratio = contrast_ratio(colorref(palette.color(group, QPalette::Text)),
+                                                    colorref(palette.color(group, QPalette::Base)));
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 (group %2): %3:1")
+                                                      .arg(pane->objectName())
+                                                      .arg(static_cast<int>(group))
+                                                      .arg(ratio)));
+            }
         QCOMPARE(resolve_color(window->their_back_color()), rgb(166, 202, 240));
         QCOMPARE(window->hisedit()->palette().color(QPalette::Base).lightness() > 128, true);
         if (dark)
