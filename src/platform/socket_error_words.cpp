@@ -13,11 +13,11 @@ struct Row {
     const char* remedy;
 };
 
-const char* const try_again_or_report =
+constexpr const char* try_again_or_report =
     "Try again; if it keeps happening, start Zandrik with /v 3 and report what its log says.";
-const char* const check_the_network =
+constexpr const char* check_the_network =
     "Check the network connection and the host's address, then try again.";
-const char* const name_remedy =
+constexpr const char* name_remedy =
     "Check the spelling of the host name, or call the host by its IP address "
     "(user@192.0.2.5); \"getent hosts NAME\" in a terminal shows what this machine "
     "knows of a name.";
