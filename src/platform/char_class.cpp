@@ -14,6 +14,10 @@ CharClass classify_char(char32_t code) {
         return CharClass::Plain; // the common case, without a table look-up
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return CharClass::Control;
+    // Noncharacters: the text editor takes U+FDD0 and U+FDD1 as its own
+    // frame marks, which start a new line in a pane.
+    if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+        return CharClass::Control;
     if (code == 0x2028 || code == 0x2029)
         return CharClass::Separator;
     if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069))

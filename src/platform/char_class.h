@@ -22,8 +22,9 @@ enum class CharClass {
     Reordering,
     // The line and paragraph separators U+2028 and U+2029, which break a line.
     Separator,
-    // The other C0 controls, DEL, the C1 controls, surrogate halves and
-    // values past U+10FFFF.
+    // The other C0 controls, DEL, the C1 controls, surrogate halves, the
+    // noncharacters (U+FDD0 to U+FDEF and the last two of every plane, kept
+    // for programs' own use) and values past U+10FFFF.
     Control,
 };
 

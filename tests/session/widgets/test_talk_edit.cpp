@@ -180,6 +180,9 @@ private Q_SLOTS:
             QStringLiteral("a[31mb\n\tcd"));
         row("C1 and line separators as UTF-8 are nothing", unix_chars,
             {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d"}, QStringLiteral("abcd"));
+        // The text editor would take U+FDD0 and U+FDD1 as line breaks of its own.
+        row("noncharacters are nothing", unix_chars,
+            {"a\xEF\xB7\x90", "\x7F" "b\xEF\xB7\x91" "c\xEF\xBF\xBE"}, QStringLiteral("bc"));
     }
     void received_stream() {
         QFETCH(QByteArray, edit_chars);
