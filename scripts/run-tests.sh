@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test, fuzzes the daemon's
-# request path for a while, then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test again (so CTest's summary
-# is the last thing printed).
+# request path and the received stream for a while, then builds again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test again
+# (so CTest's summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)} # make test JOBS=N
@@ -20,26 +20,35 @@ export TZ=UTC
 export ZK_REQUIRE_PEERS=1
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# The daemon's request path under libFuzzer for a bounded time, where clang is at hand.
-if command -v clang++ > /dev/null; then
-  seconds=${ZK_FUZZ_SECONDS:-60}
-  echo "== fuzzing the daemon's request path for $seconds s =="
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZK_FUZZ=ON -DZK_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzz_request_path
-  rm -rf build-fuzz/fuzz-corpus build-fuzz/fuzz-seeds
-  mkdir -p build-fuzz/fuzz-corpus
-  python3 tests/fuzz/make_seeds.py build-fuzz/fuzz-seeds
-  if (cd build-fuzz && ./tests/fuzz/fuzz_request_path -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=4096 -print_final_stats=1 fuzz-corpus fuzz-seeds > fuzz.log 2>&1); then
-    grep -E "^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs" build-fuzz/fuzz.log || true
+# libFuzzer for a bounded time each, where clang is at hand: the daemon's
+# request path, then the received stream on its way into a pane.
+fuzz() {
+  local target=$1 seconds=$2 seeds=$3; shift 3
+  echo "== fuzzing $target for $seconds s =="
+  rm -rf "build-fuzz/$target-corpus" "build-fuzz/$target-seeds"
+  mkdir -p "build-fuzz/$target-corpus"
+  python3 "$seeds" "build-fuzz/$target-seeds"
+  if (cd build-fuzz && "./tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=4096 -print_final_stats=1 "$@" "$target-corpus" "$target-seeds" \
+        > "$target.log" 2>&1); then
+    grep -E "^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs" "build-fuzz/$target.log" || true
   else
-    tail -n 60 build-fuzz/fuzz.log
-    echo "the fuzz target found a failing input (kept in build-fuzz/)" >&2
+    tail -n 60 "build-fuzz/$target.log"
+    echo "$target found a failing input (kept in build-fuzz/)" >&2
     exit 1
   fi
+}
+if command -v clang++ > /dev/null; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZK_FUZZ=ON -DZK_SANITIZE=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzz_request_path fuzz_stream_decoder
+  fuzz fuzz_request_path "${ZK_FUZZ_SECONDS:-60}" tests/fuzz/make_seeds.py
+  # The panes lay text out with Qt's fonts, whose caches fontconfig keeps.
+  LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
+    fuzz fuzz_stream_decoder "${ZK_STREAM_FUZZ_SECONDS:-30}" tests/fuzz/make_stream_seeds.py \
+    -dict=../tests/fuzz/stream_decoder.dict
 else
-  echo "== clang++ is not installed: the request path's fuzz target is not run =="
+  echo "== clang++ is not installed: the fuzz targets are not run =="
 fi
 
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
