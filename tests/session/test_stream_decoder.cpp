@@ -105,6 +105,34 @@ private Q_SLOTS:
         QCOMPARE(edits[0].text, shown);
     }
 
+    // Edit characters that fall inside a run are applied to the run: the
+    // pane gets only what is left.
+    void edits_inside_a_run_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        auto row = [](const char* name, const QByteArray& bytes, const QString& shown) {
+            QTest::newRow(name) << bytes << shown;
+        };
+        row("erase", "abc\x7F", QStringLiteral("ab"));
+        // A character outside the first plane is two UTF-16 units; both go.
+        row("erased emoji", "a\xF0\x9F\x98\x80\x7F", QStringLiteral("a"));
+        row("the second of two emoji erased", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\x7F",
+            QString::fromUtf8("\xF0\x9F\x98\x80"));
+        row("a tab is a word gap", "one\ttwo\x17", QStringLiteral("one\t"));
+        row("gaps of tabs and spaces go with the word", "one two \t\t \x17", QStringLiteral("one "));
+        row("kill back to the line feed", "one\ntwo three\x15", QStringLiteral("one\n"));
+    }
+    void edits_inside_a_run() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        StreamDecoder decoder;
+        decoder.set_edit_chars(0x7F, 0x15, 0x17);
+        const auto edits = decode(decoder, bytes.toStdString());
+        QCOMPARE(edits.size(), std::size_t(1));
+        QCOMPARE(edits[0].kind, PaneEdit::Kind::Insert);
+        QCOMPARE(edits[0].text, shown);
+    }
+
     // The peer's erase is taken from its announcement; 0x08 erases as well,
     // and a new conversation starts with this program's own characters again.
     void edit_chars_follow_the_peer() {
