@@ -20,6 +20,10 @@ using namespace zk::test;
 
 namespace {
 
+// The invitation table's limits as the README gives them.
+constexpr std::size_t TABLE_ENTRIES = 1024;
+constexpr std::size_t ENTRIES_PER_HOST = 32;
+
 // A resolver that cannot start any look-up.
 class RefusingResolver : public Resolver {
 public:
@@ -649,7 +653,7 @@ private Q_SLOTS:
 
     void pending_announcements_count_towards_the_cap() {
         // Fill the table through the request path itself, without the network.
-        for (std::uint32_t pid = 1; pid < MAX_LIVE_ENTRIES; ++pid) {
+        for (std::uint32_t pid = 1; pid < TABLE_ENTRIES; ++pid) {
             RequestFields fields = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
             fields.pid = pid;
             const QByteArray image = request_image(fields);
@@ -658,14 +662,14 @@ private Q_SLOTS:
             std::unique_ptr<CtlResponse> response = std::make_unique<NtalkCtlResponse>();
             // From as many made-up hosts as their share needs (nothing is sent).
             const std::uint32_t source =
-                htonl(0x0A000000 + pid / static_cast<std::uint32_t>(MAX_ENTRIES_PER_SOURCE));
+                htonl(0x0A000000 + pid / static_cast<std::uint32_t>(ENTRIES_PER_HOST));
             QCOMPARE(daemon->process_request(request.decode(), response, 0, source), ANSWER_NOW);
             QCOMPARE(response->answer(), SUCCESS);
         }
         dns->stay_silent_address(loopback);
         send(announcement("alice"));
         QVERIFY(no_answer());
-        QCOMPARE(daemon->live_entries(), MAX_LIVE_ENTRIES);
+        QCOMPARE(daemon->live_entries(), TABLE_ENTRIES);
         log->fresh();
         send(announcement("bob"));
         const std::optional<Answer> refused = answer();

@@ -44,6 +44,10 @@ QByteArray image(int variant, std::uint8_t type) {
 
 const std::uint32_t second_loopback = inet_addr("127.0.0.2");
 
+// The invitation table's limits as the README gives them.
+constexpr std::size_t TABLE_ENTRIES = 1024;
+constexpr std::size_t ENTRIES_PER_HOST = 32;
+
 } // namespace
 
 class TestDaemonService : public QObject, public DaemonLab {
@@ -91,7 +95,7 @@ class TestDaemonService : public QObject, public DaemonLab {
     // Leaves count distinct invitations (l_name inviter, pids from first_pid),
     // from as many hosts (127.0.1.1, 127.0.1.2, ...) as their share needs.
     void leave_invitations(int count, std::uint32_t first_pid, int variant = VARIANT_NTALK) {
-        const int share = static_cast<int>(MAX_ENTRIES_PER_SOURCE);
+        const int share = static_cast<int>(ENTRIES_PER_HOST);
         for (int done = 0; done < count;) {
             const int batch = std::min(share, count - done);
             const std::uint32_t host_address =
@@ -465,7 +469,7 @@ private Q_SLOTS:
                 clock->advance(1000); // look-ups, ring ticks and expiry get their turn
             }
             verify_still_serving(variant);
-            QVERIFY(daemon->live_entries() <= MAX_LIVE_ENTRIES);
+            QVERIFY(daemon->live_entries() <= TABLE_ENTRIES);
         }
     }
 
@@ -486,7 +490,7 @@ private Q_SLOTS:
         QFile::remove(flood_log);
         QFile::remove(old_log);
         close_log();
-        QVERIFY(open_log(flood_log, true, LOG_SIZE_MINIMUM));
+        QVERIFY(open_log(flood_log, true, 64 * 1024));
         const QByteArray oversized(100, 'x');
         constexpr int batches = 60;
         constexpr int per_batch = 60;
@@ -521,8 +525,8 @@ private Q_SLOTS:
         QFile current(flood_log);
         QVERIFY(current.open(QIODevice::ReadOnly));
         const QByteArray text = current.readAll();
-        QVERIFY(text.size() <= LOG_SIZE_MINIMUM);
-        QVERIFY(QFileInfo(old_log).size() <= LOG_SIZE_MINIMUM);
+        QVERIFY(text.size() <= 64 * 1024);
+        QVERIFY(QFileInfo(old_log).size() <= 64 * 1024);
         QVERIFY(!QFileInfo::exists(flood_log + QStringLiteral(".2")));
         if (!with_requests) {
             // Nothing moved: the collapse alone kept it small, and the first
@@ -539,8 +543,8 @@ private Q_SLOTS:
     }
 
     void the_table_refuses_entries_beyond_its_cap_and_keeps_the_others() {
-        leave_invitations(static_cast<int>(MAX_LIVE_ENTRIES), 1);
-        QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
+        leave_invitations(static_cast<int>(TABLE_ENTRIES), 1);
+        QCOMPARE(daemon->table().size(), TABLE_ENTRIES);
         log->fresh();
 
         RequestFields one_more = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
@@ -553,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(refused->id_num(), 0u);
         QVERIFY(log->fresh().contains(
             QStringLiteral("Invitation table full, refusing request from 127.0.0.1")));
-        QCOMPARE(daemon->table().size(), MAX_LIVE_ENTRIES);
+        QCOMPARE(daemon->table().size(), TABLE_ENTRIES);
 
         RequestFields repeat = one_more;
         repeat.pid = 1; // the first one, repeated: still its own id
@@ -581,10 +585,9 @@ private Q_SLOTS:
             return fields;
         };
         const QString share_line =
-            QStringLiteral("Invitation table share of 127.0.0.1 full (%1 entries), refusing its "
-                           "new requests")
-                .arg(MAX_ENTRIES_PER_SOURCE);
-        const auto share = static_cast<std::uint32_t>(MAX_ENTRIES_PER_SOURCE);
+            QStringLiteral("Invitation table share of 127.0.0.1 full (32 entries), refusing its "
+                           "new requests");
+        const auto share = static_cast<std::uint32_t>(ENTRIES_PER_HOST);
         for (std::uint32_t pid = 1; pid <= share; ++pid)
             QCOMPARE(answer_code(invitation(pid)), int(SUCCESS));
         log->fresh();
@@ -601,7 +604,7 @@ private Q_SLOTS:
             clock->advance(30'000);
         }
         QCOMPARE(log->fresh().count(share_line), 1);
-        QCOMPARE(daemon->table().size(), MAX_ENTRIES_PER_SOURCE);
+        QCOMPARE(daemon->table().size(), ENTRIES_PER_HOST);
         // Its new calls too, before any look-up starts.
         const int look_ups = dns->requests();
         RequestFields announcement = caller->request_fields(VARIANT_NTALK, ANNOUNCE);

@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         // Hosts that may each have a few calls waiting, whose control
         // addresses (documentation addresses) only the silent server knows.
-        const int hung = static_cast<int>(WorkerResolver::max_workers + WorkerResolver::max_waiting);
+        const int hung = static_cast<int>(WorkerResolver::max_workers) + 8; // the waiting line of 8
         const int per_host = static_cast<int>(MAX_RINGS_PER_SOURCE);
         std::vector<std::unique_ptr<Caller>> hosts;
         for (int n = 0; n < hung; ++n) {

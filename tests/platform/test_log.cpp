@@ -139,18 +139,28 @@ private Q_SLOTS:
     }
 
     // A flood of different lines can never fill the disk: the log moves to
-    // "<name>.1" at its limit and starts anew, so at most two limits are used.
+    // "<name>.1" at its limit and starts anew, so at most two limits are
+    // used. The limit is never below 64 KiB.
+    void the_log_rotates_at_its_size_limit_keeping_one_old_file_data() {
+        QTest::addColumn<qint64>("asked");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("the smallest") << qint64(64 * 1024) << qint64(64 * 1024);
+        QTest::newRow("below the smallest") << qint64(1024) << qint64(64 * 1024);
+        QTest::newRow("above the smallest") << qint64(100 * 1024) << qint64(100 * 1024);
+    }
     void the_log_rotates_at_its_size_limit_keeping_one_old_file() {
+        QFETCH(qint64, asked);
+        QFETCH(qint64, limit);
         VirtualClock clock(1797811200);
         log_level = 7;
-        QVERIFY(open_log(path(), false, LOG_SIZE_MINIMUM));
+        QVERIFY(open_log(path(), false, asked));
         const QString old = path() + QStringLiteral(".1");
         const std::string padding(70, '.');
         for (int i = 0; i < 5000; ++i)
             log_message(LOG_TRACE, "line %05d %s", i, padding.c_str());
-        QVERIFY(QFileInfo(path()).size() <= LOG_SIZE_MINIMUM);
-        QVERIFY(QFileInfo(old).size() <= LOG_SIZE_MINIMUM);
-        QVERIFY(QFileInfo(old).size() > LOG_SIZE_MINIMUM - 200);
+        QVERIFY(QFileInfo(path()).size() <= limit);
+        QVERIFY(QFileInfo(old).size() <= limit);
+        QVERIFY(QFileInfo(old).size() > limit - 200);
         QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".2")));
         // Nothing lost between the two files: the new one goes on where the old ends.
         const QList<QByteArray> kept = read_all(path()).split('\n');

@@ -77,8 +77,8 @@ private Q_SLOTS:
             return true;
         }));
 
-        // The waiting line fills; the same address again joins its query.
-        const int waiting = static_cast<int>(WorkerResolver::max_waiting);
+        // The waiting line of 8 fills; the same address again joins its query.
+        const int waiting = 8;
         for (int n = 101; n < 101 + waiting; ++n)
             QVERIFY(look_up(n) != 0);
         const TaskHandle second_of_101 =

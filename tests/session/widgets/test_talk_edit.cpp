@@ -492,8 +492,9 @@ private Q_SLOTS:
         QCOMPARE(pane.toPlainText(), QString());
     }
 
-    // A long conversation keeps the pane below the limit, with the newest text.
+    // A long conversation keeps the pane at most 1 Mi characters, with the newest text.
     void trim_keeps_the_pane_bounded() {
+        constexpr qsizetype limit = 1024 * 1024;
         TalkEdit pane(false);
         const QByteArray line("0123456789 abcdefghijklmnopqrstuvwxyz 0123456789 abcdefghijklmnop\n");
         QByteArray read;
@@ -501,16 +502,16 @@ private Q_SLOTS:
             read += line;
         qsizetype total = 0;
         int n = 0;
-        while (total < TalkEdit::TRIM_LIMIT * 2) {
+        while (total < limit * 2) {
             QByteArray numbered = read;
             numbered.append(QByteArray::number(n++)).append('\n');
             pane.show_received(numbered.constData(), static_cast<int>(numbered.size()));
             total += numbered.size();
-            QVERIFY(pane.text_length() <= TalkEdit::TRIM_LIMIT);
+            QVERIFY(pane.text_length() <= limit);
         }
         pane.flush_received();
-        QVERIFY(pane.text_length() <= TalkEdit::TRIM_LIMIT);
-        QVERIFY(pane.text_length() > TalkEdit::TRIM_LIMIT - 4096);
+        QVERIFY(pane.text_length() <= limit);
+        QVERIFY(pane.text_length() > limit - 4096);
         QVERIFY(pane.toPlainText().endsWith(QStringLiteral("\n%1\n").arg(n - 1)));
     }
 };
