@@ -9,6 +9,7 @@
 #include "platform/printable_text.h"
 #include "platform/user_interface.h"
 #include "platform/timer_service.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"
 #include "session/transcript.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -182,9 +184,9 @@ QAction* TalkWindow::command_action(unsigned command) const {
 
 void TalkWindow::build_status_bar() {
     QStatusBar* bar = statusBar();
-    message_pane_ = new QLabel(bar);
-    message_pane_->setTextFormat(Qt::PlainText);
+    message_pane_ = new ElidedLabel(bar);
     bar->addWidget(message_pane_, 1);
+    bar->installEventFilter(this);
     connected_pane_ = new QLabel(bar);
     connected_pane_->setTextFormat(Qt::PlainText);
     connected_pane_->setFrameShape(QFrame::Panel);
@@ -203,10 +205,26 @@ void TalkWindow::build_status_bar() {
     bar->addPermanentWidget(wrap_pane_);
     // A menu prompt is drawn beside the indicator panes and would be cut
     // at about 35 characters; while one shows, it has the whole bar.
-    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& prompt) {
-        connected_pane_->setHidden(!prompt.isEmpty());
-        wrap_pane_->setHidden(!prompt.isEmpty());
-    });
+    connect(bar, &QStatusBar::messageChanged, this, [this] { fit_status(); });
+}
+
+// A status longer than the room beside the indicator panes (an error with
+// what it means and what to do) has the whole bar while the conversation is
+// not connected, when the indicators tell nothing; what still does not fit
+// ends in "..." and the tip holds it all.
+void TalkWindow::fit_status() {
+    QStatusBar* bar = statusBar();
+    bool whole_bar = !bar->currentMessage().isEmpty();
+    if (!whole_bar && !connected_indicator()) {
+        // The panes, the gaps between them and the size grip.
+        const int gaps = 4 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) +
+                         style()->pixelMetric(QStyle::PM_SizeGripSize);
+        const int beside = bar->contentsRect().width() - connected_pane_->width() -
+                           wrap_pane_->width() - std::max(gaps, 24);
+        whole_bar = message_pane_->fontMetrics().horizontalAdvance(status_text_) > beside;
+    }
+    connected_pane_->setHidden(whole_bar);
+    wrap_pane_->setHidden(whole_bar);
 }
 
 void TalkWindow::apply_colours_and_font() {
@@ -305,6 +323,8 @@ void TalkWindow::remember_rectangle() {
 bool TalkWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panes_ && event->type() == QEvent::Resize)
         lay_out_panes();
+    if (watched == statusBar() && event->type() == QEvent::Resize)
+        fit_status();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -499,6 +519,7 @@ void TalkWindow::show_status(const QString& text) {
     status_text_ = text;
     message_pane_->setText(text);
     update_message_tip();
+    fit_status();
 }
 
 void TalkWindow::update_message_tip() {
@@ -534,6 +555,7 @@ void TalkWindow::set_remote_wrap_col(int columns) {
 
 void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? connected_text : QString());
+    fit_status();
     myedit_->setReadOnly(!connected);
     if (connected) {
         if (!ever_connected_) {

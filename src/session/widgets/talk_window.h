@@ -30,6 +30,8 @@ class QMenu;
 
 namespace zk {
 
+class ElidedLabel;
+
 class TalkEdit;
 class TalkWindow;
 
@@ -140,6 +142,8 @@ private:
     void lay_out_panes();
     // Moves a new window off the last open one.
     void cascade_from_last();
+    // Gives a status too long to stand beside the indicator panes the bar.
+    void fit_status();
     // Stores the window's rectangle as where the next talk window opens.
     void remember_rectangle();
     void apply_colours_and_font();
@@ -174,7 +178,7 @@ private:
     QWidget* panes_ = nullptr; // the central area the panes share
     TalkEdit* myedit_ = nullptr;
     TalkEdit* hisedit_ = nullptr;
-    QLabel* message_pane_ = nullptr;
+    ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;
     std::map<unsigned, QAction*> actions_;

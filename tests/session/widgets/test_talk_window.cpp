@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "testing/message_box_recorder.h"
 #include "platform/profile_file.h"
+#include "platform/widgets/elided_label.h"
 #include "testing/scripted_resolver.h"
 #include "config/system_palette.h"
 #include "session/widgets/talk_edit.h"
@@ -496,11 +497,13 @@ private Q_SLOTS:
         QCOMPARE(window->message_pane_text(), QStringLiteral("<b>Resolving hostname...</b>"));
     }
 
-    // A status longer than the message pane (the indicator panes take most
-    // of a 640-pixel window) is cut there; its tip holds it whole, as plain text.
+    // A status longer than the message pane, even with the whole bar of a
+    // 640-pixel window, is cut there; its tip holds it whole, as plain text.
     void a_cut_status_can_be_read_in_its_tip() {
         auto* window = new TalkWindow(bob_call());
-        const QString text = QStringLiteral("Trying to connect to your party's talk daemon <b>x</b>");
+        const QString text = QStringLiteral(
+            "Couldn't resolve hostname! (Error code 11002) The host name is not known: no "
+            "name server gave an answer for it <b>x</b>");
         window->show_status(text);
         QLabel* pane = nullptr;
         for (QLabel* label : window->findChildren<QLabel*>())
@@ -515,6 +518,41 @@ private Q_SLOTS:
         QCOMPARE(tip.toPlainText(), text);
         window->show_status(QString());
         QCOMPARE(window->message_pane_tip(), QString());
+    }
+
+    // A status too long to stand beside the indicator panes has the whole
+    // bar while no conversation is connected (it is an error with what it
+    // means and what to do), and ends in "..." where it still does not fit;
+    // a short one, or any while connected, stands beside the panes.
+    void a_long_status_has_the_whole_bar_until_connected() {
+        auto* window = new TalkWindow(bob_call());
+        QCOMPARE(window->width(), 640);
+        auto* pane = dynamic_cast<ElidedLabel*>(window->statusBar()->findChildren<QLabel*>().front());
+        QVERIFY(pane);
+        const auto indicators_shown = [window, pane] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            int shown = 0;
+            for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+                if (label != pane && label->isVisible())
+                    ++shown;
+            return shown;
+        };
+        const QString error = QStringLiteral(
+            "Couldn't resolve hostname!  (Error code 11002)  The host name is not known: no "
+            "name server gave an answer for it (they may be out of reach).");
+        window->show_status(QStringLiteral("Resolving hostname..."));
+        QCOMPARE(indicators_shown(), 2);
+        window->show_status(error);
+        QCOMPARE(indicators_shown(), 0);
+        QVERIFY(pane->width() > window->width() * 3 / 4);
+        QVERIFY(!pane->text_fits()); // shown shortened, with its tip
+        QCOMPARE(window->message_pane_text(), error);
+        window->set_connected(true);
+        QCOMPARE(indicators_shown(), 2);
+        window->set_connected(false);
+        window->show_status(QStringLiteral("Connection closed..."));
+        QCOMPARE(indicators_shown(), 2);
+        QVERIFY(pane->text_fits());
     }
 
     // While a conversation's connection exists, the tip names it under the status.
