@@ -1,8 +1,9 @@
 # Front door: `make run` installs what is needed, builds and starts the
 # program; `make test` installs (the real talk peers too), builds and runs
 # every test; `make bench` measures Zandrik's daemon against netkit talkd
-# (needs root: it uses sudo otherwise) and a talk window's conversation on
-# loopback.
+# (needs root: it uses sudo otherwise), a talk window's conversation on
+# loopback, and what a user sees (keys, bursts, ten windows, the call
+# set-up) under Xvfb beside netkit talk in tmux panes.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -35,6 +36,7 @@ test: deps peers
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
 	for mode in burst keys long; do $(BUILD)/tests/session/widgets/bench_talk_window $$mode || exit 1; done
+	$(SUDO) python3 tests/peers/bench_user.py --driver $(BUILD)/tests/peers/zandrik_driver --program $(BUILD)/zndrk32 $(USER_BENCH_ARGS)
 
 # A Debian package of the installed program (in $(BUILD)); installing it
 # grants the talk ports.

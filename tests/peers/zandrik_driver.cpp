@@ -17,6 +17,9 @@
 //   mode MODE        sets the answer mode: Enabled or Disabled
 //   call USER@HOST [FROM]  opens a calling window through the icon window;
 //                    answers "window <N>"
+//   answer USER@ADDRESS  opens an answering window for a call USER left at
+//                    the daemon of ADDRESS (dotted), as Talk on a ring
+//                    does; answers "window <N>"
 //   windows          "window <N> <remote party>" for every open talk window;
 //                    N counts the windows in the order they opened, from 1
 //                    (a window answering a ring gets its number too)
@@ -33,6 +36,12 @@
 //   key N KEY        presses Backspace, Ctrl+W, Ctrl+U or Enter in myedit
 //   paste N TEXT     puts TEXT (escaped) on the clipboard and runs the
 //                    window's "Paste"
+//   focus N          raises the window and puts the keyboard in myedit;
+//                    answers "xid <the window's X window id>"
+//   watch N LINE     from now on notes when hisedit is first painted with
+//                    LINE as its last line
+//   watched N        "painted <CLOCK_MONOTONIC seconds>" once that paint
+//                    came, else "painted none"
 //   close N          the window's "Close connection"
 //   retry N          the window's "Try again"
 //   exit N           the window's "Exit" (the window closes)
@@ -80,11 +89,16 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <arpa/inet.h>
+#include <ctime>
+#include <map>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -340,6 +354,59 @@ QString open_call(const QString& argument) {
     return QStringLiteral("ok");
 }
 
+// Opens an answering window for USER@ADDRESS, as the ring's Talk does.
+QString open_answer(const QString& argument) {
+    if (!main_icon || !main_icon->ready())
+        return QStringLiteral("error: the program is not ready");
+    const qsizetype at = argument.indexOf(QLatin1Char('@'));
+    const std::uint32_t address = at > 0 ? inet_addr(argument.mid(at + 1).toLatin1().constData())
+                                         : INADDR_NONE;
+    if (at <= 0 || address == INADDR_NONE)
+        return QStringLiteral("error: answer needs USER@ADDRESS");
+    TalkCall call;
+    call.variant = VARIANT_NTALK;
+    call.remote_user = argument.left(at);
+    call.local_user = driver_user;
+    call.host = argument.mid(at + 1);
+    call.remote_address = address;
+    call.initiator = false;
+    note_new_windows();
+    const std::size_t before = known_windows.size();
+    main_icon->open_talk_window(call);
+    note_new_windows();
+    if (known_windows.size() == before)
+        return QStringLiteral("error: no talk window opened");
+    write_line(QStringLiteral("window %1").arg(known_windows.size()));
+    return QStringLiteral("ok");
+}
+
+// Notes the first paint of a pane whose last line is a given text.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(TalkEdit* pane, QString line) : QObject(pane), pane_(pane), line_(std::move(line)) {
+        pane->viewport()->installEventFilter(this);
+    }
+    double painted = -1; // CLOCK_MONOTONIC seconds
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted < 0 &&
+            pane_->document()->lastBlock().text() == line_) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            painted = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+        }
+        return false;
+    }
+
+private:
+    TalkEdit* pane_;
+    QString line_;
+};
+
+// The paint watches, by window number.
+std::map<int, QPointer<PaintWatch>> paint_watches;
+
 // Types text into myedit as key events: one press and release per character.
 void type_text(QWidget* pane, const QString& text) {
     for (const char32_t c : text.toUcs4()) {
@@ -421,6 +488,19 @@ void run_window_command(const QString& command, const QString& rest) {
         window->run_command(TalkWindow::ID_TRY_AGAIN);
     } else if (command == QLatin1String("exit")) {
         window->run_command(TalkWindow::ID_EXIT);
+    } else if (command == QLatin1String("focus")) {
+        window->raise();
+        window->activateWindow();
+        window->myedit()->setFocus();
+        write_line(QStringLiteral("xid %1").arg(window->winId()));
+    } else if (command == QLatin1String("watch")) {
+        paint_watches[rest.section(QLatin1Char(' '), 0, 0).toInt()] =
+            new PaintWatch(window->hisedit(), argument);
+    } else if (command == QLatin1String("watched")) {
+        const QPointer<PaintWatch> watch = paint_watches[rest.section(QLatin1Char(' '), 0, 0).toInt()];
+        write_line(watch && watch->painted >= 0
+                       ? QStringLiteral("painted %1").arg(watch->painted, 0, 'f', 6)
+                       : QStringLiteral("painted none"));
     }
     write_line(QStringLiteral("ok"));
 }
@@ -450,7 +530,8 @@ const QStringList window_commands = {
     QStringLiteral("status"), QStringLiteral("wrap"),  QStringLiteral("connected"),
     QStringLiteral("mine"),   QStringLiteral("his"),   QStringLiteral("type"),
     QStringLiteral("key"),    QStringLiteral("close"), QStringLiteral("retry"),
-    QStringLiteral("exit"),   QStringLiteral("paste"),
+    QStringLiteral("exit"),   QStringLiteral("paste"), QStringLiteral("focus"),
+    QStringLiteral("watch"),  QStringLiteral("watched"),
 };
 
 // Runs one command line and writes its answer.
@@ -477,6 +558,8 @@ void run_command(const QString& line) {
         write_line(set_mode(argument));
     } else if (command == QLatin1String("call")) {
         write_line(open_call(argument));
+    } else if (command == QLatin1String("answer")) {
+        write_line(open_answer(argument));
     } else if (command == QLatin1String("windows")) {
         note_new_windows();
         for (std::size_t i = 0; i < known_windows.size(); ++i)

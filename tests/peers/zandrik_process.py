@@ -70,7 +70,7 @@ def escape(text):
 class Driver:
     """A zandrik_driver process inside one host, spoken to line by line."""
 
-    def __init__(self, lab, binary, folder, user, host="pc", settings=(), options=()):
+    def __init__(self, lab, binary, folder, user, host="pc", settings=(), options=(), env=None):
         self.lab = lab
         self.host = host
         self.user = user
@@ -84,7 +84,7 @@ class Driver:
         for setting in settings:
             argv += ["--set", setting]
         self.errors = open(self.errors_path, "w")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen") | dict(env or {})
         env.pop("XDG_RUNTIME_DIR", None)
         self.process = subprocess.Popen(
             lab.host(host).command(argv, user=user), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
