@@ -4,6 +4,7 @@
 #include "daemon/widgets/answer_dialog.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "platform/message_target.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 
 #include <QApplication>
@@ -97,6 +98,13 @@ void WidgetsRingPresenter::show_answer_list() {
         answer_list_ = new AnswerDialog(answerer_, owner_);
         QObject::connect(answer_list_, &AnswerDialog::closing, answer_list_,
                          [this] { answer_list_ = nullptr; });
+        // The pop-ups stay on top, centred: the list opens beside them,
+        // not hidden behind them.
+        QRect popups;
+        for (const QPointer<RingDialog>& popup : popups_)
+            if (popup && popup->isVisible())
+                popups |= popup->frameGeometry();
+        move_clear_of(*answer_list_, popups);
     }
     answer_list_->bring_forward();
 }

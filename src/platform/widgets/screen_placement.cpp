@@ -91,6 +91,26 @@ void centre_on_screen(QWidget& window) {
         set_unframed(window, centred, available);
 }
 
+void move_clear_of(QWidget& window, const QRect& obstacle) {
+    const QRect available = available_area(window);
+    const QRect frame = window.frameGeometry();
+    if (obstacle.isEmpty() || !frame.intersects(obstacle))
+        return;
+    // Before the window is framed, its title bar is still to come: the
+    // window manager puts the frame where the window is moved to.
+    const int title = framed(window) ? 0 : room_for_frame(window, available).top() - available.top();
+    const int height = frame.height() + title;
+    const int gap = 4;
+    int top = 0;
+    if (obstacle.top() - gap - height >= available.top())
+        top = obstacle.top() - gap - height;
+    else if (obstacle.bottom() + 1 + gap + height <= available.bottom() + 1)
+        top = obstacle.bottom() + 1 + gap;
+    else
+        return;
+    window.move(QPoint(fit_rect_inside(frame, available).x(), top));
+}
+
 bool window_places_are_known() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

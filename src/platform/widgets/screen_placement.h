@@ -23,6 +23,11 @@ void fit_on_screen(QWidget& window);
 // Centres a top-level window on the free area of its screen, fitted.
 void centre_on_screen(QWidget& window);
 
+// Moves a top-level window, if it overlaps obstacle (a frame), just above
+// it, or just below it where there is no room above, keeping it on the
+// screen; where neither has room it stays as it is.
+void move_clear_of(QWidget& window, const QRect& obstacle);
+
 // Whether the program learns and sets where its windows are. Under Wayland
 // the compositor alone places them, and every window reads as at 0,0.
 bool window_places_are_known();

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -104,6 +105,25 @@ private Q_SLOTS:
         // Opening it again shows the same list.
         daemon.presenter->show_answer_list();
         QCOMPARE(daemon.presenter->answer_list(), list);
+    }
+
+    // The ring pop-ups stay on top in the middle of the screen: the list
+    // opens above or below them, where it can be seen, and on the screen.
+    void the_list_opens_clear_of_the_ringing_popups() {
+        Daemon daemon;
+        daemon.presenter->show_popup(*daemon.alice);
+        daemon.presenter->show_popup(*daemon.bob);
+        const RingDialog* popup = WidgetsRingPresenter::popup_of(*daemon.alice);
+        QVERIFY(popup && popup->isVisible());
+        AnswerDialog* list = daemon.open_list();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!list->frameGeometry().intersects(popup->frameGeometry()));
+        QVERIFY(!list->frameGeometry().intersects(
+            WidgetsRingPresenter::popup_of(*daemon.bob)->frameGeometry()));
+        QVERIFY(list->screen()->availableGeometry().contains(list->frameGeometry()));
+        daemon.presenter->close_popup(*daemon.alice);
+        daemon.presenter->close_popup(*daemon.bob);
+        flush_deletions();
     }
 
     void the_list_grows_with_its_window_for_many_calls() {
