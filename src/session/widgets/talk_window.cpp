@@ -293,9 +293,24 @@ void TalkWindow::cascade_from_last() {
     QRect placed(before.topLeft() + QPoint(step, step), size());
     const QScreen* screen = last->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    if (!area.isEmpty() && (placed.right() + margins.x() > area.right() ||
-                            placed.bottom() + margins.x() > area.bottom()))
-        placed.moveTopLeft(area.topLeft() + margins);
+    // The frame's share right of and below the window.
+    const QPoint far_margins = last->frameGeometry().bottomRight() - before.bottomRight();
+    if (!area.isEmpty() && (placed.right() + far_margins.x() > area.right() ||
+                            placed.bottom() + far_margins.y() > area.bottom())) {
+        QRect wrapped = placed;
+        wrapped.moveTopLeft(area.topLeft() + margins);
+        // A window about as large as the screen would start again right
+        // over the last one's title bar, hiding it all: it stays a step
+        // down and right instead, made smaller to fit.
+        const QRect last_title(last->frameGeometry().topLeft(),
+                               QSize(last->frameGeometry().width(), step));
+        if (!wrapped.intersects(last_title)) {
+            placed = wrapped;
+        } else {
+            placed.setRight(std::min(placed.right(), area.right() - far_margins.x()));
+            placed.setBottom(std::min(placed.bottom(), area.bottom() - far_margins.y()));
+        }
+    }
     setGeometry(placed); // the window's own rectangle, as the stored one is
 }
 

@@ -89,7 +89,8 @@ private Q_SLOTS:
         close_all();
         const int right = area.right() + 1;
         const int bottom = area.bottom() + 1;
-        settings.talk_window_rect = {right - 410, bottom - 310, right - 10, bottom - 10};
+        // Small enough that starting again at the top left hides nothing of it.
+        settings.talk_window_rect = {right - 210, bottom - 160, right - 10, bottom - 10};
         auto* corner = new TalkWindow(bob_call());
         auto* wrapped = new TalkWindow(bob_call());
         QVERIFY(area.contains(corner->frameGeometry()));
@@ -109,6 +110,23 @@ private Q_SLOTS:
         QVERIFY(area.contains(window->frameGeometry()));
         QVERIFY(window->geometry().top() >= area.top() + window->fontMetrics().height());
         QVERIFY(window->geometry().height() < area.height());
+    }
+
+    // Windows about as large as the screen (a size kept from scale factor 1
+    // at 2, or from a tiling desktop): the answering window does not start
+    // again over the calling one's title bar, hiding it; it goes a step down
+    // and right, smaller, and stays on the screen.
+    void a_window_as_large_as_the_screen_cascades_smaller() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        settings.talk_window_rect = {area.x(), area.y(), area.x() + area.width(),
+                                     area.y() + area.height()};
+        auto* first = new TalkWindow(bob_call());
+        auto* second = new TalkWindow(bob_call());
+        const QPoint step = second->geometry().topLeft() - first->geometry().topLeft();
+        QVERIFY2(step.x() > 0 && step.y() > 0, qPrintable(QStringLiteral("%1,%2").arg(step.x()).arg(step.y())));
+        QVERIFY(area.contains(second->frameGeometry()));
+        QVERIFY(second->geometry().width() < first->geometry().width());
+        QVERIFY(second->geometry().height() < first->geometry().height());
     }
 
     // A window of the default size has room for its status line: at a scale
