@@ -24,12 +24,11 @@
 // is dropped unanswered, so a silent client never holds up the program.
 #pragma once
 
+#include "instance_socket.h"
 #include "message_target.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <functional>
 #include <map>
 #include <sys/types.h>
@@ -39,25 +38,12 @@ class QSocketNotifier;
 
 namespace zk {
 
-// The largest target text a hand-over carries, in characters: far more
-// than any valid target needs (a host name alone may have 253).
-constexpr int HANDOVER_TEXT_ROOM = 4096;
-// The same in bytes of UTF-8: a character (one UTF-16 unit) takes at most 3.
-constexpr int HANDOVER_BYTE_ROOM = 3 * HANDOVER_TEXT_ROOM;
 // How long a connection may take to deliver its request.
 constexpr unsigned REQUEST_TIME_LIMIT_MS = 3000;
 // Out of descriptors, the listener stops taking connections this long (the
 // waiting one would wake it at once again). Its timer id is no connection's.
 constexpr unsigned LISTEN_PAUSE_TIMER = 0;
 constexpr unsigned LISTEN_PAUSE_MS = 1000;
-
-// The socket path for a window class.
-QString instance_socket_path(const QString& class_name);
-
-// True when path is a directory (not a link) owned by this user that no one
-// else may read, write or enter. When it is missing and create is set, it is
-// made with mode 0700 first. Explains a refusal on stderr.
-bool ensure_private_directory(const QString& path, bool create);
 
 class InstanceServer : public QObject, public MessageTarget {
     Q_OBJECT
@@ -103,16 +89,5 @@ private:
     unsigned next_number_ = 1;
     std::map<unsigned, Connection> connections_;
 };
-
-enum class HandOver { NoInstance, Delivered, Failed, Cancelled };
-
-// Hands target to the instance listening for class_name and waits (at most
-// timeout_ms) for its reply. NoInstance when nobody listens (also when the
-// socket's directory is not safe to use); Failed when an instance listens
-// but did not answer in time, refused, or the target is too long;
-// Cancelled as soon as cancel_fd (when not -1) becomes readable, so a
-// signal can end the wait at once.
-HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
-                                       int timeout_ms = 10000, int cancel_fd = -1);
 
 } // namespace zk

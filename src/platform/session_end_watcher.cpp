@@ -61,6 +61,16 @@ int SessionEndWatcher::take_signal() {
     return last;
 }
 
+void SessionEndWatcher::release_signals() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    for (int& fd : signal_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
 SessionEndWatcher::~SessionEndWatcher() {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);

@@ -26,6 +26,10 @@ public:
     static int signal_fd();
     // Reads the signals that came and returns the last one's number, 0 when none.
     static int take_signal();
+    // Gives SIGTERM and SIGINT their default action again and closes the
+    // signal pipe: until a watcher catches them anew, a signal ends the
+    // process at once.
+    static void release_signals();
 
 private:
     std::function<void()> on_end_;

@@ -1,46 +1,17 @@
-// zndrk32: the talk program's entry point. Hands a second start's target
-// over, checks for a display, sets up the desktop services, then runs
-// start-up, the event loop and shutdown.
-#include "config/list_editor_service.h"
-#include "config/widgets/widgets_list_editor_service.h"
-#include "platform/canberra_sound.h"
-#include "platform/help.h"
+// zndrk32: the talk program's entry point. Answers the terminal's long
+// options, hands a second start's target over, checks for a display, then
+// loads the desktop part and runs it. Until then only Qt Core is loaded,
+// so a second start is quick.
 #include "platform/session_end_watcher.h"
-#include "platform/sound.h"
-#include "platform/user_interface.h"
-#include "platform/widgets/help_window.h"
-#include "platform/widgets/qt_desktop.h"
-#include "platform/widgets/widgets_user_interface.h"
-#include "shell/app_globals.h"
+#include "shell/desktop_module.h"
 #include "shell/long_option.h"
-#include "shell/widgets/talk_app.h"
-#include "shell/widgets/talk_icon.h"
+#include "shell/second_start.h"
 
-#include <QApplication>
+#include <QStringList>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <optional>
 
 namespace {
-
-bool starting_gui = false;
-
-// Without a display Qt would abort with a core dump; say so in one line.
-void quiet_start_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (starting_gui) {
-        if (type == QtFatalMsg) {
-            std::fputs("zndrk32: cannot open the graphical display; Zandrik needs a desktop "
-                       "session (check DISPLAY or WAYLAND_DISPLAY).\n",
-                       stderr);
-            std::fflush(stderr);
-            _exit(1);
-        }
-        return;
-    }
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 // Answers --help, --version and unknown "--" options on the terminal;
 // -1 when the line is the program's own.
@@ -82,7 +53,7 @@ int main(int argc, char** argv) {
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
-        if (const std::optional<int> code = zk::TalkApp::hand_over_before_gui(arguments))
+        if (const std::optional<int> code = zk::hand_over_before_gui(arguments))
             return *code;
     }
     if (!display_named()) {
@@ -91,50 +62,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    qInstallMessageHandler(quiet_start_messages);
-    starting_gui = true;
-    QApplication app(argc, argv);
-    starting_gui = false;
-    qInstallMessageHandler(nullptr);
-    QApplication::setApplicationName(QStringLiteral("Zandrik"));
-    // Ties the windows to the menu entry (zandrik.desktop) on Wayland and in notifications.
-    QGuiApplication::setDesktopFileName(QStringLiteral("zandrik"));
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    zk::WidgetsUserInterface user_interface;
-    zk::install_user_interface(&user_interface);
-    zk::HelpWindow help_window;
-    zk::install_help(&help_window);
-    zk::QtDesktop desktop;
-    zk::install_desktop(&desktop);
-    zk::CanberraSound canberra_sound;
-    zk::install_sound(&canberra_sound);
-    zk::WidgetsListEditorService list_editor;
-    zk::install_list_editor_service(&list_editor);
-
-    zk::quit_message_loop = [](int code) { QCoreApplication::exit(code); };
-    zk::SessionEndWatcher session_end([] {
-        if (zk::main_icon)
-            zk::main_icon->post_close();
-        else
-            QCoreApplication::exit(0);
-    });
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    int code = 0;
-    {
-        zk::TalkApp talk_app;
-        code = talk_app.init_instance(arguments) ? QApplication::exec()
-                                                 : talk_app.start_exit_code();
-        talk_app.exit_instance();
-    }
-    // Help offered by a box just before closing stays up until the user is done.
-    help_window.keep_open_until_closed();
-    zk::install_list_editor_service(nullptr);
-    zk::install_sound(nullptr);
-    zk::install_desktop(nullptr);
-    zk::install_help(nullptr);
-    zk::install_user_interface(nullptr);
-    return code;
+    // The desktop part catches the session's end again once it can handle it.
+    zk::SessionEndWatcher::release_signals();
+    return zk::run_desktop_module(argc, argv);
 }

@@ -10,7 +10,6 @@
 
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 namespace zk {
 
@@ -18,19 +17,6 @@ class InstanceServer;
 
 class TalkApp {
 public:
-    // How long a second start waits for the running instance to take its target.
-    static constexpr int HANDOVER_WAIT_MS = 10'000;
-
-    // Before any GUI exists: a second start hands its target to the running
-    // instance (waiting at most wait_ms), so it needs no display and
-    // connects to no desktop service. Gives the exit code when the process
-    // is to end (0 handed over, 1 the running instance did not answer,
-    // 128 + the signal's number when a signal ended the wait), nullopt when
-    // no instance runs or the command line asks for a box, which the
-    // ordinary start-up shows before it hands over.
-    static std::optional<int> hand_over_before_gui(const QStringList& arguments,
-                                                   int wait_ms = HANDOVER_WAIT_MS);
-
     TalkApp();
     ~TalkApp();
 

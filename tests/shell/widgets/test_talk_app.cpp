@@ -8,6 +8,7 @@
 #include "protocol/talk_codes.h"
 #include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
+#include "shell/second_start.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/test_support.h"
@@ -228,14 +229,25 @@ private Q_SLOTS:
     }
 
     // The second start hands over before it builds any GUI: also with no
-    // display to connect to at all.
+    // display to connect to at all, and without the desktop part it would
+    // load to run the GUI (a copy of the program alone in a folder).
     void a_second_process_hands_its_target_over_and_waits_data() {
         QTest::addColumn<bool>("display");
-        QTest::newRow("offscreen") << true;
-        QTest::newRow("no display") << false;
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("offscreen") << true << false;
+        QTest::newRow("no display") << false << false;
+        QTest::newRow("no desktop part") << true << true;
     }
     void a_second_process_hands_its_target_over_and_waits() {
         QFETCH(bool, display);
+        QFETCH(bool, alone);
+        QString program = QStringLiteral(ZNDRK32_PATH);
+        if (alone) {
+            QVERIFY(QDir().mkpath(path("alone")));
+            const QString copy = path("alone/zndrk32");
+            QVERIFY(QFile::copy(program, copy));
+            program = copy;
+        }
         TalkApp app;
         QVERIFY(app.init_instance({}));
         QTRY_VERIFY(main_icon && main_icon->ready());
@@ -249,7 +261,7 @@ private Q_SLOTS:
                 env.remove(QLatin1String(name));
         }
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(ZNDRK32_PATH), {QStringLiteral("kim@orbit"), QStringLiteral("ttyp1")});
+        second.start(program, {QStringLiteral("kim@orbit"), QStringLiteral("ttyp1")});
         QVERIFY(second.waitForStarted(10000));
         QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 1000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -286,7 +298,7 @@ private Q_SLOTS:
         QElapsedTimer waited;
         waited.start();
         const std::optional<int> code =
-            TalkApp::hand_over_before_gui({QStringLiteral("kim@orbit")}, 300);
+            hand_over_before_gui({QStringLiteral("kim@orbit")}, 300);
         const qint64 ms = waited.elapsed();
         std::fflush(stderr);
         ::dup2(saved_stderr, STDERR_FILENO);
