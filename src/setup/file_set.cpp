@@ -22,7 +22,8 @@ QStringList files_of_set(FileSet set) {
     case FileSet::bits16:
         return {QStringLiteral("zndrk16"), QStringLiteral("zndrk16.hlp")};
     case FileSet::bits32:
-        return {QStringLiteral("zndrk32"), QStringLiteral("zndrk32.hlp")};
+        return {QStringLiteral("zndrk32"), QStringLiteral("zndrk32-desktop.so"),
+                QStringLiteral("zndrk32.hlp")};
     case FileSet::refused:
         break;
     }

@@ -11,7 +11,8 @@ enum class FileSet { bits16, bits32, refused };
 // The set for a version (two 16-bit halves) and the window-system flags.
 FileSet choose_file_set(quint32 version, quint32 win_flags);
 
-// The program and help files of a set, in copying order.
+// The program and help files of a set, in copying order (the 32-bit
+// program's GUI part, zndrk32-desktop.so, goes beside it).
 QStringList files_of_set(FileSet set);
 
 // The shared controls library the 16-bit set places when it can be found.

@@ -665,6 +665,10 @@ def main(argv):
         program = os.path.join(lab.run_dir, "zndrk32")
         shutil.copy2(args.program, program)
         os.chmod(program, 0o755)
+        # Its GUI part goes beside it, as in the build folder.
+        module = os.path.join(os.path.dirname(args.program), "zndrk32-desktop.so")
+        if os.path.exists(module):
+            shutil.copy2(module, os.path.join(lab.run_dir, "zndrk32-desktop.so"))
         bench.program = program
         bench.start()
         bench.run()

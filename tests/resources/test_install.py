@@ -3,7 +3,8 @@
 file in its place with its mode, nothing else, a menu entry that
 desktop-file-validate accepts and that starts the installed program, an
 AppStream metainfo file that appstreamcli validate accepts and that names
-that entry, and the manual page zndrk32(1). Then the Debian package of
+that entry, the manual page zndrk32(1), and an installed program that
+finds its desktop part and starts its GUI. Then the Debian package of
 make deb: the same tree under /usr, an install script that grants the talk
 ports, and no error from lintian.
 
@@ -14,13 +15,16 @@ import os
 import re
 import shutil
 import stat
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 # Installed path (under the prefix) -> permission bits.
 EXPECTED = {
     "bin/zndrk32": 0o755,
+    "lib/zandrik/zndrk32-desktop.so": 0o644,
     "share/zandrik/zndrk32.hlp": 0o644,
     "share/zandrik/sounds/ding.wav": 0o644,
     "share/zandrik/icons/enabled.svg": 0o644,
@@ -96,6 +100,7 @@ def check_tree(label, root, prefix, build):
           f"{label}: Categories {entry.get('Categories')}")
     check_metainfo(label, root)
     check_man_page(label, root)
+    check_starts(label, root)
     # What the program reads at run time is the build's own.
     for name, built in (("share/zandrik/zndrk32.hlp", "zndrk32.hlp"),
                         ("share/zandrik/sounds/ding.wav", "sounds/ding.wav")):
@@ -103,6 +108,43 @@ def check_tree(label, root, prefix, build):
         if os.path.exists(installed):
             with open(os.path.join(build, built), "rb") as a, open(installed, "rb") as b:
                 check(a.read() == b.read(), f"{label}: {name} differs from the build's")
+
+def check_starts(label, root):
+    """The installed program loads its desktop part from lib/zandrik and
+    comes up: its hand-over socket appears, and SIGTERM ends it with 0. It
+    binds the talk ports, so it runs in a network namespace of its own."""
+    program = os.path.join(root, "bin/zndrk32")
+    if not os.path.exists(program):
+        return
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print(f"{label}: not root: the installed program's start is not checked")
+        return
+    with tempfile.TemporaryDirectory(prefix="zk-start-") as home:
+        os.makedirs(os.path.join(home, "config/zandrik"))
+        with open(os.path.join(home, "config/zandrik/zandrik.ini"), "w", encoding="utf-8") as f:
+            f.write("[Zandrik]\nusernames=kim:\n")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=home,
+                   XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_STATE_HOME=os.path.join(home, "state"))
+        # The shell execs the program, so the process is the program.
+        started = subprocess.Popen(["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0"',
+                                    program], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        socket = os.path.join(home, "Zandrik_IconClass")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket) and started.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        came_up = os.path.exists(socket)
+        if started.poll() is None:
+            started.send_signal(signal.SIGTERM)
+        try:
+            _, err = started.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            started.kill()
+            _, err = started.communicate()
+        check(came_up and started.returncode == 0,
+              f"{label}: the installed program did not come up (status {started.returncode}): {err}")
+
 
 def check_metainfo(label, root):
     metainfo = os.path.join(root, "share/metainfo/org.zandrik.zandrik.metainfo.xml")

@@ -61,7 +61,8 @@ private Q_SLOTS:
         QCOMPARE(choose_file_set(platform.get_version(), platform.get_win_flags()),
                  FileSet::bits32);
         QCOMPARE(files_of_set(FileSet::bits32),
-                 (QStringList{QStringLiteral("zndrk32"), QStringLiteral("zndrk32.hlp")}));
+                 (QStringList{QStringLiteral("zndrk32"), QStringLiteral("zndrk32-desktop.so"),
+                              QStringLiteral("zndrk32.hlp")}));
         QCOMPARE(files_of_set(FileSet::bits16),
                  (QStringList{QStringLiteral("zndrk16"), QStringLiteral("zndrk16.hlp")}));
     }

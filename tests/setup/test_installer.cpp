@@ -53,7 +53,8 @@ private Q_SLOTS:
         QVERIFY(dir->isValid());
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("source")));
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("system")));
-        for (const char* name : {"zndrk32", "zndrk32.hlp", "zndrk16", "zndrk16.hlp"})
+        for (const char* name :
+             {"zndrk32", "zndrk32-desktop.so", "zndrk32.hlp", "zndrk16", "zndrk16.hlp"})
             QVERIFY(write_file(source(QString::fromUtf8(name)), QByteArray("content of ") + name));
         platform = std::make_unique<SetupPlatform>();
         platform->set_search_path({path(QStringLiteral("source"))});
@@ -112,7 +113,8 @@ private Q_SLOTS:
         }
         QCOMPARE(read_file(installed(QStringLiteral("zndrk32"))), QByteArray("content of zndrk32"));
         QCOMPARE(QDir(path(QStringLiteral("zandrik"))).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("zndrk32"), QStringLiteral("zndrk32.hlp")}));
+                 (QStringList{QStringLiteral("zndrk32"), QStringLiteral("zndrk32-desktop.so"),
+                              QStringLiteral("zndrk32.hlp")}));
     }
 
     void home_directory_and_backslash_in_text() {
@@ -189,6 +191,8 @@ private Q_SLOTS:
                                              QStringLiteral("107 zndrk32.hlp"),
                                              QStringLiteral("105")}));
         QCOMPARE(read_file(installed(QStringLiteral("zndrk32"))), QByteArray("content of zndrk32"));
+        QCOMPARE(read_file(installed(QStringLiteral("zndrk32-desktop.so"))),
+                 QByteArray("content of zndrk32-desktop.so"));
         QVERIFY(!QFile::exists(installed(QStringLiteral("zndrk32.hlp"))));
     }
 

@@ -109,6 +109,7 @@ private Q_SLOTS:
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("source")));
         QVERIFY(write_file(path(QStringLiteral("source/zndrk32")), "program"));
+        QVERIFY(write_file(path(QStringLiteral("source/zndrk32-desktop.so")), "its GUI part"));
     }
 
     void directory_dialog_returns_whole_text_data() {
