@@ -298,6 +298,9 @@ bool write_profile_string(const QString& section, const QString& key, const QStr
     out.reserve(data.size() + key_line.size() + section.size() + 8);
     for (const RawLine& line : lines)
         out += line.text + line.ending;
+    // The file holds this already: no write (each one is synced to disk).
+    if (out == data)
+        return true;
     return save_file(path, out);
 }
 

@@ -234,6 +234,35 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
     }
 
+    // Writing what the file already holds leaves the file alone (each
+    // write is synced to disk, and a start writes some keys every call):
+    // the same file, not a new one put in its place.
+    void a_value_already_there_is_not_written_again_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("spelled otherwise, spaces kept") << "zandrik" << "ring_sound" << "bells.wav  ";
+        QTest::newRow("the last line") << "Third" << "x" << "1";
+    }
+    void a_value_already_there_is_not_written_again() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        write_bytes(path, sample);
+        auto inode = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const ino_t before = inode();
+        QVERIFY(write_profile_string(section, key, value, path));
+        QCOMPARE(inode(), before);
+        QCOMPARE(read_bytes(path), sample);
+        // A changed value is written as before.
+        QVERIFY(write_profile_string(section, key, QStringLiteral("other"), path));
+        QVERIFY(inode() != before);
+        QCOMPARE(get_profile_string(section, key, QString(), 200, path), QStringLiteral("other"));
+    }
+
     void writes_through_a_symbolic_link() {
         const QString target = dir.filePath(QStringLiteral("real.ini"));
         write_bytes(target, "[Zandrik]\nk=v\n");
