@@ -22,8 +22,8 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the program needs to run (itself, its help file and sounds), so
-# the first window comes up without waiting for the tests to build.
+# Only what the program needs to run (itself, its GUI part, its help file and
+# sounds), so the first window comes up without waiting for the tests to build.
 run: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zndrk32 zk_help_file zk_sound_files
