@@ -340,16 +340,13 @@ void TalkEdit::Trim_buffer(qsizetype count) {
         scroll_to_end();
 }
 
-// A run of received text may be longer than one step, so the trim drops
-// at least the excess: the pane never stays above the limit.
 void TalkEdit::trim_if_needed() {
-    const qsizetype length = text_length();
-    if (length <= TRIM_LIMIT)
-        return;
-    log_message(LOG_TRACE, is_local_ ? "Trim_buffer on myedit" : "Trim_buffer on hisedit");
-    Trim_buffer(std::max(TRIM_STEP, length - TRIM_LIMIT));
+    if (trim_received() > 0)
+        scroll_to_end();
 }
 
+// A run of received text may be longer than one step, so the trim drops
+// at least the excess: the pane never stays above the limit.
 qsizetype TalkEdit::trim_received() {
     const qsizetype length = text_length();
     if (length <= TRIM_LIMIT)
