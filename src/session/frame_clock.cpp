@@ -14,6 +14,12 @@ FrameClock& FrameClock::shared() {
     return *clock;
 }
 
+std::int64_t FrameClock::budget_us(int frame_ms) {
+    // A share of the frame: a longer frame applies more at its tick and
+    // still leaves most of the frame to keys and reads.
+    return std::int64_t{frame_ms} * 1000 * BUDGET_SHARE_PERCENT / 100;
+}
+
 bool FrameClock::is_waiting(const Client& client) const {
     return std::find(waiting_.begin(), waiting_.end(), &client) != waiting_.end();
 }
@@ -85,7 +91,7 @@ LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
         return 0;
     continuing_ = false;
     if (!typing())
-        note_work(apply_waiting(FRAME_MS * 1000 * BUDGET_SHARE_PERCENT / 100));
+        note_work(apply_waiting(budget_us(FRAME_MS)));
     return 0;
 }
 
@@ -107,10 +113,7 @@ void FrameClock::tick() {
         frame_ms_ = FRAME_MS;
         return;
     }
-    // The budget is a share of the frame: a longer frame applies more at
-    // its tick and still leaves most of the frame to keys and reads.
-    const std::int64_t budget = std::int64_t{frame_ms_} * 1000 * BUDGET_SHARE_PERCENT / 100;
-    const std::int64_t spent = apply_waiting(budget);
+    const std::int64_t spent = apply_waiting(budget_us(frame_ms_));
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;

@@ -69,6 +69,8 @@ public:
     void handle_timer(unsigned timer_id) override;
 
 private:
+    // What one tick of a frame frame_ms long may spend applying, in microseconds.
+    static std::int64_t budget_us(int frame_ms);
     void start_frames(std::int64_t now);
     void tick();
     bool typing() const;
