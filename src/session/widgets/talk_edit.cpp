@@ -36,6 +36,15 @@ constexpr char32_t LINE_FEED = 0x0A;
 // shows, but a line feed (Enter has its own key).
 bool is_typed(char32_t c) { return c != LINE_FEED && shown_in_pane(c); }
 
+// The characters that the edits from first on insert.
+qsizetype inserted_chars(const std::vector<PaneEdit>& edits, std::size_t first) {
+    qsizetype count = 0;
+    for (std::size_t i = first; i < edits.size(); ++i)
+        if (edits[i].kind == PaneEdit::Kind::Insert)
+            count += edits[i].text.size();
+    return count;
+}
+
 // Keys that only move the view or the caret; they change nothing.
 bool is_navigation_key(int key) {
     switch (key) {
@@ -136,9 +145,7 @@ void TalkEdit::type_char(char32_t c) {
 void TalkEdit::show_received(const char* bytes, int length) {
     const std::size_t first = pending_.size();
     decoder_.decode(bytes, length, pending_);
-    for (std::size_t i = first; i < pending_.size(); ++i)
-        if (pending_[i].kind == PaneEdit::Kind::Insert)
-            pending_inserted_ += pending_[i].text.size();
+    pending_inserted_ += inserted_chars(pending_, first);
     // Runs that meet make one insertion.
     if (first > 0 && first < pending_.size() && pending_[first - 1].kind == PaneEdit::Kind::Insert &&
         pending_[first].kind == PaneEdit::Kind::Insert) {
@@ -221,10 +228,7 @@ void TalkEdit::flush_received() {
 
 void TalkEdit::finish_received() {
     decoder_.finish(pending_);
-    pending_inserted_ = 0;
-    for (const PaneEdit& edit : pending_)
-        if (edit.kind == PaneEdit::Kind::Insert)
-            pending_inserted_ += edit.text.size();
+    pending_inserted_ = inserted_chars(pending_, 0);
     flush_received();
 }
 
