@@ -15,10 +15,7 @@ namespace {
 
 // Answers --help, --version and unknown "--" options on the terminal;
 // -1 when the line is the program's own.
-int answer_long_option(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+int answer_long_option(const QStringList& arguments) {
     const zk::LongOptionFound found = zk::find_long_option(arguments);
     switch (found.kind) {
     case zk::LongOption::Help:
@@ -46,16 +43,14 @@ bool display_named() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int code = answer_long_option(argc, argv); code >= 0)
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const int code = answer_long_option(arguments); code >= 0)
         return code;
     // A second start hands its target over before any GUI exists.
-    {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        if (const std::optional<int> code = zk::hand_over_before_gui(arguments))
-            return *code;
-    }
+    if (const std::optional<int> code = zk::hand_over_before_gui(arguments))
+        return *code;
     if (!display_named()) {
         std::fputs("zndrk32: no graphical display (DISPLAY is not set); Zandrik needs a desktop "
                    "session.\n",
