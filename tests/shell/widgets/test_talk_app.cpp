@@ -43,6 +43,19 @@ class TestTalkApp : public QObject {
 
     QString path(const char* name) const { return dir->filePath(QLatin1String(name)); }
 
+    // Binds and listens on the hand-over socket a running instance holds,
+    // so a second start finds it taken.
+    void listen_as_running_instance(int& listener) {
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path("Zandrik_IconClass"));
+        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(listener, 4), 0);
+    }
+
     QByteArray read(const QString& file) const {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -282,14 +295,10 @@ private Q_SLOTS:
     // waits no longer than its bound (10 s in the program, short here),
     // says so and ends with 1.
     void a_second_start_gives_up_on_a_silent_instance() {
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path("Zandrik_IconClass"));
-        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        QCOMPARE(::listen(listener, 4), 0); // connections wait, never accepted
+        int listener = -1;
+        listen_as_running_instance(listener); // connections wait, never accepted
+        if (QTest::currentTestFailed())
+            return;
 
         QTemporaryFile said;
         QVERIFY(said.open());
@@ -351,14 +360,10 @@ private Q_SLOTS:
     void a_waiting_second_instance_ends_on_a_signal() {
         QFETCH(int, signal_number);
         QFETCH(QString, named);
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path("Zandrik_IconClass"));
-        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        QCOMPARE(::listen(listener, 4), 0);
+        int listener = -1;
+        listen_as_running_instance(listener);
+        if (QTest::currentTestFailed())
+            return;
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
