@@ -330,6 +330,18 @@ TalkWindow* find_window(const QString& number_text, QString& why) {
     return window;
 }
 
+// Opens a talk window for CALL through the icon window and reports its number.
+QString open_window(const TalkCall& call) {
+    note_new_windows();
+    const std::size_t before = known_windows.size();
+    main_icon->open_talk_window(call);
+    note_new_windows();
+    if (known_windows.size() == before)
+        return QStringLiteral("error: no talk window opened");
+    write_line(QStringLiteral("window %1").arg(known_windows.size()));
+    return QStringLiteral("ok");
+}
+
 // Opens a calling window for USER@HOST [FROM] through the icon window.
 QString open_call(const QString& argument) {
     if (!main_icon || !main_icon->ready())
@@ -344,14 +356,7 @@ QString open_call(const QString& argument) {
     call.host = target.mid(at + 1);
     call.local_user = from.isEmpty() ? driver_user : from;
     call.initiator = true;
-    note_new_windows();
-    const std::size_t before = known_windows.size();
-    main_icon->open_talk_window(call);
-    note_new_windows();
-    if (known_windows.size() == before)
-        return QStringLiteral("error: no talk window opened");
-    write_line(QStringLiteral("window %1").arg(known_windows.size()));
-    return QStringLiteral("ok");
+    return open_window(call);
 }
 
 // Opens an answering window for USER@ADDRESS, as the ring's Talk does.
@@ -370,14 +375,7 @@ QString open_answer(const QString& argument) {
     call.host = argument.mid(at + 1);
     call.remote_address = address;
     call.initiator = false;
-    note_new_windows();
-    const std::size_t before = known_windows.size();
-    main_icon->open_talk_window(call);
-    note_new_windows();
-    if (known_windows.size() == before)
-        return QStringLiteral("error: no talk window opened");
-    write_line(QStringLiteral("window %1").arg(known_windows.size()));
-    return QStringLiteral("ok");
+    return open_window(call);
 }
 
 // Notes the first paint of a pane whose last line is a given text.
