@@ -331,11 +331,10 @@ def look_ups_by(lab, controls, src, dst):
             for a in answers_to(controls, r)[:1]]
 
 
-def case_quick_answer(lab, binary):
-    """kim rings lee, and kim's LEAVE_INVITE to Zandrik's own daemon is lost
-    once (it goes again 5 s later). lee answers with netkit's talk as soon as
-    the ring shows; the answer finds kim's invitation: lee's LOOK_UP is
-    answered SUCCESS, lee's client never rings kim, no pop-up comes."""
+def call_lee_losing_first_leave(lab, binary):
+    """kim calls lee (netkit's daemon, lee at a terminal) from Zandrik, with
+    the packet tap on the PC, and the call's first LEAVE_INVITE to Zandrik's
+    own daemon lost; gives lee, the tap, kim and the calling window."""
     lab.start_daemon("unix", "netkit")
     lee = lab.open_terminal("unix", UNIX_USER)
     tap = lab.start_tap("pc")
@@ -343,6 +342,15 @@ def case_quick_answer(lab, binary):
     loss = lab.lose_next("pc", "lo", LEAVE_INVITE)
     window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
     loss.wait(timeout=20)
+    return lee, tap, kim, window
+
+
+def case_quick_answer(lab, binary):
+    """kim rings lee, and kim's LEAVE_INVITE to Zandrik's own daemon is lost
+    once (it goes again 5 s later). lee answers with netkit's talk as soon as
+    the ring shows; the answer finds kim's invitation: lee's LOOK_UP is
+    answered SUCCESS, lee's client never rings kim, no pop-up comes."""
+    lee, tap, kim, window = call_lee_losing_first_leave(lab, binary)
     step(f"window {window} calls {UNIX_USER}; its first LEAVE_INVITE was lost")
     lee.wait_for(f"connection requested by {PC_USER}@", timeout=15)
     step("lee answers the ring at once with netkit's talk")
@@ -374,13 +382,7 @@ def case_crossing_calls(lab, binary):
     window that is ringing lee, which looks up lee's invitation and
     connects: before the first re-ring at 30 s, with no pop-up and nobody
     answering a ring."""
-    lab.start_daemon("unix", "netkit")
-    lee = lab.open_terminal("unix", UNIX_USER)
-    tap = lab.start_tap("pc")
-    kim = start_zandrik(lab, binary)
-    loss = lab.lose_next("pc", "lo", LEAVE_INVITE)
-    window = kim.call(f"{UNIX_USER}@{lab.unix.hostname}")
-    loss.wait(timeout=20)
+    lee, tap, kim, window = call_lee_losing_first_leave(lab, binary)
     step(f"window {window} found no invitation at lee's daemon; lee calls kim now")
     lee.type(f"{client_of(lab, 'netkit')} {PC_USER}@{lab.pc.hostname}")
     lee.keys("Enter")
