@@ -195,6 +195,20 @@ void TalkSession::name_connection(const char* what, const sockaddr_in& peer) {
     view_.set_peer_address(QString::fromStdString(address));
 }
 
+bool TalkSession::open_talk_socket() {
+    const LifeWatch life = watch_life();
+    const bool opened = open_socket(talk_socket_, talk_addr_);
+    if (life.expired())
+        return false; // the window went meanwhile: nothing of it may be touched
+    if (!opened) {
+        // The attempt ends here; the user may try again.
+        requests_.release_records();
+        Killsocket(ctl_socket_);
+        set_can_retry(true);
+    }
+    return opened;
+}
+
 CalledHost TalkSession::called_host() const {
     return CalledHost(remote_ip_, name_addresses_);
 }

@@ -136,6 +136,9 @@ private:
     void name_connection(const char* what, const sockaddr_in& peer);
     // Whom the set-up may connect to and accept from.
     CalledHost called_host() const;
+    // Opens the talk socket for the invitation step; false when the attempt
+    // ended (no socket) or the window went meanwhile.
+    bool open_talk_socket();
     // The conversation's start and the dispatch (talk_session.cpp).
     void init_timed_out();
 

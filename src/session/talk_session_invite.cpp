@@ -194,17 +194,8 @@ void TalkSession::crossing_look_up_done(int result) {
     send_deletes_once();
     Killsocket(talk_socket_);
     view_.commands_changed();
-    const LifeWatch life = watch_life();
-    const bool opened = open_socket(talk_socket_, talk_addr_);
-    if (life.expired())
-        return;
-    if (!opened) {
-        requests_.release_records();
-        Killsocket(ctl_socket_);
-        set_can_retry(true);
-        return;
-    }
-    look_up_done(0);
+    if (open_talk_socket())
+        look_up_done(0);
 }
 
 } // namespace zk

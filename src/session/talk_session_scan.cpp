@@ -143,17 +143,8 @@ void TalkSession::use_protocol() {
     write_family(request.ctl_addr(), TALK_FAMILY);
     write_be32(request.id_num(), 0);
 
-    const LifeWatch life = watch_life();
-    const bool opened = open_socket(talk_socket_, talk_addr_);
-    if (life.expired())
-        return;
-    if (opened) {
+    if (open_talk_socket())
         check_invitation();
-        return;
-    }
-    requests_.release_records();
-    Killsocket(ctl_socket_);
-    set_can_retry(true);
 }
 
 } // namespace zk
