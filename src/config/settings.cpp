@@ -98,14 +98,16 @@ constexpr KeyRow yes_no(SettingKey key, const char* name) {
 
 // A colour key holds a signed decimal number; -1 (the default) stands for
 // the fallback colour.
+COLORREF stored_color(const QString& key, COLORREF fallback) {
+    const int value = leading_integer(read_text(key, QStringLiteral("-1")));
+    return value == -1 ? fallback : to_colorref(value);
+}
+
 template <COLORREF Settings::*field, COLORREF (*fallback)()>
 constexpr KeyRow colour(SettingKey key, const char* name) {
     return {key,
             name,
-            [](const QString& n) {
-                const int value = leading_integer(read_text(n, QStringLiteral("-1")));
-                settings.*field = value == -1 ? fallback() : to_colorref(value);
-            },
+            [](const QString& n) { settings.*field = stored_color(n, fallback()); },
             [] { return QString::number(to_signed(settings.*field)); },
             nullptr,
             field};
@@ -126,16 +128,14 @@ COLORREF their_back_fallback() { return THEIR_BACK_FALLBACK; }
 // A pane's default text colour is chosen with its background (the stored
 // one, or its default): the remote pane's fixed light blue needs dark text
 // even under a dark palette.
-COLORREF stored_color(const char* key, COLORREF fallback) {
-    const int value = leading_integer(read_text(QLatin1String(key), QStringLiteral("-1")));
-    return value == -1 ? fallback : to_colorref(value);
-}
 COLORREF my_text_fallback() {
-    return readable_text_color(window_text_color(), stored_color("my_back_color", window_color()));
+    return readable_text_color(window_text_color(),
+                               stored_color(setting_name(SettingKey::MyBackColor), window_color()));
 }
 COLORREF their_text_fallback() {
-    return readable_text_color(window_text_color(),
-                               stored_color("their_back_color", their_back_fallback()));
+    return readable_text_color(
+        window_text_color(),
+        stored_color(setting_name(SettingKey::TheirBackColor), their_back_fallback()));
 }
 int quarter_height() { return desktop().screen_height() / 4; }
 int quarter_width() { return desktop().screen_width() / 4; }
