@@ -58,13 +58,19 @@ std::optional<QString> exec_value(const QString& text) {
     return std::nullopt;
 }
 
+// The absolute path a settings file's name stands for: the session starts
+// the program in another folder.
+QString absolute_settings_path(const QString& name) {
+    return QFileInfo(complete_profile_path(name)).absoluteFilePath();
+}
+
 // The settings file a program's arguments start: the one after "/i", or
 // the default one.
 QString started_settings_file(const QStringList& arguments) {
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         if (arguments[i].compare(QStringLiteral("/i"), Qt::CaseInsensitive) == 0)
-            return QFileInfo(complete_profile_path(arguments[i + 1])).absoluteFilePath();
-    return QFileInfo(complete_profile_path(QStringLiteral("zandrik.ini"))).absoluteFilePath();
+            return absolute_settings_path(arguments[i + 1]);
+    return absolute_settings_path(default_ini_file());
 }
 
 } // namespace
@@ -73,10 +79,7 @@ AutostartEntry::AutostartEntry(QString folder, QString program, QString settings
     : path_(QDir(folder).filePath(entry_name)), program_(std::move(program)) {
     if (program_.isEmpty() && QCoreApplication::instance())
         program_ = QCoreApplication::applicationFilePath();
-    // Absolute: the session starts the program in another folder.
-    settings_file_ = QFileInfo(complete_profile_path(settings_file.isEmpty() ? ini_file
-                                                                             : settings_file))
-                         .absoluteFilePath();
+    settings_file_ = absolute_settings_path(settings_file.isEmpty() ? ini_file : settings_file);
 }
 
 QString AutostartEntry::default_folder() {

@@ -57,8 +57,10 @@ struct Settings {
 inline const QString settings_section = QStringLiteral("Zandrik");
 inline ProcessValue<Settings> settings_state;
 inline Settings& settings = settings_state.value;
+// The settings file a start without "/i" reads.
+inline QString default_ini_file() { return QStringLiteral("zandrik.ini"); }
 // The settings file; completed to a full path at start-up.
-inline ProcessValue<QString> ini_file_state{[] { return QStringLiteral("zandrik.ini"); }};
+inline ProcessValue<QString> ini_file_state{default_ini_file};
 inline QString& ini_file = ini_file_state.value;
 
 // The keys of the settings section. Each one's name, field, default and
