@@ -216,6 +216,8 @@ CalledHost TalkSession::called_host() const {
 void TalkSession::set_can_retry(bool can_retry) {
     can_retry_ = can_retry;
     view_.commands_changed();
+    if (can_retry)
+        view_.set_up_waits();
 }
 
 bool TalkSession::connected() const {

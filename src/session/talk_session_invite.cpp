@@ -50,6 +50,7 @@ void TalkSession::leave_invite_done(int result) {
 }
 
 void TalkSession::announce_done(int result) {
+    view_.set_up_waits();
     if (result != 0) {
         kill_timer(this, RING_TIMER);
         send_delete();

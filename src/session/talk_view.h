@@ -42,6 +42,10 @@ public:
     virtual void post_close() = 0;
     // The window the session's boxes belong to (modal to it alone), or none.
     virtual QObject* box_owner() = 0;
+    // The set-up has sent what it can for now: the party has been rung, or
+    // the set-up stopped on an error the user may try again after. The
+    // window may take the time to appear without holding up a request.
+    virtual void set_up_waits() = 0;
 };
 
 } // namespace zk

@@ -92,8 +92,8 @@ private Q_SLOTS:
     void an_invitation_is_followed_only_to_the_called_host_data();
     void an_invitation_is_followed_only_to_the_called_host();
     void dotted_host_is_looked_up_in_reverse();
-    void a_crossing_call_is_taken_only_from_the_party_rung_data();
-    void a_crossing_call_is_taken_only_from_the_party_rung();
+    void a_crossing_call_is_taken_only_from_the_set_up_waits_data();
+    void a_crossing_call_is_taken_only_from_the_set_up_waits();
     void a_crossing_call_connects_to_the_callers_invitation();
     void a_crossing_call_that_cut_a_ring_short_rings_again();
     void answering_over_old_talk_skips_the_scan();
@@ -273,6 +273,8 @@ void TestTalkSetup::calling_side_texts_in_order() {
                                 QStringLiteral("Trying to connect to your party's talk daemon"),
                                 QStringLiteral("Waiting for your party to respond..."),
                             }));
+    // The window may show once the ANNOUNCE had its answer, not before.
+    QCOMPARE(view.set_up_waits_after, std::vector<qsizetype>{4});
     QCOMPARE(view.title, QStringLiteral("Talk with kim@unixhost.lab"));
     QCOMPARE(session.remote_party(), QStringLiteral("kim@unixhost.lab"));
     QVERIFY(session.inviting());
@@ -560,7 +562,7 @@ void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
     QCOMPARE(lab.ntalk.remote->of_type(ANNOUNCE).front().id_num(), 0xFFFFFFFFu);
 }
 
-void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung_data() {
+void TestTalkSetup::a_crossing_call_is_taken_only_from_the_set_up_waits_data() {
     QTest::addColumn<QString>("caller");    // user calling us
     QTest::addColumn<QString>("host");      // their address
     QTest::addColumn<QString>("callee");    // whom they call here
@@ -583,7 +585,7 @@ void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung_data() {
         << kim << unixhost << alice << VARIANT_NTALK << true << false;
 }
 
-void TestTalkSetup::a_crossing_call_is_taken_only_from_the_party_rung() {
+void TestTalkSetup::a_crossing_call_is_taken_only_from_the_set_up_waits() {
     QFETCH(QString, caller);
     QFETCH(QString, host);
     QFETCH(QString, callee);

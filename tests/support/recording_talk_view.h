@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zk::test {
 
@@ -38,6 +39,7 @@ public:
     void add_to_hotlist() override { ++hotlist_adds; }
     void post_close() override { ++close_requests; }
     QObject* box_owner() override { return nullptr; }
+    void set_up_waits() override { set_up_waits_after.push_back(statuses.size()); }
 
     QString status;
     QStringList statuses;
@@ -53,6 +55,8 @@ public:
     int command_changes = 0;
     int hotlist_adds = 0;
     int close_requests = 0;
+    // How many statuses had been shown at each set_up_waits.
+    std::vector<qsizetype> set_up_waits_after;
 };
 
 } // namespace zk::test

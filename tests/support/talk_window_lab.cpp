@@ -33,6 +33,12 @@ TalkCall TalkWindowLab::bob_call() {
             .initiator = true};
 }
 
+TalkWindow* TalkWindowLab::open_window(const TalkCall& call) {
+    auto* window = new TalkWindow(call);
+    window->reveal();
+    return window;
+}
+
 void TalkWindowLab::make_lab() {
     sockets_before_ = open_socket_count();
     reset_config_state();

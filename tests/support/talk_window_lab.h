@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace zk {
+class TalkWindow;
+}
+
 namespace zk::test {
 
 class TalkWindowLab {
@@ -25,6 +29,9 @@ public:
 protected:
     // A call from this side to bob at unixhost, which stays unresolved.
     static TalkCall bob_call();
+    // A window for call, already on screen: these windows' calls never
+    // ring, so they would otherwise wait for their time to appear.
+    static TalkWindow* open_window(const TalkCall& call);
 
     // Fresh settings in a fresh folder, the recorders installed.
     void make_lab();

@@ -82,8 +82,9 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
                               [session] { return session->connected(); });
     myedit_->set_wrap_col(remote_wrap_col_);
     apply_colours_and_font();
-    // The talk starts before the window is shown: its look-up or its first
-    // request goes out while the window is mapped and painted.
+    // The talk starts before the window is shown, and the window waits for
+    // its first ring (see reveal): the requests go out without waiting for
+    // the window to be mapped and painted.
     log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
     session_->Start_Talk();
 
@@ -95,6 +96,16 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TalkWindow::update_commands);
 
+    myedit_->setFocus();
+    update_commands();
+    set_timer(this, REVEAL_TIMER, REVEAL_MS);
+}
+
+void TalkWindow::reveal() {
+    kill_timer(this, REVEAL_TIMER);
+    if (revealed_ || closing_)
+        return;
+    revealed_ = true;
     // A rectangle stored on a larger screen or at a smaller scale factor
     // (or dragged half off it) must not leave the window, or its title bar,
     // out of reach: fitted before it shows, as the platform would otherwise
@@ -102,13 +113,21 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     fit_on_screen(*this);
     show();
     fit_on_screen(*this);
-    myedit_->setFocus();
     layout_ready_ = true;
     lay_out_panes();
-    update_commands();
+}
+
+void TalkWindow::set_up_waits() { reveal(); }
+
+LRESULT TalkWindow::handle_message(unsigned, WPARAM, LPARAM) { return 0; }
+
+void TalkWindow::handle_timer(unsigned timer_id) {
+    if (timer_id == REVEAL_TIMER)
+        reveal();
 }
 
 TalkWindow::~TalkWindow() {
+    timer_service().kill_timers_of(this);
     // The panes go after this body, and their going moves the focus and
     // the selection: no signal may reach this half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
@@ -282,7 +301,8 @@ void TalkWindow::lay_out_panes() {
 void TalkWindow::cascade_from_last() {
     const TalkWindow* last = nullptr;
     for (const TalkWindow* window : talk_windows)
-        if (window != this && window->isVisible() && !window->isMinimized())
+        if (window != this && (window->isVisible() || !window->revealed()) &&
+            !window->isMinimized())
             last = window;
     if (!last)
         return;
@@ -404,7 +424,10 @@ void TalkWindow::close_window() {
     deleteLater();
 }
 
-QObject* TalkWindow::box_owner() { return this; }
+QObject* TalkWindow::box_owner() {
+    reveal(); // a box over a window the user has not seen yet would make no sense
+    return this;
+}
 
 void TalkWindow::post_close() {
     QMetaObject::invokeMethod(this, [this] { close_window(); }, Qt::QueuedConnection);
@@ -572,6 +595,7 @@ void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? connected_text : QString());
     fit_status();
     myedit_->setReadOnly(!connected);
+    reveal();
     if (connected) {
         if (!ever_connected_) {
             ever_connected_ = true;

@@ -13,6 +13,7 @@
 
 #include "config/log_font.h"
 #include "platform/desktop.h"
+#include "platform/message_target.h"
 #include "platform/process_value.h"
 #include "protocol/talk_call.h"
 #include "session/talk_session.h"
@@ -43,7 +44,7 @@ inline std::vector<TalkWindow*>& talk_windows = talk_windows_state.value;
 inline ProcessValue<std::function<void(QWidget* owner)>> show_about_box_state;
 inline std::function<void(QWidget* owner)>& show_about_box = show_about_box_state.value;
 
-class TalkWindow : public QMainWindow, public TalkView {
+class TalkWindow : public QMainWindow, public TalkView, public MessageTarget {
     Q_OBJECT
 public:
     // Commands of the menu and the accelerators.
@@ -63,10 +64,19 @@ public:
     static constexpr int hisedit_id = 201;
     static constexpr int myedit_id = 202;
 
+    // A new window appears once its call has rung the party (or needs the
+    // user), and at the latest this long after it was opened.
+    static constexpr unsigned REVEAL_TIMER = 1;
+    static constexpr unsigned REVEAL_MS = 100;
+
     // Opens the window for a call and starts the talk at once.
     explicit TalkWindow(const TalkCall& call);
     ~TalkWindow() override;
 
+    // Shows the window, once: mapping it and its first paint keep the GUI
+    // thread busy for milliseconds, so it waits for the set-up's requests.
+    void reveal();
+    bool revealed() const { return revealed_; }
     // Ends the session and closes the window (the object goes shortly after).
     void close_window();
     // The user closes the window: with text not saved since it came, asks
@@ -125,6 +135,11 @@ public:
     void add_to_hotlist() override;
     void post_close() override;
     QObject* box_owner() override;
+    void set_up_waits() override;
+
+    // MessageTarget
+    LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
+    void handle_timer(unsigned timer_id) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,6 +185,7 @@ private:
     COLORREF my_back_color_ = 0;
     LogFont window_font_;
     bool layout_ready_ = false;
+    bool revealed_ = false;
     // When the conversation started: the first connection, until then the opening.
     std::time_t started_ = 0;
     bool ever_connected_ = false;

@@ -9,6 +9,7 @@
 #include "platform/profile_file.h"
 #include "platform/widgets/elided_label.h"
 #include "testing/scripted_resolver.h"
+#include "testing/virtual_clock.h"
 #include "config/system_palette.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void layout() {
         QFETCH(bool, side_by_side);
         settings.side_by_side = side_by_side;
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         for (QSize size : {QSize(640, 480), QSize(501, 333)}) {
             window->resize(size);
             QCoreApplication::processEvents();
@@ -103,7 +104,7 @@ private Q_SLOTS:
     // shows the auto-wrap column.
     void construction() {
         settings.auto_wrap_col = 75;
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QCOMPARE(window->windowTitle(), QStringLiteral("Talk with bob@unixhost"));
         QCOMPARE(window->geometry(), QRect(100, 80, 640, 480));
         QCOMPARE(window->wrap_pane_text(), QStringLiteral("Remote Auto-Wrap: 75 cols"));
@@ -116,9 +117,47 @@ private Q_SLOTS:
         answering.host.clear();
         answering.remote_address = htonl(0x7F000005); // its requests stay on loopback
         answering.initiator = false;
-        auto* second = new TalkWindow(answering);
+        auto* second = open_window(answering);
         QCOMPARE(second->windowTitle(), QStringLiteral("Talk with bob@127.0.0.5"));
         QCOMPARE(talk_windows, (std::vector<TalkWindow*>{window, second}));
+    }
+
+    // A window waits for its call to ring before it is mapped (mapping and
+    // the first paint would hold the set-up's requests up), but never longer
+    // than a tenth of a second: this call's host name never resolves.
+    void a_window_whose_call_does_not_ring_appears_at_its_time() {
+        VirtualClock clock;
+        settings.side_by_side = false;
+        auto* window = new TalkWindow(bob_call());
+        auto* later = new TalkWindow(bob_call());
+        clock.advance(99);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!later->isVisible());
+        // A window opened meanwhile cascades from the one not shown yet.
+        QCOMPARE(later->geometry().topLeft() - window->geometry().topLeft(),
+                 QPoint(1, 1) * (later->geometry().y() - window->geometry().y()));
+        QVERIFY(later->geometry().y() > window->geometry().y());
+        clock.advance(1);
+        QVERIFY(window->isVisible());
+        QVERIFY(later->isVisible());
+        QCOMPARE(window->status_text(), QStringLiteral("Resolving hostname..."));
+        // Laid out as any window.
+        const QSize panes = window->centralWidget()->size();
+        QCOMPARE(window->myedit()->geometry(), QRect(0, 0, panes.width(), panes.height() / 2 - 1));
+    }
+
+    // A set-up that stops on an error has nothing more to send: its window
+    // shows at once.
+    void a_set_up_that_stops_shows_its_window_at_once() {
+        VirtualClock clock;
+        dns->fail("nohost", WSAHOST_NOT_FOUND);
+        TalkCall call = bob_call();
+        call.host = QStringLiteral("nohost");
+        auto* window = new TalkWindow(call);
+        VirtualClock::process_events();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->status_text().startsWith(QStringLiteral("Couldn't resolve hostname!")));
+        QCOMPARE(clock.monotonic_ms(), 0);
     }
 
     // A caller's name and host come from the network: what would reorder or
@@ -129,7 +168,7 @@ private Q_SLOTS:
         answering.host = QStringLiteral("a[*]b\nc");
         answering.remote_address = htonl(0x7F000005);
         answering.initiator = false;
-        auto* window = new TalkWindow(answering);
+        auto* window = open_window(answering);
         QVERIFY(window->windowHandle());
         QCOMPARE(window->windowHandle()->title(), QStringLiteral("Talk with ev\\u202Eil@a[*]b\\nc"));
     }
@@ -137,7 +176,7 @@ private Q_SLOTS:
     // The menus as the user sees them, with their accelerators.
     void menus() {
         settings.auto_hotlist = false;
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QStringList titles;
         for (QAction* menu : window->menuBar()->actions())
             titles << menu->text();
@@ -156,7 +195,7 @@ private Q_SLOTS:
 
     // Before any conversation: Try again, Close connection and Paste are off.
     void enable_rules_before_connecting() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QGuiApplication::clipboard()->setText(QStringLiteral("something"));
         window->update_commands();
         QVERIFY(!window->command_action(TalkWindow::ID_TRY_AGAIN)->isEnabled());
@@ -167,7 +206,7 @@ private Q_SLOTS:
 
     // Copy follows the focused pane's selection, and copies from that pane.
     void copy_from_the_focused_pane() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->show_received("text from the peer", 18);
@@ -186,7 +225,7 @@ private Q_SLOTS:
 
     // The CONNECTED pane shows while the conversation runs, blank before and after.
     void connected_pane() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QVERIFY(!window->connected_indicator());
         window->set_connected(true);
         QVERIFY(window->connected_indicator());
@@ -198,7 +237,7 @@ private Q_SLOTS:
 
     // The peer's edit characters apply to what it sends next.
     void peer_text_into_hisedit() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->set_peer_edit_chars(0x7F, 0x15, 0x17);
         window->show_received("ab\x7F" "c\xC3", 5);
         window->show_received("\xA9", 1);
@@ -230,7 +269,7 @@ private Q_SLOTS:
         QFETCH(int, columns);
         QFETCH(QString, pane);
         settings.auto_wrap_col = 75;
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         const QByteArray before = QFile(ini_file).exists() ? QFile(ini_file).readAll() : QByteArray();
         answer_wrap_dialog(typed, button);
         window->run_command(TalkWindow::ID_AUTOWRAP);
@@ -243,7 +282,7 @@ private Q_SLOTS:
 
     // A Zandrik peer turns the wrap off and says so.
     void zandrik_peer_wrap_pane() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->set_remote_wrap_col(0);
         window->set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
         QCOMPARE(window->wrap_pane_text(), QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
@@ -264,7 +303,7 @@ private Q_SLOTS:
         QFETCH(QRect, stored);
         settings.talk_window_rect = {stored.left(), stored.top(), stored.left() + stored.width(),
                                      stored.top() + stored.height()};
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         const QRect available = window->screen()->availableGeometry();
         QVERIFY2(available.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -277,7 +316,7 @@ private Q_SLOTS:
     }
 
     void rectangle_is_remembered() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->resize(500, 300);
         QCoreApplication::processEvents();
         WindowRect expected{100, 80, 600, 380};
@@ -291,7 +330,7 @@ private Q_SLOTS:
         const WindowRect moved = settings.talk_window_rect;
 
         // The next window takes the size; it cascades from this one, still open.
-        auto* next = new TalkWindow(bob_call());
+        auto* next = open_window(bob_call());
         QCOMPARE(next->geometry().size(), QSize(500, 300));
         QVERIFY(next->geometry().x() > moved.left && next->geometry().y() > moved.top);
 
@@ -328,7 +367,7 @@ private Q_SLOTS:
         zk::hotlist.append(std::make_unique<ListEntry>(QStringLiteral("carol@elsewhere")));
         TalkCall call = bob_call();
         call.tty = QStringLiteral("ttyp1");
-        auto* window = new TalkWindow(call);
+        auto* window = open_window(call);
         // While the host is being looked up nothing is added.
         QVERIFY(window->session().resolving());
         window->run_command(TalkWindow::ID_ADD_TO_HOTLIST);
@@ -354,7 +393,7 @@ private Q_SLOTS:
     // With auto-hotlist on the File menu has no such item.
     void no_hotlist_item_with_auto_hotlist() {
         settings.auto_hotlist = true;
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QVERIFY(!window->command_action(TalkWindow::ID_ADD_TO_HOTLIST));
         QStringList items;
         for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions())
@@ -369,9 +408,9 @@ private Q_SLOTS:
 
     // Exit closes only its own window; the list keeps the others in order.
     void exit_closes_only_this_window() {
-        auto* first = new TalkWindow(bob_call());
-        auto* second = new TalkWindow(bob_call());
-        auto* third = new TalkWindow(bob_call());
+        auto* first = open_window(bob_call());
+        auto* second = open_window(bob_call());
+        auto* third = open_window(bob_call());
         QPointer<TalkWindow> gone(second);
         second->run_command(TalkWindow::ID_EXIT);
         QCOMPARE(talk_windows, (std::vector<TalkWindow*>{first, third}));
@@ -386,7 +425,7 @@ private Q_SLOTS:
     // dialog's choices and leaves the defaults alone; "Set &Defaults" makes
     // them the defaults as well; "&Cancel" changes nothing.
     void window_style_applies_to_this_window() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->resize(640, 480);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -438,7 +477,7 @@ private Q_SLOTS:
     // A highlighted menu item's prompt takes the message pane; the status
     // text comes back when the menu closes.
     void menu_prompts_in_the_message_pane() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->show_status(QStringLiteral("Scanning for remote talk daemon..."));
         const std::pair<unsigned, const char*> prompts[] = {
             {TalkWindow::ID_CLOSE_CONNECTION, "Close the connection"},
@@ -461,7 +500,7 @@ private Q_SLOTS:
     // A prompt longer than the message pane (the Window Style one at 640
     // pixels) has the whole bar while it shows; the indicators come back.
     void a_menu_prompt_has_the_whole_status_bar() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QCOMPARE(window->width(), 640);
         const QString prompt = QStringLiteral("Configure window layout, colors, and fonts");
         window->command_action(TalkWindow::ID_WINDOW_STYLE)->showStatusText(window);
@@ -481,7 +520,7 @@ private Q_SLOTS:
 
     // "&About Zandrik..." opens the program's about box over this window.
     void about_box() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QWidget* owner = nullptr;
         show_about_box = [&owner](QWidget* w) { owner = w; };
         window->run_command(TalkWindow::ID_ABOUT);
@@ -491,7 +530,7 @@ private Q_SLOTS:
 
     // Status texts show in the message pane as plain text.
     void status_line() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->show_status(QStringLiteral("<b>Resolving hostname...</b>"));
         QCOMPARE(window->status_text(), QStringLiteral("<b>Resolving hostname...</b>"));
         QCOMPARE(window->message_pane_text(), QStringLiteral("<b>Resolving hostname...</b>"));
@@ -500,7 +539,7 @@ private Q_SLOTS:
     // A status longer than the message pane, even with the whole bar of a
     // 640-pixel window, is cut there; its tip holds it whole, as plain text.
     void a_cut_status_can_be_read_in_its_tip() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         const QString text = QStringLiteral(
             "Couldn't resolve hostname! (Error code 11002) The host name is not known: no "
             "name server gave an answer for it <b>x</b>");
@@ -525,7 +564,7 @@ private Q_SLOTS:
     // means and what to do), and ends in "..." where it still does not fit;
     // a short one, or any while connected, stands beside the panes.
     void a_long_status_has_the_whole_bar_until_connected() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QCOMPARE(window->width(), 640);
         auto* pane = dynamic_cast<ElidedLabel*>(window->statusBar()->findChildren<QLabel*>().front());
         QVERIFY(pane);
@@ -557,7 +596,7 @@ private Q_SLOTS:
 
     // While a conversation's connection exists, the tip names it under the status.
     void the_tip_names_the_connection() {
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         window->show_status(QStringLiteral("Connected!!"));
         window->set_peer_address(QStringLiteral("10.77.0.2:40123"));
         QTextDocument tip;

@@ -74,16 +74,16 @@ private Q_SLOTS:
     void a_new_window_cascades_from_the_last_open_one() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         settings.talk_window_rect = {area.x() + 40, area.y() + 30, area.x() + 440, area.y() + 330};
-        auto* first = new TalkWindow(bob_call());
-        auto* second = new TalkWindow(bob_call());
-        auto* third = new TalkWindow(bob_call());
+        auto* first = open_window(bob_call());
+        auto* second = open_window(bob_call());
+        auto* third = open_window(bob_call());
         const QPoint step = second->geometry().topLeft() - first->geometry().topLeft();
         QVERIFY(step.x() > 0 && step.x() == step.y());
         QCOMPARE(third->geometry().topLeft(), second->geometry().topLeft() + step);
         QCOMPARE(second->geometry().size(), first->geometry().size());
         // Closing the last one cascades the next from the one now last.
         third->close_window();
-        auto* fourth = new TalkWindow(bob_call());
+        auto* fourth = open_window(bob_call());
         QCOMPARE(fourth->geometry().topLeft(), second->geometry().topLeft() + step);
 
         close_all();
@@ -91,8 +91,8 @@ private Q_SLOTS:
         const int bottom = area.bottom() + 1;
         // Small enough that starting again at the top left hides nothing of it.
         settings.talk_window_rect = {right - 210, bottom - 160, right - 10, bottom - 10};
-        auto* corner = new TalkWindow(bob_call());
-        auto* wrapped = new TalkWindow(bob_call());
+        auto* corner = open_window(bob_call());
+        auto* wrapped = open_window(bob_call());
         QVERIFY(area.contains(corner->frameGeometry()));
         QVERIFY(area.contains(wrapped->frameGeometry()));
         QCOMPARE(wrapped->frameGeometry().topLeft(), area.topLeft());
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         settings.talk_window_rect = {area.x() + 300, area.y() + 250,
                                      area.x() + 300 + area.width(), area.y() + 250 + area.height()};
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         QVERIFY(area.contains(window->frameGeometry()));
         QVERIFY(window->geometry().top() >= area.top() + window->fontMetrics().height());
         QVERIFY(window->geometry().height() < area.height());
@@ -120,8 +120,8 @@ private Q_SLOTS:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         settings.talk_window_rect = {area.x(), area.y(), area.x() + area.width(),
                                      area.y() + area.height()};
-        auto* first = new TalkWindow(bob_call());
-        auto* second = new TalkWindow(bob_call());
+        auto* first = open_window(bob_call());
+        auto* second = open_window(bob_call());
         const QPoint step = second->geometry().topLeft() - first->geometry().topLeft();
         QVERIFY2(step.x() > 0 && step.y() > 0, qPrintable(QStringLiteral("%1,%2").arg(step.x()).arg(step.y())));
         QVERIFY(area.contains(second->frameGeometry()));
@@ -134,7 +134,7 @@ private Q_SLOTS:
     // as at 1, so its text is not cut.
     void the_default_window_has_room_for_its_status_line() {
         load_fresh_settings();
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         const QScreen* screen = window->screen();
         const QSize device = screen->size() * screen->devicePixelRatio();
         const QSize frame = window->frameGeometry().size() - window->geometry().size();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         if (dark)
             QApplication::setPalette(dark_palette());
         load_fresh_settings();
-        auto* window = new TalkWindow(bob_call());
+        auto* window = open_window(bob_call());
         // Also while another window has the focus (the inactive colours).
         for (TalkEdit* pane : {window->myedit(), window->hisedit()})
             for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

@@ -33,7 +33,7 @@ class TestTalkWindowTranscript : public QObject, public zk::test::TalkWindowLab 
 private Q_SLOTS:
     void init() {
         make_lab();
-        window = new TalkWindow(bob_call());
+        window = open_window(bob_call());
         window->myedit()->setPlainText(QStringLiteral("Grüße aus Köln, 日本語も"));
         const QByteArray received = QStringLiteral("Ζαντρικ – ça va\n").toUtf8();
         window->show_received(received.constData(), static_cast<int>(received.size()));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         window->hisedit()->flush_received();
         QVERIFY(window->has_unsaved_text());
 
-        auto* empty = new TalkWindow(bob_call());
+        auto* empty = open_window(bob_call());
         QVERIFY(!empty->has_unsaved_text());
         empty->myedit()->setPlainText(QStringLiteral("typed"));
         empty->myedit()->clear();
