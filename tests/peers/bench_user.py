@@ -525,11 +525,14 @@ class Bench:
             self.lee = lab.open_terminal("unix", "lee")
             self.kim_term = lab.open_terminal("pc", "kim", name="kimterm")
             self.tap_pc = lab.start_tap("pc")
+            # The terminal's environment once, so the measured line starts
+            # the program itself, as netkit's starts talk (no display).
+            self.kim_term.type(f"unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; "
+                               f"export XDG_RUNTIME_DIR={self.kim.folder}/runtime")
+            self.kim_term.keys("Enter")
         lee, term = self.lee, self.kim_term
         folder = self.kim.folder
-        term.type(f"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-                  f"XDG_RUNTIME_DIR={folder}/runtime {self.program} "
-                  f"/i {folder}/zandrik.ini lee@{lab.unix.hostname}")
+        term.type(f"{self.program} /i {folder}/zandrik.ini lee@{lab.unix.hostname}")
         keys = PaneKeys(term)
         time.sleep(0.3)
         start = time.monotonic()
