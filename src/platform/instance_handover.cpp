@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QStringList>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -25,9 +26,13 @@ using namespace handover_socket;
 
 namespace {
 
-// The request's byte count has at most this many digits (12288).
+// The request's byte count has at most this many digits (16384).
 constexpr qsizetype COUNT_DIGITS = 5;
 constexpr int LISTEN_BACKLOG = 16;
+// The largest text a command-line request carries: directory and arguments.
+constexpr int LINE_REQUEST_ROOM = HANDOVER_DIRECTORY_ROOM + HANDOVER_LINE_ROOM;
+// The most a connection may send: a kind letter, the count, its line end, the text.
+constexpr qint64 REQUEST_ROOM = 1 + COUNT_DIGITS + 1 + std::max(HANDOVER_BYTE_ROOM, LINE_REQUEST_ROOM);
 
 const sockaddr* as_sockaddr(const sockaddr_un& addr) { return reinterpret_cast<const sockaddr*>(&addr); }
 
@@ -60,8 +65,8 @@ bool remove_stale_socket(const QString& path, const sockaddr_un& addr) {
     return true;
 }
 
-// The byte count of a request header; -1 unless it is 1 to 5 digits up to the room.
-int parse_count(const QByteArray& header) {
+// The byte count of a request header; -1 unless it is 1 to 5 digits up to room.
+int parse_count(const QByteArray& header, int room) {
     if (header.isEmpty() || header.size() > COUNT_DIGITS)
         return -1;
     int count = 0;
@@ -70,7 +75,26 @@ int parse_count(const QByteArray& header) {
             return -1;
         count = count * 10 + (c - '0');
     }
-    return count <= HANDOVER_BYTE_ROOM ? count : -1;
+    return count <= room ? count : -1;
+}
+
+// Splits a command-line request's text into the sender's directory and its
+// arguments; false unless the directory is absolute and within its room and
+// every argument ends with a NUL within the line's room.
+bool split_line(const QByteArray& text, QString& directory, QStringList& arguments) {
+    const qsizetype end = text.indexOf('\0');
+    if (end <= 0 || text.at(0) != '/' || end >= HANDOVER_DIRECTORY_ROOM)
+        return false;
+    const qsizetype line_size = text.size() - end - 1;
+    if (line_size > HANDOVER_LINE_ROOM || (line_size > 0 && !text.endsWith('\0')))
+        return false;
+    directory = QFile::decodeName(text.left(end));
+    for (qsizetype at = end + 1; at < text.size();) {
+        const qsizetype next = text.indexOf('\0', at);
+        arguments.append(QString::fromLocal8Bit(text.mid(at, next - at)));
+        at = next + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -98,11 +122,15 @@ InstanceServer::~InstanceServer() {
 bool InstanceServer::listen(const QString& class_name) {
     if (listen_fd_ >= 0)
         return false;
-    if (runtime_directory().isEmpty() && !ensure_private_directory(fallback_directory(), true))
-        return false;
+    if (!runtime_directory()) {
+        char fallback[64];
+        fallback_directory(fallback, sizeof fallback);
+        if (!ensure_private_directory(QFile::decodeName(fallback), true))
+            return false;
+    }
     const QString path = instance_socket_path(class_name);
     sockaddr_un addr;
-    if (!make_address(path, addr)) {
+    if (!make_address(QFile::encodeName(path).constData(), addr)) {
         qWarning("Zandrik: the socket path %s is too long; no hand-over.", qPrintable(path));
         return false;
     }
@@ -182,7 +210,7 @@ void InstanceServer::adopt_connection(int fd) {
         return;
     }
     // Never buffer more than a whole request could need.
-    socket->setReadBufferSize(HANDOVER_BYTE_ROOM + COUNT_DIGITS + 2);
+    socket->setReadBufferSize(REQUEST_ROOM);
     const unsigned number = next_number_++;
     if (next_number_ == 0)
         next_number_ = 1;
@@ -199,15 +227,18 @@ void InstanceServer::read_request(unsigned number) {
     if (it == connections_.end() || !it->second.socket)
         return;
     Connection& connection = it->second;
-    connection.request += connection.socket->read(HANDOVER_BYTE_ROOM + COUNT_DIGITS + 2);
+    connection.request += connection.socket->read(REQUEST_ROOM - connection.request.size());
     const QByteArray& request = connection.request;
+    const bool line = request.startsWith(HANDOVER_LINE_KIND);
+    const qsizetype kind_size = line ? 1 : 0;
     const qsizetype newline = request.indexOf('\n');
     if (newline < 0) {
-        if (request.size() > COUNT_DIGITS)
+        if (request.size() > kind_size + COUNT_DIGITS)
             drop_connection(number);
         return;
     }
-    const int count = parse_count(request.left(newline));
+    const int count = parse_count(request.mid(kind_size, newline - kind_size),
+                                  line ? LINE_REQUEST_ROOM : HANDOVER_BYTE_ROOM);
     const qsizetype received = request.size() - newline - 1;
     if (count < 0 || received > count) {
         drop_connection(number);
@@ -216,20 +247,37 @@ void InstanceServer::read_request(unsigned number) {
     if (received < count)
         return;
     const QByteArray text = request.mid(newline + 1);
+    QString directory;
+    QStringList arguments;
+    if (line && !split_line(text, directory, arguments)) {
+        drop_connection(number);
+        return;
+    }
     kill_timer(this, number);
     connection.socket->disconnect(this, nullptr); // later bytes are not read
     connect(connection.socket, &QLocalSocket::disconnected, this,
             [this, number] { drop_connection(number); });
-    answer(number, text);
+    // Handlers are called through copies: one may end this server.
+    if (line) {
+        const LineHandler handler = line_handler_;
+        answer(number, [&] { return handler && handler(arguments, directory); });
+    } else {
+        const Handler handler = handler_;
+        answer(number, [&] {
+            if (handler)
+                handler(QString::fromUtf8(text));
+            return true;
+        });
+    }
 }
 
-void InstanceServer::answer(unsigned number, const QByteArray& text) {
+void InstanceServer::set_line_handler(LineHandler handler) { line_handler_ = std::move(handler); }
+
+void InstanceServer::answer(unsigned number, const std::function<bool()>& handle) {
     // The handler may run a nested event loop (a message box) and may even
-    // end this server: work on copies and look again afterwards.
+    // end this server: look again afterwards.
     const QPointer<InstanceServer> self(this);
-    const Handler handler = handler_;
-    if (handler)
-        handler(QString::fromUtf8(text));
+    const bool taken = handle();
     if (!self)
         return;
     auto it = connections_.find(number);
@@ -240,7 +288,7 @@ void InstanceServer::answer(unsigned number, const QByteArray& text) {
     if (!socket)
         return;
     socket->disconnect(this);
-    socket->write(reply_ok);
+    socket->write(taken ? reply_ok : reply_no, static_cast<qint64>(reply_size));
     socket->flush();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromServer();

@@ -8,26 +8,38 @@
 // instance does not block the next start: when connecting to it is refused,
 // nobody listens, so it is removed and bound anew.
 //
-// A second instance finds the first by connecting, sends its target text
-// and waits (bounded) for the reply, so the hand-over stays synchronous:
-// the running instance has handled the target before the second one ends.
-// The second instance talks only to a listener of its own user.
+// A second instance finds the first by connecting, sends its request and
+// waits (bounded) for the reply, so the hand-over stays synchronous: the
+// running instance has handled it before the second one ends. The second
+// instance talks only to a listener of its own user.
 //
-// Wire format, one exchange per connection:
-//   request = byte count (decimal) LF, then that many bytes of UTF-8 text
+// Wire format, one exchange per connection, one of two requests:
+//   target  = byte count (decimal) LF, then that many bytes of UTF-8 text
 //             (may be empty, at most HANDOVER_TEXT_ROOM characters and so
 //             at most HANDOVER_BYTE_ROOM bytes; line ends in it are kept)
-//   reply   = "OK" LF, sent after the handler has returned
+//   line    = "L", byte count (decimal) LF, then that many bytes: the
+//             sender's working directory (absolute, at most
+//             HANDOVER_DIRECTORY_ROOM bytes with its NUL) and NUL, then
+//             each argument of its command line (program name excluded)
+//             followed by NUL, at most HANDOVER_LINE_ROOM bytes in all
+//   reply   = "OK" LF once the handler has returned and took the request;
+//             "NO" LF when the line handler declined the command line
+// A line is the launcher's: it asks the running instance to read the
+// command line as the second start would, relative names in the sender's
+// directory; a declined line is started by the sender itself. A listener
+// that knows only target requests finds no count in a line request and
+// closes the connection unanswered at once.
 // The first instance checks the caller's credentials (SO_PEERCRED) as it
 // accepts: connections from another user are closed unanswered. A request
 // that is malformed, too long, or not complete within REQUEST_TIME_LIMIT_MS
 // is dropped unanswered, so a silent client never holds up the program.
 #pragma once
 
-#include "instance_socket.h"
+#include "instance_sender.h"
 #include "message_target.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -51,6 +63,10 @@ public:
     // Called on the GUI thread with each target handed over (maybe empty);
     // the sender gets its reply once the handler has returned.
     using Handler = std::function<void(const QString& target)>;
+    // Called on the GUI thread with each command line handed over and the
+    // sender's directory; true when it took the line, false to decline it.
+    using LineHandler =
+        std::function<bool(const QStringList& arguments, const QString& directory)>;
 
     explicit InstanceServer(Handler handler, QObject* parent = nullptr);
     ~InstanceServer() override;
@@ -59,6 +75,8 @@ public:
     // removed. False when another live instance already listens, or when
     // the socket cannot be made safely (the reason goes to stderr).
     bool listen(const QString& class_name);
+    // Takes command lines from now on; without a line handler every one is declined.
+    void set_line_handler(LineHandler handler);
     // The socket path while listening, else empty.
     QString path() const;
 
@@ -76,11 +94,12 @@ private:
     void accept_connections();
     void adopt_connection(int fd);
     void read_request(unsigned number);
-    void answer(unsigned number, const QByteArray& text);
+    void answer(unsigned number, const std::function<bool()>& handle);
     void drop_connection(unsigned number);
     void stop_listening();
 
     Handler handler_;
+    LineHandler line_handler_;
     int listen_fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     QString path_;

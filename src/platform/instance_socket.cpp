@@ -1,19 +1,23 @@
-// The hand-over socket's place and the second instance's one-shot,
-// blocking sender: poll() on a plain socket, no event loop.
+// The hand-over socket's place, its requests and the second instance's
+// one-shot, blocking sender: poll() on a plain socket, no event loop, and
+// nothing that needs the C++ runtime library, so the launcher stays small.
 #include "instance_socket.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zk {
+
+void warn_on_stderr(const char* message) { std::fprintf(stderr, "%s\n", message); }
 
 namespace handover_socket {
 namespace {
@@ -22,20 +26,22 @@ const sockaddr* as_sockaddr(const sockaddr_un& addr) { return reinterpret_cast<c
 
 } // namespace
 
-QString runtime_directory() {
-    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return dir.startsWith(QLatin1Char('/')) ? dir : QString();
+const char* runtime_directory() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    return dir && dir[0] == '/' ? dir : nullptr;
 }
 
-QString fallback_directory() { return QStringLiteral("/tmp/zandrik-%1").arg(geteuid()); }
+void fallback_directory(char* out, std::size_t room) {
+    std::snprintf(out, room, "/tmp/zandrik-%u", static_cast<unsigned>(geteuid()));
+}
 
-bool make_address(const QString& path, sockaddr_un& addr) {
-    const QByteArray name = QFile::encodeName(path);
+bool make_address(const char* path, sockaddr_un& addr) {
+    const std::size_t size = std::strlen(path);
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
-    if (name.isEmpty() || static_cast<std::size_t>(name.size()) >= sizeof addr.sun_path)
+    if (size == 0 || size >= sizeof addr.sun_path)
         return false;
-    std::memcpy(addr.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    std::memcpy(addr.sun_path, path, size);
     return true;
 }
 
@@ -62,9 +68,22 @@ bool peer_is_own_user(int fd) {
 
 namespace {
 
-// Milliseconds left until deadline, for poll().
-int remaining_ms(const QDeadlineTimer& deadline) {
-    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
+// Formats a refusal and hands it to warn (when there is one).
+__attribute__((format(printf, 2, 3))) void say(Warn warn, const char* format, ...) {
+    if (!warn)
+        return;
+    char text[HANDOVER_PATH_ROOM + 160];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    warn(text);
+}
+
+long long now_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 // What a wait for the other instance came to.
@@ -73,8 +92,13 @@ enum class Waited { Ready, TimedOut, Cancelled };
 // How long the second instance may wait, and what cuts the wait short: a
 // readable cancel_fd (the signal pipe of Ctrl-C and SIGTERM), if any.
 struct WaitLimit {
-    QDeadlineTimer deadline;
+    long long deadline_ms = 0;
     int cancel_fd = -1;
+
+    int remaining_ms() const {
+        const long long left = deadline_ms - now_ms();
+        return left <= 0 ? 0 : left >= INT_MAX ? INT_MAX : static_cast<int>(left);
+    }
 };
 
 // True when limit's cancel descriptor has something to read.
@@ -90,8 +114,8 @@ bool cancelled(const WaitLimit& limit) {
 Waited wait_for(int fd, short events, const WaitLimit& limit, int most_ms = INT_MAX) {
     for (;;) {
         pollfd entries[2] = {{fd, events, 0}, {limit.cancel_fd, POLLIN, 0}};
-        const int ready =
-            ::poll(entries, 2, std::min(most_ms, remaining_ms(limit.deadline)));
+        const int left = limit.remaining_ms();
+        const int ready = ::poll(entries, 2, most_ms < left ? most_ms : left);
         if (ready < 0 && errno == EINTR) {
             if (cancelled(limit))
                 return Waited::Cancelled;
@@ -105,14 +129,14 @@ Waited wait_for(int fd, short events, const WaitLimit& limit, int most_ms = INT_
     }
 }
 
-// Sends all of data within limit.
-Waited send_all(int fd, const QByteArray& data, const WaitLimit& limit) {
-    qsizetype sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.constData() + sent, static_cast<std::size_t>(data.size() - sent),
-                                 MSG_NOSIGNAL);
+// Sends all of data within limit; Ready once sent, TimedOut also when the
+// connection broke (no reply can come either way).
+Waited send_all(int fd, const char* data, std::size_t size, const WaitLimit& limit) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
         if (n > 0) {
-            sent += n;
+            sent += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             if (cancelled(limit))
                 return Waited::Cancelled;
@@ -120,19 +144,18 @@ Waited send_all(int fd, const QByteArray& data, const WaitLimit& limit) {
             if (const Waited w = wait_for(fd, POLLOUT, limit); w != Waited::Ready)
                 return w;
         } else {
-            return Waited::TimedOut; // the connection broke: no hand-over either way
+            return Waited::Ready; // broken: the reply, missing, says so
         }
     }
     return Waited::Ready;
 }
 
 // Reads the reply (its first bytes, up to end of stream) within limit.
-Waited receive_reply(int fd, const WaitLimit& limit, QByteArray& reply) {
-    char buffer[16];
-    while (reply.size() < handover_socket::reply_ok.size()) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+Waited receive_reply(int fd, const WaitLimit& limit, char* reply, std::size_t& size) {
+    while (size < handover_socket::reply_size) {
+        const ssize_t n = ::recv(fd, reply + size, handover_socket::reply_size - size, 0);
         if (n > 0) {
-            reply.append(buffer, n);
+            size += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             if (cancelled(limit))
                 return Waited::Cancelled;
@@ -147,43 +170,62 @@ Waited receive_reply(int fd, const WaitLimit& limit, QByteArray& reply) {
 }
 
 // Runs the exchange on a connected socket: request out, reply in.
-HandOver exchange(int fd, const QByteArray& text, const WaitLimit& limit) {
+Answer exchange(int fd, const char* request, std::size_t size, const WaitLimit& limit, Warn warn) {
     if (!handover_socket::peer_is_own_user(fd)) {
-        qWarning("Zandrik: the hand-over socket belongs to another user; not handing over.");
-        return HandOver::Failed;
+        say(warn, "Zandrik: the hand-over socket belongs to another user; not handing over.");
+        return Answer::Unanswered;
     }
-    const QByteArray request = QByteArray::number(text.size()) + '\n' + text;
-    QByteArray reply;
-    Waited waited = send_all(fd, request, limit);
+    char reply[handover_socket::reply_size];
+    std::size_t received = 0;
+    Waited waited = send_all(fd, request, size, limit);
     if (waited == Waited::Ready)
-        waited = receive_reply(fd, limit, reply);
+        waited = receive_reply(fd, limit, reply, received);
     if (waited == Waited::Cancelled)
-        return HandOver::Cancelled;
-    return reply.startsWith(handover_socket::reply_ok) ? HandOver::Delivered : HandOver::Failed;
+        return Answer::Cancelled;
+    if (waited == Waited::TimedOut)
+        return Answer::TimedOut;
+    if (received == handover_socket::reply_size) {
+        if (std::memcmp(reply, handover_socket::reply_ok, received) == 0)
+            return Answer::Taken;
+        if (std::memcmp(reply, handover_socket::reply_no, received) == 0)
+            return Answer::Declined;
+    }
+    return Answer::Unanswered;
+}
+
+// The decimal count and its line end at out; the characters written.
+std::size_t put_count(std::size_t count, char* out) {
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%zu\n", count);
+    std::memcpy(out, digits, static_cast<std::size_t>(length));
+    return static_cast<std::size_t>(length);
 }
 
 } // namespace
 
-QString instance_socket_path(const QString& class_name) {
-    QString dir = handover_socket::runtime_directory();
-    if (dir.isEmpty())
-        dir = handover_socket::fallback_directory();
-    return dir + QLatin1Char('/') + class_name;
+bool instance_socket_path(const char* class_name, char* out, std::size_t room) {
+    char fallback[64];
+    const char* dir = handover_socket::runtime_directory();
+    if (!dir) {
+        handover_socket::fallback_directory(fallback, sizeof fallback);
+        dir = fallback;
+    }
+    const int length = std::snprintf(out, room, "%s/%s", dir, class_name);
+    return length >= 0 && static_cast<std::size_t>(length) < room;
 }
 
-bool ensure_private_directory(const QString& path, bool create) {
-    const QByteArray name = QFile::encodeName(path);
+bool ensure_private_directory(const char* path, bool create, Warn warn) {
     if (create) {
-        if (::mkdir(name.constData(), 0700) == 0) {
-            ::chmod(name.constData(), 0700); // whatever the umask took away
+        if (::mkdir(path, 0700) == 0) {
+            ::chmod(path, 0700); // whatever the umask took away
         } else if (errno != EEXIST) {
-            qWarning("Zandrik: cannot create %s: %s", name.constData(), std::strerror(errno));
+            say(warn, "Zandrik: cannot create %s: %s", path, std::strerror(errno));
             return false;
         }
     }
     struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) {
-        qWarning("Zandrik: cannot use %s: %s", name.constData(), std::strerror(errno));
+    if (::lstat(path, &info) != 0) {
+        say(warn, "Zandrik: cannot use %s: %s", path, std::strerror(errno));
         return false;
     }
     const char* problem = nullptr;
@@ -194,56 +236,93 @@ bool ensure_private_directory(const QString& path, bool create) {
     else if ((info.st_mode & 077) != 0)
         problem = "is open to other users";
     if (problem) {
-        qWarning("Zandrik: %s %s; it is not used for the hand-over between instances.",
-                 name.constData(), problem);
+        say(warn, "Zandrik: %s %s; it is not used for the hand-over between instances.", path,
+            problem);
         return false;
     }
     return true;
 }
 
-HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
-                                       int timeout_ms, int cancel_fd) {
-    if (handover_socket::runtime_directory().isEmpty()) {
-        const QString dir = handover_socket::fallback_directory();
-        struct stat info {};
-        if (::lstat(QFile::encodeName(dir).constData(), &info) != 0 ||
-            !ensure_private_directory(dir, false))
-            return HandOver::NoInstance;
+std::size_t target_request(const char* text, std::size_t size, char* out, std::size_t room) {
+    if (size > static_cast<std::size_t>(HANDOVER_BYTE_ROOM) || room < size + 7)
+        return 0;
+    const std::size_t head = put_count(size, out);
+    std::memcpy(out + head, text, size);
+    return head + size;
+}
+
+std::size_t line_request(const char* directory, int count, const char* const* arguments,
+                         char* out, std::size_t room) {
+    const std::size_t directory_size = std::strlen(directory) + 1;
+    if (directory[0] != '/' || directory_size > static_cast<std::size_t>(HANDOVER_DIRECTORY_ROOM))
+        return 0;
+    std::size_t line_size = 0;
+    for (int i = 0; i < count; ++i)
+        line_size += std::strlen(arguments[i]) + 1;
+    if (line_size > static_cast<std::size_t>(HANDOVER_LINE_ROOM))
+        return 0;
+    const std::size_t size = directory_size + line_size;
+    if (room < size + 8)
+        return 0;
+    out[0] = HANDOVER_LINE_KIND;
+    std::size_t at = 1 + put_count(size, out + 1);
+    std::memcpy(out + at, directory, directory_size);
+    at += directory_size;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t length = std::strlen(arguments[i]) + 1;
+        std::memcpy(out + at, arguments[i], length);
+        at += length;
     }
-    if (target.size() > HANDOVER_TEXT_ROOM) {
-        qWarning("Zandrik: the target is longer than %d characters; not handing it over.",
-                 HANDOVER_TEXT_ROOM);
-        return HandOver::Failed;
-    }
-    const QByteArray text = target.toUtf8();
+    return at;
+}
+
+bool instance_directory_usable(Warn warn) {
+    if (handover_socket::runtime_directory())
+        return true;
+    char dir[64];
+    handover_socket::fallback_directory(dir, sizeof dir);
+    struct stat info {};
+    return ::lstat(dir, &info) == 0 && ensure_private_directory(dir, false, warn);
+}
+
+Answer send_to_running_instance(const char* class_name, const char* request, std::size_t size,
+                                int timeout_ms, int cancel_fd, Warn warn) {
+    if (!instance_directory_usable(warn))
+        return Answer::NoInstance;
+    char path[HANDOVER_PATH_ROOM];
     sockaddr_un addr;
-    if (!handover_socket::make_address(instance_socket_path(class_name), addr))
-        return HandOver::NoInstance; // no instance can listen there either
-    const WaitLimit limit{QDeadlineTimer(std::max(timeout_ms, 0)), cancel_fd};
+    if (!instance_socket_path(class_name, path, sizeof path) ||
+        !handover_socket::make_address(path, addr))
+        return Answer::NoInstance; // no instance can listen there either
+    const WaitLimit limit{now_ms() + (timeout_ms > 0 ? timeout_ms : 0), cancel_fd};
     const int fd = handover_socket::new_socket();
     if (fd < 0)
-        return HandOver::Failed;
-    HandOver result = HandOver::Failed;
+        return Answer::Unanswered;
+    Answer answer = Answer::Unanswered;
     for (;;) {
         const int error = handover_socket::connect_socket(fd, addr);
         if (error == 0) {
-            result = exchange(fd, text, limit);
+            answer = exchange(fd, request, size, limit, warn);
             break;
         }
         if (error == ENOENT || error == ECONNREFUSED || error == ENOTDIR) {
-            result = HandOver::NoInstance;
+            answer = Answer::NoInstance;
             break;
         }
-        if (error != EAGAIN || limit.deadline.hasExpired())
+        if (error != EAGAIN)
             break;
+        if (limit.remaining_ms() == 0) {
+            answer = Answer::TimedOut;
+            break;
+        }
         // Its queue is full: retry shortly.
         if (wait_for(-1, 0, limit, 10) == Waited::Cancelled) {
-            result = HandOver::Cancelled;
+            answer = Answer::Cancelled;
             break;
         }
     }
     ::close(fd);
-    return result;
+    return answer;
 }
 
 } // namespace zk

@@ -1,75 +1,33 @@
-// A self-pipe: the signal handler only writes one byte, the event loop reads
-// it and calls back, so nothing unsafe runs inside the handler.
+// The signals come through the self-pipe of signal_pipe.h: the event loop
+// reads it and calls back, so nothing unsafe runs inside the handler.
 #include "session_end_watcher.h"
+
+#include "signal_pipe.h"
 
 #include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zk {
-namespace {
 
-int signal_pipe[2] = {-1, -1};
-
-// The byte written is the signal's number, so a reader can say which came.
-void write_signal_byte(int signal_number) {
-    const int saved = errno;
-    const char byte = static_cast<char>(signal_number);
-    [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
-    errno = saved;
-}
-
-} // namespace
-
-bool SessionEndWatcher::catch_signals() {
-    if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    struct sigaction action {};
-    action.sa_handler = write_signal_byte;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    return true;
-}
+bool SessionEndWatcher::catch_signals() { return catch_end_signals(); }
 
 SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* parent)
     : QObject(parent), on_end_(std::move(on_end)) {
     if (!catch_signals())
         return;
-    notifier_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(end_signal_fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char bytes[16];
-        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-        }
+        take_end_signal();
         if (on_end_)
             on_end_();
     });
 }
 
-int SessionEndWatcher::signal_fd() { return signal_pipe[0]; }
+int SessionEndWatcher::signal_fd() { return end_signal_fd(); }
 
-int SessionEndWatcher::take_signal() {
-    if (signal_pipe[0] < 0)
-        return 0;
-    int last = 0;
-    char bytes[16];
-    ssize_t n;
-    while ((n = ::read(signal_pipe[0], bytes, sizeof bytes)) > 0)
-        last = static_cast<unsigned char>(bytes[n - 1]);
-    return last;
-}
+int SessionEndWatcher::take_signal() { return take_end_signal(); }
 
-void SessionEndWatcher::release_signals() {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
-    for (int& fd : signal_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-}
+void SessionEndWatcher::release_signals() { release_end_signals(); }
 
 SessionEndWatcher::~SessionEndWatcher() {
     std::signal(SIGTERM, SIG_DFL);

@@ -5,6 +5,7 @@
 
 #include "platform/process_value.h"
 #include "shell/command_line.h"
+#include "shell/hand_over.h"
 
 #include <QString>
 #include <functional>
@@ -33,7 +34,7 @@ inline CommandLine& command_line = command_line_state.value;
 inline std::function<void(int exit_code)> quit_message_loop;
 
 // The window class that names the running instance.
-inline const QString icon_class_name = QStringLiteral("Zandrik_IconClass");
+inline const QString icon_class_name = QString::fromLatin1(icon_class_text);
 
 // "1.26, 64-bit" on a 64-bit build, "1.26, 32-bit" on a 32-bit one.
 QString make_version_text();

@@ -97,6 +97,13 @@ bool read_target_file(const QString& name, QString& content) {
     }
 }
 
+// name as seen from directory: unchanged when it is absolute or no directory is given.
+QString in_directory(const QString& name, const QString& directory) {
+    if (directory.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return name;
+    return directory + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 QString usage_text() {
@@ -105,7 +112,7 @@ QString usage_text() {
 
 QString join_arguments(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
 
-bool read_command_line(const QString& text, CommandLine& line) {
+bool read_command_line(const QString& text, CommandLine& line, const QString& directory) {
     qsizetype pos = 0;
     while (pos < text.size()) {
         if (is_blank_or_tab(text.at(pos))) {
@@ -117,7 +124,8 @@ bool read_command_line(const QString& text, CommandLine& line) {
             // (options after it are part of it) or the name of a target file.
             const QString rest = text.mid(pos);
             QString target = rest;
-            if (!rest.contains(QLatin1Char('@')) && !read_target_file(rest, target))
+            if (!rest.contains(QLatin1Char('@')) &&
+                !read_target_file(in_directory(rest, directory), target))
                 return false;
             line.command_line_target = chop_trailing(target);
             parse_target(line);
@@ -144,7 +152,9 @@ bool read_command_line(const QString& text, CommandLine& line) {
             const QString name = take_run(text, pos, false);
             if (fits_room(name, INI_FILE_ROOM, QStringLiteral("settings file name"),
                           QStringLiteral("/i")))
-                line.ini_file = name;
+                // A path is the directory's; a bare name stays the settings folder's.
+                line.ini_file = complete_ini_path(name) == name ? in_directory(name, directory)
+                                                                : name;
         } else if (option == u'v') {
             skip_blanks(text, pos);
             if (pos >= text.size())

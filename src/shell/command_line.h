@@ -42,8 +42,10 @@ QString join_arguments(const QStringList& arguments);
 
 // Reads the options and the target of text into line. False when start-up
 // must end (unknown option, target file not readable); every other problem
-// has been reported and start-up goes on.
-bool read_command_line(const QString& text, CommandLine& line);
+// has been reported and start-up goes on. A relative target file name and
+// a relative settings path (one with a "/" or "\") mean names in
+// directory when one is given, as for a line another process handed over.
+bool read_command_line(const QString& text, CommandLine& line, const QString& directory = {});
 
 // Splits line.command_line_target into user, host and terminal; the target
 // is cut to "user@host". Reports its own errors; false on failure.

@@ -1,7 +1,7 @@
-// The program's desktop part: everything that needs Qt's GUI libraries
-// (widgets, the display, D-Bus, sound) lives in a module of its own,
-// zndrk32-desktop.so, which zndrk32 loads only when it runs the GUI. A
-// second start that hands its target over never maps those libraries.
+// The program's full part: all of the program but its launcher lives in a
+// module of its own, zndrk32-desktop.so, which zndrk32 loads only when no
+// running instance took its command line. A second start that hands its
+// line over never maps Qt or the C++ runtime library.
 //
 // The module is found by absolute paths from the program's own folder
 // (with file capabilities the loader ignores $ORIGIN and LD_LIBRARY_PATH):
@@ -9,19 +9,23 @@
 // the private library folder of an installed tree.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <climits>
 
 namespace zk {
 
 // The module's file name.
-inline const QString desktop_module_name = QStringLiteral("zndrk32-desktop.so");
-// The entry point the module exports: the GUI program's main.
-inline constexpr char desktop_module_entry[] = "zk_desktop_main";
-using DesktopMain = int (*)(int* argc, char** argv);
+inline constexpr char desktop_module_name[] = "zndrk32-desktop.so";
+// The entry point the module exports: the whole program's main.
+inline constexpr char desktop_module_entry[] = "zk_program_main";
+using ProgramMain = int (*)(int* argc, char** argv);
 
 // Where the module is looked for, in order, for a program in folder.
-QStringList desktop_module_paths(const QString& folder);
+struct DesktopModulePaths {
+    char beside[PATH_MAX];
+    char installed[PATH_MAX];
+};
+// False when a path does not fit.
+bool desktop_module_paths(const char* folder, DesktopModulePaths& paths);
 
 // Loads the module and runs its main; 1, having said why on stderr, when
 // it is missing or cannot be loaded.
@@ -29,5 +33,5 @@ int run_desktop_module(int& argc, char** argv);
 
 } // namespace zk
 
-// The module's main (argc is main's own, alive as long as the application).
-extern "C" __attribute__((visibility("default"))) int zk_desktop_main(int* argc, char** argv);
+// The module's main (argc is main's own, alive as long as the program).
+extern "C" __attribute__((visibility("default"))) int zk_program_main(int* argc, char** argv);

@@ -1,14 +1,13 @@
 // The hand-over of a second start, before any GUI exists.
 #include "second_start.h"
 
+#include "platform/instance_sender.h"
 #include "platform/profile_file.h"
 #include "platform/session_end_watcher.h"
 #include "platform/user_interface.h"
 #include "shell/app_globals.h"
 #include "shell/command_line.h"
-
-#include <csignal>
-#include <cstdio>
+#include "shell/long_option.h"
 
 namespace zk {
 namespace {
@@ -30,42 +29,37 @@ public:
 
 } // namespace
 
-std::optional<int> hand_over_outcome(HandOver result, int wait_ms) {
-    switch (result) {
-    case HandOver::Delivered: return 0;
-    case HandOver::Failed:
-        std::fprintf(stderr,
-                     "zndrk32: the running Zandrik did not answer within %d seconds; the target "
-                     "was not handed over.\n",
-                     (wait_ms + 999) / 1000);
-        return 1;
-    case HandOver::Cancelled: {
-        const int signal_number = SessionEndWatcher::take_signal();
-        std::fprintf(stderr,
-                     "zndrk32: ended by %s while waiting for the running instance to take "
-                     "the hand-over.\n",
-                     signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
-        return 128 + (signal_number > 0 ? signal_number : SIGTERM);
-    }
-    case HandOver::NoInstance: break;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> hand_over_before_gui(const QStringList& arguments, int wait_ms) {
+std::optional<QString> target_to_hand_over(const QStringList& arguments,
+                                           const QString& directory) {
     NoBoxesYet no_boxes;
     UserInterface* previous = install_user_interface(&no_boxes);
     CommandLine line;
-    const bool read = read_command_line(join_arguments(arguments), line);
+    const bool read = read_command_line(join_arguments(arguments), line, directory);
     const FileRead settings_file = check_profile_file(complete_ini_path(line.ini_file));
     install_user_interface(previous);
     if (!read || no_boxes.asked || settings_file == FileRead::NotRegular ||
         settings_file == FileRead::TooLarge)
         return std::nullopt;
+    return line.command_line_target;
+}
+
+std::optional<QString> target_of_handed_line(const QStringList& arguments,
+                                             const QString& directory) {
+    if (find_long_option(arguments).kind != LongOption::None)
+        return std::nullopt;
+    std::optional<QString> target = target_to_hand_over(arguments, directory);
+    if (target && target->size() > HANDOVER_TEXT_ROOM)
+        return std::nullopt;
+    return target;
+}
+
+std::optional<int> hand_over_before_gui(const QStringList& arguments, int wait_ms) {
+    const std::optional<QString> target = target_to_hand_over(arguments);
+    if (!target)
+        return std::nullopt;
     // Ctrl-C and SIGTERM end the wait at once, saying so.
     SessionEndWatcher::catch_signals();
-    return hand_over_outcome(hand_over_to_running_instance(icon_class_name,
-                                                           line.command_line_target, wait_ms,
+    return hand_over_outcome(hand_over_to_running_instance(icon_class_name, *target, wait_ms,
                                                            SessionEndWatcher::signal_fd()),
                              wait_ms);
 }

@@ -1,17 +1,30 @@
 // A second start of the program: it hands its target to the running
 // instance before any GUI exists, so it needs no display, connects to no
-// desktop service and loads no GUI library.
+// desktop service and loads no GUI library. The running instance reads a
+// command line handed over by the launcher the same way.
 #pragma once
 
-#include "platform/instance_socket.h"
+#include "shell/hand_over.h"
 
+#include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace zk {
 
-// How long a second start waits for the running instance to take its target.
-constexpr int HANDOVER_WAIT_MS = 10'000;
+// The target a second start with these arguments hands over, read as in
+// directory (the process's own when empty); nullopt when it would not
+// hand over: the command line asks for a box (the ordinary start-up shows
+// it first), ends start-up, or names a settings file that may not be read.
+std::optional<QString> target_to_hand_over(const QStringList& arguments,
+                                           const QString& directory = {});
+
+// The running instance's answer to a command line the launcher handed over
+// from directory: the target to take, or nullopt to decline the line,
+// whenever the second start itself would not hand over (a long option, any
+// reason of target_to_hand_over, a target too long to hand over).
+std::optional<QString> target_of_handed_line(const QStringList& arguments,
+                                             const QString& directory);
 
 // Hands the command line's target to the running instance (waiting at most
 // wait_ms). Gives the exit code when the process is to end (0 handed over,
@@ -20,9 +33,5 @@ constexpr int HANDOVER_WAIT_MS = 10'000;
 // asks for a box, which the ordinary start-up shows before it hands over.
 std::optional<int> hand_over_before_gui(const QStringList& arguments,
                                         int wait_ms = HANDOVER_WAIT_MS);
-
-// What a hand-over came to: the process's exit code (saying on stderr why
-// when it is not 0), or nullopt when no instance runs and this one starts.
-std::optional<int> hand_over_outcome(HandOver result, int wait_ms);
 
 } // namespace zk

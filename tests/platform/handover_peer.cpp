@@ -7,6 +7,10 @@
 //   handover_peer --raw PATH TARGET
 //       sends the request to the socket at PATH by hand, without the
 //       sender's own checks; exits 0 when "OK\n" came back, else 2
+//   handover_peer --line CLASS [ARGUMENT...]
+//       hands the command line over from the current directory, as the
+//       launcher does; prints the answer, exits 0 Taken, 1 NoInstance,
+//       2 no answer, 4 Declined
 // Exit 3: wrong arguments.
 #include "platform/instance_handover.h"
 
@@ -43,9 +47,33 @@ int send_raw(const char* path, const QByteArray& target) {
     return ok ? 0 : 2;
 }
 
+// Hands the command line over from the current directory; the exit code.
+int send_line(const char* class_name, int count, const char* const* arguments) {
+    char directory[zk::HANDOVER_DIRECTORY_ROOM];
+    static char request[zk::HANDOVER_REQUEST_ROOM];
+    const std::size_t size = ::getcwd(directory, sizeof directory)
+                                 ? zk::line_request(directory, count, arguments, request,
+                                                    sizeof request)
+                                 : 0;
+    if (size == 0)
+        return 3;
+    switch (zk::send_to_running_instance(class_name, request, size, 10000, -1)) {
+    case zk::Answer::Taken: std::puts("Taken"); return 0;
+    case zk::Answer::NoInstance: std::puts("NoInstance"); return 1;
+    case zk::Answer::Declined: std::puts("Declined"); return 4;
+    case zk::Answer::Unanswered:
+    case zk::Answer::TimedOut:
+    case zk::Answer::Cancelled: break;
+    }
+    std::puts("Unanswered");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--line") == 0)
+        return send_line(argv[2], argc - 3, argv + 3);
     if (argc == 4 && std::strcmp(argv[1], "--raw") == 0)
         return send_raw(argv[2], QByteArray(argv[3]));
     if (argc != 3 && argc != 4)

@@ -198,6 +198,62 @@ private Q_SLOTS:
         QCOMPARE(peer.readAllStandardOutput(), QByteArray("Delivered\n"));
     }
 
+    // The launcher's request: the whole command line and its directory go
+    // to the line handler, whose answer decides the reply.
+    void hands_a_command_line_over_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("take");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("taken") << QStringList{QStringLiteral("kim@orbit"), QStringLiteral("ttyp1")}
+                               << true << 0 << QByteArray("Taken\n");
+        QTest::newRow("declined") << QStringList{QStringLiteral("/x")} << false << 4
+                                  << QByteArray("Declined\n");
+        QTest::newRow("no arguments") << QStringList{} << true << 0 << QByteArray("Taken\n");
+        QTest::newRow("blanks and non-ASCII kept")
+            << QStringList{QStringLiteral("/i"), QStringLiteral("my settings.ini"),
+                           QStringLiteral("j\u00fcrgen@h\u00f6st"), QString()}
+            << true << 0 << QByteArray("Taken\n");
+    }
+
+    void hands_a_command_line_over() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, take);
+        QFETCH(int, code);
+        QFETCH(QByteArray, printed);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        int targets = 0;
+        QList<QStringList> lines;
+        QStringList directories;
+        InstanceServer server([&](const QString&) { ++targets; });
+        server.set_line_handler([&](const QStringList& line, const QString& directory) {
+            lines.append(line);
+            directories.append(directory);
+            return take;
+        });
+        QVERIFY(server.listen(class_name));
+        QProcess peer;
+        peer.setWorkingDirectory(folder.path());
+        QCOMPARE(run_peer(peer, QStringList{QStringLiteral("--line"), class_name} + arguments), code);
+        QCOMPARE(peer.readAllStandardOutput(), printed);
+        QCOMPARE(lines, QList<QStringList>{arguments});
+        QCOMPARE(directories, QStringList{QFileInfo(folder.path()).canonicalFilePath()});
+        QCOMPARE(targets, 0);
+    }
+
+    // A listener told nothing of command lines declines them; its targets still come.
+    void without_a_line_handler_lines_are_declined() {
+        QStringList received;
+        InstanceServer server([&](const QString& text) { received.append(text); });
+        QVERIFY(server.listen(class_name));
+        QProcess line;
+        QCOMPARE(run_peer(line, {QStringLiteral("--line"), class_name, QStringLiteral("kim@orbit")}), 4);
+        QProcess target;
+        QCOMPARE(run_peer(target, {class_name, QStringLiteral("kim@orbit")}), 0);
+        QCOMPARE(received, QStringList{QStringLiteral("kim@orbit")});
+    }
+
     void reports_no_instance() {
         QVERIFY(!QFile::exists(instance_socket_path(class_name)));
         QCOMPARE(hand_over_to_running_instance(class_name, QStringLiteral("kim@orbit"), 1000),
@@ -308,6 +364,14 @@ private Q_SLOTS:
         QTest::newRow("count not a number") << QByteArray("abc\nx") << false;
         QTest::newRow("count beyond the room") << QByteArray("12289\n") << false;
         QTest::newRow("more than announced") << QByteArray("1\nab") << false;
+        QTest::newRow("line: partial") << QByteArray("L5\n/a") << true;
+        QTest::newRow("line: count not a number") << QByteArray("Lx\n") << false;
+        QTest::newRow("line: count too long") << QByteArray("L123456") << false;
+        QTest::newRow("line: count beyond the room") << QByteArray("L16385\n") << false;
+        QTest::newRow("line: no directory") << QByteArray("L1\n\0", 4) << false;
+        QTest::newRow("line: relative directory") << QByteArray("L5\nab\0c\0", 8) << false;
+        QTest::newRow("line: argument not ended") << QByteArray("L5\n/a\0bc", 8) << false;
+        QTest::newRow("line: more than announced") << QByteArray("L3\n/a\0b\0", 8) << false;
     }
 
     void bad_requests_are_dropped_unanswered() {
@@ -316,6 +380,10 @@ private Q_SLOTS:
         VirtualClock clock;
         int calls = 0;
         InstanceServer server([&](const QString&) { ++calls; });
+        server.set_line_handler([&](const QStringList&, const QString&) {
+            ++calls;
+            return true;
+        });
         QVERIFY(server.listen(class_name));
         const int fd = connect_raw(server.path());
         QVERIFY(fd >= 0);

@@ -200,6 +200,51 @@ private Q_SLOTS:
         QCOMPARE(line.target_parsed, !expected.user.isEmpty());
     }
 
+    // A line another process handed over: its relative names mean names in
+    // that process's directory, not in this one's; bare settings names and
+    // absolute paths stay as they are.
+    void relative_names_mean_the_given_directory_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ini_path");
+        QTest::addColumn<QString>("target");
+        const QString there = dir_.filePath(QStringLiteral("folder"));
+        QTest::newRow("target file") << QStringLiteral("there.dat")
+                                     << QStringLiteral("/cfg/zandrik/zandrik.ini")
+                                     << QStringLiteral("lee@zunix");
+        QTest::newRow("target file with a folder")
+            << QStringLiteral("../talk.dat") << QStringLiteral("/cfg/zandrik/zandrik.ini")
+            << QStringLiteral("kim@orbit");
+        QTest::newRow("settings path") << QStringLiteral("/i sub/alt.ini kim@orbit")
+                                       << there + QStringLiteral("/sub/alt.ini")
+                                       << QStringLiteral("kim@orbit");
+        QTest::newRow("settings path with a backslash")
+            << QStringLiteral("/i a\\b.ini kim@orbit") << there + QStringLiteral("/a\\b.ini")
+            << QStringLiteral("kim@orbit");
+        QTest::newRow("bare settings name") << QStringLiteral("/i alt.ini kim@orbit")
+                                            << QStringLiteral("/cfg/zandrik/alt.ini")
+                                            << QStringLiteral("kim@orbit");
+        QTest::newRow("absolute settings path") << QStringLiteral("/i /etc/alt.ini kim@orbit")
+                                                << QStringLiteral("/etc/alt.ini")
+                                                << QStringLiteral("kim@orbit");
+    }
+    void relative_names_mean_the_given_directory() {
+        QFETCH(QString, text);
+        QFETCH(QString, ini_path);
+        QFETCH(QString, target);
+        write_file(QStringLiteral("folder/there.dat"), "lee@zunix\n");
+        boxes_->clear();
+        CommandLine line;
+        QVERIFY(read_command_line(text, line, dir_.filePath(QStringLiteral("folder"))));
+        QCOMPARE(shown_boxes(), QStringList{});
+        QCOMPARE(complete_ini_path(line.ini_file), ini_path);
+        QCOMPARE(line.command_line_target, target);
+        // Read here, the same file name is not found.
+        if (text == QLatin1String("there.dat")) {
+            CommandLine here;
+            QVERIFY(!read_command_line(text, here));
+        }
+    }
+
     // A later target (a hand-over) replaces the earlier parse, also when it fails.
     void failed_parse_forgets_the_earlier_target() {
         boxes_->clear();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +57,10 @@ private Q_SLOTS:
     void looked_for_beside_the_program_then_in_lib_zandrik() {
         QFETCH(QString, folder);
         QFETCH(QStringList, paths);
-        QCOMPARE(desktop_module_paths(folder), paths);
+        DesktopModulePaths found{};
+        QVERIFY(desktop_module_paths(QFile::encodeName(folder).constData(), found));
+        QCOMPARE((QStringList{QFile::decodeName(found.beside), QFile::decodeName(found.installed)}),
+                 paths);
     }
 
     // Missing or not a module: one line naming the problem, status 1, no
@@ -83,9 +87,9 @@ private Q_SLOTS:
         QVERIFY(program->readAllStandardOutput().isEmpty());
     }
 
-    // The program names only Qt Core of Qt's libraries; the GUI ones come
-    // with the desktop part.
-    void the_program_links_no_gui_library() {
+    // The program is a launcher that names no Qt library and no C++
+    // runtime; Qt comes with the full program, its desktop part.
+    void the_program_links_no_qt_library() {
         const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
         if (readelf.isEmpty())
             QSKIP("readelf is not installed");
@@ -93,16 +97,24 @@ private Q_SLOTS:
             QProcess run;
             run.start(readelf, {QStringLiteral("-d"), file});
             run.waitForFinished(10000);
-            return QString::fromLocal8Bit(run.readAllStandardOutput());
+            QStringList names;
+            for (const QString& line : QString::fromLocal8Bit(run.readAllStandardOutput()).split(u'\n'))
+                if (line.contains(QStringLiteral("(NEEDED)")))
+                    names.append(line.section(u'[', 1).section(u']', 0, 0));
+            return names;
         };
-        const QString program = needed(QStringLiteral(ZNDRK32_PATH));
-        QVERIFY2(program.contains(QStringLiteral("libQt6Core.so")), qPrintable(program));
-        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libQt6Network",
-                                    "libcanberra"})
-            QVERIFY2(!program.contains(QLatin1String(library)), library);
-        const QString module = needed(QFileInfo(QStringLiteral(ZNDRK32_PATH)).absolutePath() +
-                                      QStringLiteral("/zndrk32-desktop.so"));
-        QVERIFY2(module.contains(QStringLiteral("libQt6Widgets.so")), qPrintable(module));
+        const QStringList program = needed(QStringLiteral(ZNDRK32_PATH));
+        QVERIFY(!program.isEmpty());
+        for (const QString& library : program)
+            QVERIFY2(library.startsWith(QStringLiteral("libc.so")) ||
+                         library.startsWith(QStringLiteral("libdl.so")) ||
+                         library.startsWith(QStringLiteral("ld-linux")),
+                     qPrintable(program.join(u' ')));
+        const QStringList module = needed(QFileInfo(QStringLiteral(ZNDRK32_PATH)).absolutePath() +
+                                          QStringLiteral("/zndrk32-desktop.so"));
+        for (const char* library : {"libQt6Core.so", "libQt6Widgets.so"})
+            QVERIFY2(module.contains(QRegularExpression(QLatin1String(library) + QStringLiteral(".*"))),
+                     qPrintable(module.join(u' ')));
     }
 };
 

@@ -1,6 +1,7 @@
-// The GUI program: what zndrk32 runs when no running instance took its
-// target. Sets up the desktop services, then runs start-up, the event loop
-// and shutdown.
+// The full program: what zndrk32 loads and runs when no running instance
+// took its command line. Its start before any GUI exists is run_program's;
+// the desktop sets up the desktop services, then runs start-up, the event
+// loop and shutdown.
 #include "config/list_editor_service.h"
 #include "config/widgets/widgets_list_editor_service.h"
 #include "platform/canberra_sound.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/widgets_user_interface.h"
 #include "shell/app_globals.h"
 #include "shell/desktop_module.h"
+#include "shell/program_start.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 
@@ -42,10 +44,7 @@ void quiet_start_messages(QtMsgType type, const QMessageLogContext&, const QStri
         std::abort();
 }
 
-} // namespace
-
-int zk_desktop_main(int* argc_pointer, char** argv) {
-    int& argc = *argc_pointer;
+int run_desktop(int& argc, char** argv) {
     qInstallMessageHandler(quiet_start_messages);
     starting_gui = true;
     QApplication app(argc, argv);
@@ -93,3 +92,7 @@ int zk_desktop_main(int* argc_pointer, char** argv) {
     zk::install_user_interface(nullptr);
     return code;
 }
+
+} // namespace
+
+int zk_program_main(int* argc, char** argv) { return zk::run_program(*argc, argv, run_desktop); }

@@ -86,6 +86,14 @@ bool TalkApp::init_instance(const QStringList& arguments) {
     auto* icon = new TalkIcon; // frees itself when it closes
     server_ = std::make_unique<InstanceServer>(
         [this](const QString& target) { take_hand_over(target); });
+    // The launcher's command line is read as its own second start would
+    // read it; what that would not hand over, the launcher starts itself.
+    server_->set_line_handler([this](const QStringList& line, const QString& directory) {
+        const std::optional<QString> target = target_of_handed_line(line, directory);
+        if (target)
+            take_hand_over(*target);
+        return target.has_value();
+    });
     server_->listen(icon_class_name);
     // A small normal window, not a minimised one: without a task bar
     // (GNOME, tiling window managers, openbox) a minimised window cannot be

@@ -16,6 +16,7 @@
 #include "testing/scripted_resolver.h"
 #include "testing/virtual_clock.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -24,6 +25,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <arpa/inet.h>
 #include <csignal>
 #include <poll.h>
@@ -291,6 +294,192 @@ private Q_SLOTS:
         QCOMPARE(log.count("STARTING UP"), 1); // the second process never opened the log
     }
 
+    // The launcher's own folder, apart from this process's: a target file
+    // and settings files it names relative to it.
+    QString launcher_folder() {
+        const QString folder = path("elsewhere");
+        if (!QDir().mkpath(folder + QStringLiteral("/conf")))
+            return {};
+        QFile talk(folder + QStringLiteral("/talk.dat"));
+        QFile settings(folder + QStringLiteral("/conf/alt.ini"));
+        if (!talk.open(QIODevice::WriteOnly) || talk.write("lee@zunix\n") <= 0 ||
+            !settings.open(QIODevice::WriteOnly) || settings.write("[Zandrik]\n") <= 0)
+            return {};
+        const QByteArray fifo = QFile::encodeName(folder + QStringLiteral("/conf/fifo.ini"));
+        if (::mkfifo(fifo.constData(), 0600) != 0)
+            return {};
+        return folder;
+    }
+
+    // Starts the real program in folder with this test's runtime and
+    // settings folders and no display, so a full start ends at once.
+    void start_without_display(QProcess& program, const QString& folder,
+                               const QStringList& arguments,
+                               const QString& file = QStringLiteral(ZNDRK32_PATH)) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(folder);
+        program.start(file, arguments);
+    }
+
+    // The running instance reads a second start's whole command line, its
+    // relative names in the second start's folder, and takes the target:
+    // the launcher alone does it (a copy without the full program beside it).
+    void the_running_instance_reads_the_line_in_the_second_starts_folder_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("target file") << QStringList{QStringLiteral("talk.dat")};
+        QTest::newRow("settings path")
+            << QStringList{QStringLiteral("/i"), QStringLiteral("conf/alt.ini"),
+                           QStringLiteral("lee@zunix")};
+        QTest::newRow("options and a terminal")
+            << QStringList{QStringLiteral("/v"), QStringLiteral("3"), QStringLiteral("lee@zunix"),
+                           QStringLiteral("pts/3")};
+    }
+    void the_running_instance_reads_the_line_in_the_second_starts_folder() {
+        QFETCH(QStringList, arguments);
+        const QString folder = launcher_folder();
+        QVERIFY(!folder.isEmpty());
+        dns->stay_silent("zunix"); // the talk window stays at its look-up
+        TalkApp app;
+        QVERIFY(app.init_instance({}));
+        QTRY_VERIFY(main_icon && main_icon->ready());
+
+        QVERIFY(QDir().mkpath(path("alone")));
+        const QString launcher = path("alone/zndrk32");
+        QVERIFY(QFile::copy(QStringLiteral(ZNDRK32_PATH), launcher));
+        QProcess second;
+        start_without_display(second, folder, arguments, launcher);
+        QVERIFY(second.waitForStarted(10000));
+        QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QTRY_COMPARE(talk_windows.size(), std::size_t(1));
+        QCOMPARE(talk_windows.front()->call().remote_user, QStringLiteral("lee"));
+        QCOMPARE(talk_windows.front()->call().host, QStringLiteral("zunix"));
+        QCOMPARE(talk_windows.front()->call().tty, QString());
+        QVERIFY(boxes->boxes.empty());
+        app.exit_instance();
+    }
+
+    // A command line the second start itself would not hand over is
+    // declined, and the second start runs the full program, which behaves
+    // as ever (here: no display, so it ends saying so).
+    void a_declined_line_starts_the_full_program_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("instance");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray no_display("zndrk32: no graphical display");
+        QTest::newRow("a box first")
+            << QStringList{QStringLiteral("/f"), QStringLiteral("a@b"), QStringLiteral("kim@orbit")}
+            << true << 1 << QByteArray() << no_display;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("/x")} << true << 1
+                                        << QByteArray() << no_display;
+        QTest::newRow("no such target file") << QStringList{QStringLiteral("nothing.dat")} << true
+                                             << 1 << QByteArray() << no_display;
+        // Missing where the running instance is, a pipe where the second start is.
+        QTest::newRow("settings file not regular")
+            << QStringList{QStringLiteral("/i"), QStringLiteral("conf/fifo.ini"),
+                           QStringLiteral("kim@orbit")}
+            << true << 1 << QByteArray() << no_display;
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << true << 0
+                                   << QByteArray("zndrk32 (Zandrik) 1.26") << QByteArray();
+        QTest::newRow("no instance") << QStringList{QStringLiteral("kim@orbit")} << false << 1
+                                     << QByteArray() << no_display;
+    }
+    void a_declined_line_starts_the_full_program() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, instance);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const QString folder = launcher_folder();
+        QVERIFY(!folder.isEmpty());
+        std::optional<TalkApp> app;
+        if (instance) {
+            app.emplace();
+            QVERIFY(app->init_instance({}));
+            QTRY_VERIFY(main_icon && main_icon->ready());
+        }
+        QProcess second;
+        start_without_display(second, folder, arguments);
+        QVERIFY(second.waitForStarted(10000));
+        QVERIFY(test::pump_until([&] { return second.state() == QProcess::NotRunning; }, 10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), code);
+        const QByteArray printed = second.readAllStandardOutput();
+        const QByteArray complained = second.readAllStandardError();
+        QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), printed.constData());
+        QVERIFY2(err.isEmpty() ? complained.isEmpty() : complained.startsWith(err),
+                 complained.constData());
+        QCOMPARE(complained.count('\n'), err.isEmpty() ? 0 : 1);
+        // The running instance neither called nor showed a box.
+        test::pump_until([] { return false; }, 10);
+        QVERIFY(talk_windows.empty());
+        QVERIFY(boxes->boxes.empty());
+        if (app)
+            app->exit_instance();
+    }
+
+    // A running instance of an earlier make knows only target requests: it
+    // closes the launcher's at once, and the second start hands its target
+    // over the way it always has, without waiting out its bound.
+    void an_instance_that_knows_no_command_lines_still_gets_the_target() {
+        int listener = -1;
+        listen_as_running_instance(listener);
+        if (QTest::currentTestFailed())
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        QProcess second;
+        start_without_display(second, dir->path(), {QStringLiteral("kim@orbit")});
+        QVERIFY(second.waitForStarted(10000));
+
+        // Reads one request on the next connection: up to its count's line end
+        // (all an earlier listener needs to refuse a line) or whole.
+        auto take_request = [&](bool whole) {
+            QByteArray request;
+            pollfd entry{listener, POLLIN, 0};
+            if (::poll(&entry, 1, 20000) != 1)
+                return std::pair<int, QByteArray>(-1, request);
+            const int connection = ::accept(listener, nullptr, nullptr);
+            char buffer[256];
+            for (;;) {
+                const qsizetype newline = request.indexOf('\n');
+                if (newline >= 0 && (!whole || request.size() - newline - 1 >=
+                                                   request.left(newline).toInt()))
+                    break;
+                pollfd in{connection, POLLIN, 0};
+                if (::poll(&in, 1, 20000) != 1)
+                    break;
+                const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, n);
+            }
+            return std::pair<int, QByteArray>(connection, request);
+        };
+        const auto [line_connection, line] = take_request(false);
+        QVERIFY(line_connection >= 0);
+        QVERIFY2(line.startsWith('L'), line.constData());
+        ::close(line_connection); // no number: dropped unanswered
+        const auto [target_connection, target] = take_request(true);
+        QVERIFY(target_connection >= 0);
+        QCOMPARE(target, QByteArray("9\nkim@orbit"));
+        QCOMPARE(::write(target_connection, "OK\n", 3), ssize_t(3));
+        ::close(target_connection);
+        const bool ended = second.waitForFinished(10000);
+        ::close(listener);
+        QVERIFY(ended);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    }
+
     // A running instance that never takes the target: the second start
     // waits no longer than its bound (10 s in the program, short here),
     // says so and ends with 1.
@@ -371,17 +560,21 @@ private Q_SLOTS:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir->path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         second.setProcessEnvironment(env);
+        second.setWorkingDirectory(dir->path());
         second.start(QStringLiteral(ZNDRK32_PATH), {QStringLiteral("kim@orbit")});
         QVERIFY(second.waitForStarted(10000));
 
-        // Take its connection and its whole request, then stay silent.
+        // Take its connection and its whole request (its command line and
+        // its directory), then stay silent.
         pollfd entry{listener, POLLIN, 0};
         QCOMPARE(::poll(&entry, 1, 20000), 1);
         const int connection = ::accept(listener, nullptr, nullptr);
         QVERIFY(connection >= 0);
         QByteArray request;
         char buffer[64];
-        for (int round = 0; round < 200 && !request.endsWith("kim@orbit"); ++round) {
+        const QByteArray text = QFile::encodeName(dir->path()) + QByteArray("\0kim@orbit\0", 11);
+        const QByteArray expected = 'L' + QByteArray::number(text.size()) + '\n' + text;
+        for (int round = 0; round < 200 && request.size() < expected.size(); ++round) {
             pollfd in{connection, POLLIN, 0};
             if (::poll(&in, 1, 100) == 1) {
                 const ssize_t n = ::read(connection, buffer, sizeof buffer);
@@ -390,7 +583,7 @@ private Q_SLOTS:
                 request.append(buffer, n);
             }
         }
-        QCOMPARE(request, QByteArray("9\nkim@orbit"));
+        QCOMPARE(request, expected);
 
         ::kill(static_cast<pid_t>(second.processId()), signal_number);
         const bool ended = second.waitForFinished(10000);

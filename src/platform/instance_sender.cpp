@@ -1,0 +1,52 @@
+// The Qt face of the hand-over's sender.
+#include "instance_sender.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace zk {
+namespace {
+
+void warn_through_qt(const char* message) { qWarning("%s", message); }
+
+} // namespace
+
+QString instance_socket_path(const QString& class_name) {
+    char path[HANDOVER_PATH_ROOM];
+    if (!instance_socket_path(QFile::encodeName(class_name).constData(), path, sizeof path))
+        return {};
+    return QFile::decodeName(path);
+}
+
+bool ensure_private_directory(const QString& path, bool create) {
+    return ensure_private_directory(QFile::encodeName(path).constData(), create, warn_through_qt);
+}
+
+HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
+                                       int timeout_ms, int cancel_fd) {
+    if (!instance_directory_usable(warn_through_qt))
+        return HandOver::NoInstance;
+    if (target.size() > HANDOVER_TEXT_ROOM) {
+        qWarning("Zandrik: the target is longer than %d characters; not handing it over.",
+                 HANDOVER_TEXT_ROOM);
+        return HandOver::Failed;
+    }
+    const QByteArray text = target.toUtf8();
+    QByteArray request(static_cast<qsizetype>(HANDOVER_REQUEST_ROOM), Qt::Uninitialized);
+    request.truncate(static_cast<qsizetype>(
+        target_request(text.constData(), static_cast<std::size_t>(text.size()), request.data(),
+                       HANDOVER_REQUEST_ROOM)));
+    switch (send_to_running_instance(QFile::encodeName(class_name).constData(),
+                                     request.constData(), static_cast<std::size_t>(request.size()),
+                                     timeout_ms, cancel_fd, warn_through_qt)) {
+    case Answer::NoInstance: return HandOver::NoInstance;
+    case Answer::Taken: return HandOver::Delivered;
+    case Answer::Cancelled: return HandOver::Cancelled;
+    case Answer::Declined:
+    case Answer::Unanswered:
+    case Answer::TimedOut: break;
+    }
+    return HandOver::Failed;
+}
+
+} // namespace zk

@@ -1,0 +1,61 @@
+// The launcher's hand-over and the exit it comes to.
+#include "hand_over.h"
+
+#include "platform/signal_pipe.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zk {
+
+std::optional<int> hand_over_outcome(HandOver result, int wait_ms) {
+    switch (result) {
+    case HandOver::Delivered: return 0;
+    case HandOver::Failed:
+        std::fprintf(stderr,
+                     "zndrk32: the running Zandrik did not answer within %d seconds; the target "
+                     "was not handed over.\n",
+                     (wait_ms + 999) / 1000);
+        return 1;
+    case HandOver::Cancelled: {
+        const int signal_number = take_end_signal();
+        std::fprintf(stderr,
+                     "zndrk32: ended by %s while waiting for the running instance to take "
+                     "the hand-over.\n",
+                     signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
+        return 128 + (signal_number > 0 ? signal_number : SIGTERM);
+    }
+    case HandOver::NoInstance: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> hand_line_over(int count, const char* const* arguments, int wait_ms) {
+    // Relative names in the line mean what they mean here.
+    char directory[HANDOVER_DIRECTORY_ROOM];
+    static char request[HANDOVER_REQUEST_ROOM];
+    if (!::getcwd(directory, sizeof directory))
+        return std::nullopt;
+    const std::size_t size = line_request(directory, count, arguments, request, sizeof request);
+    if (size == 0)
+        return std::nullopt;
+    // Ctrl-C and SIGTERM end the wait at once, saying so.
+    catch_end_signals();
+    // Whatever stops the hand-over here, the full program meets again and
+    // explains; it is not told twice.
+    const Answer answer =
+        send_to_running_instance(icon_class_text, request, size, wait_ms, end_signal_fd(), nullptr);
+    switch (answer) {
+    case Answer::Taken: return hand_over_outcome(HandOver::Delivered, wait_ms);
+    case Answer::TimedOut: return hand_over_outcome(HandOver::Failed, wait_ms);
+    case Answer::Cancelled: return hand_over_outcome(HandOver::Cancelled, wait_ms);
+    case Answer::NoInstance:
+    case Answer::Declined:
+    case Answer::Unanswered: break;
+    }
+    release_end_signals();
+    return std::nullopt;
+}
+
+} // namespace zk
