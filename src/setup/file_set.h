@@ -12,7 +12,7 @@ enum class FileSet { bits16, bits32, refused };
 FileSet choose_file_set(quint32 version, quint32 win_flags);
 
 // The program and help files of a set, in copying order (the 32-bit
-// program's GUI part, zndrk32-desktop.so, goes beside it).
+// program's module, zndrk32-desktop.so, goes beside its launcher).
 QStringList files_of_set(FileSet set);
 
 // The shared controls library the 16-bit set places when it can be found.
