@@ -265,6 +265,15 @@ void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
     const int anchor = follows_end ? static_cast<int>(text_length()) : kept(mine.anchor());
     const int position = follows_end ? static_cast<int>(text_length()) : kept(mine.position());
     const int scrolled = bar->value();
+    // A view that goes more than a page down, or whose lines the trim moved,
+    // shows none of what it showed and is painted whole: with its updates
+    // held the widget does not lay out every line it passes to work out by
+    // how much its picture moved.
+    QWidget* view = viewport();
+    const bool jumps = at_bottom ? bar->maximum() - scrolled > bar->pageStep() : blocks_dropped > 0;
+    const bool hold = jumps && view->updatesEnabled();
+    if (hold)
+        view->setUpdatesEnabled(false);
     if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor restored(document());
         restored.setPosition(anchor);
@@ -279,6 +288,8 @@ void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
         const QTextBlock same = document()->findBlockByNumber(std::max(0, top_block - blocks_dropped));
         bar->setValue(same.firstLineNumber() + std::max(0, top_line));
     }
+    if (hold)
+        view->setUpdatesEnabled(true); // and the whole view is painted
 }
 
 int TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {

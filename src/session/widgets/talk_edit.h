@@ -35,8 +35,12 @@ public:
     // What one trim drops at least, so the trim does not run on every key.
     static constexpr qsizetype TRIM_STEP = 1024;
     // How much received text goes into the pane at a time: a flood is
-    // applied in shares this size, with keys and paints between them.
-    static constexpr qsizetype APPLY_SHARE = 64 * 1024;
+    // applied in shares this size, with keys and paints between them. A
+    // share takes a few milliseconds, about one budget of the shortest
+    // frame; each share also costs the same again however small it is (the
+    // widget lays out the lines at the bottom for its scroll bar, and the
+    // pane is painted), so smaller shares cost much more for the same text.
+    static constexpr qsizetype APPLY_SHARE = 128 * 1024;
 
     TalkEdit(bool is_local, QWidget* parent = nullptr);
     ~TalkEdit() override;

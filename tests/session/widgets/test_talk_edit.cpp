@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -117,6 +118,12 @@ QByteArray lines(int first, int last) {
     for (int n = first; n < last; ++n)
         out += "line " + QByteArray::number(n) + " of a conversation that goes on\n";
     return out;
+}
+
+// What the window of pane shows on screen, once the paints that wait are done.
+QImage on_screen(QWidget& pane) {
+    QCoreApplication::processEvents();
+    return pane.screen()->grabWindow(pane.winId()).toImage();
 }
 
 std::u32string u32(const QString& s) {
@@ -232,8 +239,9 @@ private Q_SLOTS:
     // within a budget: the parts go on one after another, behind the events
     // that came meanwhile, until the user types; a key goes before the rest
     // of the flood, which then keeps to the ticks for a while. The flood
-    // ends up whole and in order, its erases applied after the text they
-    // follow.
+    // (nearly twice what the pane keeps, so none of it is dropped unapplied)
+    // ends up in order, the pane holding its newest 1 Mi characters, its
+    // erases applied after the text they follow.
     void keys_go_between_the_parts_of_a_flood() {
         clock.reset();
         SlowClock slow; // applying a part costs a whole budget
@@ -244,36 +252,45 @@ private Q_SLOTS:
         his.show_received("first\n", 6); // the frames start
         QByteArray flood;
         QString shown = QStringLiteral("first\n");
-        for (int n = 0; flood.size() < (1 << 20); ++n) {
+        for (int n = 0; shown.size() < 2 * (1 << 20) - 100'000; ++n) {
             const QByteArray line = "line " + QByteArray::number(n) + " caf\xC3\xA9 \xF0\x9F\x98\x80\n";
             flood += line;
             shown += QString::fromUtf8(line);
         }
         flood += "the enx\x7F" "d of it all\x17";
         shown += QStringLiteral("the end of it ");
+        // How far the pane got: the number of its last whole line of the flood.
+        const auto reached = [&his] {
+            return his.document()->lastBlock().previous().text().section(QLatin1Char(' '), 1, 1).toInt();
+        };
+        const auto done = [&his] { return his.document()->lastBlock().text() == QStringLiteral("the end of it "); };
         his.show_received(flood.constData(), static_cast<int>(flood.size()));
         slow.advance(FrameClock::FRAME_MS);
         QVERIFY(his.text_length() > 6);
-        qsizetype applied = his.text_length();
+        int applied = reached();
         VirtualClock::process_events(); // no tick: the parts go on
-        QVERIFY(his.text_length() > applied);
-        QVERIFY(his.text_length() < shown.size());
+        QVERIFY(reached() > applied);
+        QVERIFY(!done());
 
         QCoreApplication::postEvent(&my, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
                                                        QStringLiteral("a")));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(talk.sent, std::u32string(U"a"));
-        applied = his.text_length();
+        applied = reached();
+        const QString before = his.toPlainText();
         for (int round = 0; round < 5; ++round)
             VirtualClock::process_events();
-        QCOMPARE(his.text_length(), applied); // typing: the rest waits for a tick
+        QCOMPARE(his.toPlainText(), before); // typing: the rest waits for a tick
         slow.advance(FrameClock::shared().frame_ms());
-        QVERIFY(his.text_length() > applied);
-        QVERIFY(his.text_length() < shown.size());
+        QVERIFY(reached() > applied);
+        QVERIFY(!done());
 
-        for (int round = 0; round < 100 && his.text_length() < shown.size(); ++round)
+        for (int round = 0; round < 100 && !done(); ++round)
             slow.advance(FrameClock::FRAME_MS);
-        QCOMPARE(his.toPlainText(), shown);
+        const QString kept = his.toPlainText();
+        QVERIFY(shown.endsWith(kept));
+        QVERIFY2(kept.size() > (1 << 20) - 4096, qPrintable(QString::number(kept.size())));
+        QVERIFY(kept.size() <= 1 << 20);
         slow.advance(2 * FrameClock::LONGEST_FRAME_MS); // a quiet frame: the frames stop
         QCOMPARE(FrameClock::shared().frame_ms(), FrameClock::FRAME_MS);
     }
@@ -326,6 +343,42 @@ private Q_SLOTS:
         pane.receive(lines(300 + arriving, 310 + arriving));
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(pane.toPlainText().endsWith(QString::fromLatin1(lines(309 + arriving, 310 + arriving))));
+    }
+
+    // Received text that takes the view more than a page down, or a trim
+    // under a view read back, leaves on screen what a pane given the same
+    // text and view at once shows: nothing of the earlier picture stays.
+    void a_view_moved_far_is_painted_anew_data() {
+        QTest::addColumn<bool>("read_back");
+        QTest::newRow("at the bottom") << false;
+        QTest::newRow("read back, trimmed") << true;
+    }
+    void a_view_moved_far_is_painted_anew() {
+        QFETCH(bool, read_back);
+        ShownPane pane;
+        pane.setFocusPolicy(Qt::NoFocus); // no caret, which blinks
+        if (read_back) {
+            QByteArray older;
+            while (older.size() < (1 << 20) - 20'000)
+                older += "an older line of the conversation\n";
+            pane.receive(older);
+        }
+        pane.receive(lines(0, 300));
+        QScrollBar* bar = pane.verticalScrollBar();
+        if (read_back)
+            bar->setValue(bar->maximum() - 40);
+        const QImage before = on_screen(pane);
+        pane.receive(lines(300, 1300));
+        QCOMPARE(bar->value() == bar->maximum(), !read_back);
+        const QImage after = on_screen(pane);
+
+        ShownPane same;
+        same.setFocusPolicy(Qt::NoFocus);
+        same.setPlainText(pane.toPlainText());
+        same.verticalScrollBar()->setValue(bar->value());
+        QCOMPARE(same.top_line(), pane.top_line());
+        QVERIFY(after != before);
+        QVERIFY(after == on_screen(same));
     }
 
     // A selection stays on its text while text arrives and erases at the
