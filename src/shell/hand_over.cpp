@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace zk {
@@ -54,6 +55,10 @@ std::optional<int> hand_line_over(int count, const char* const* arguments, int w
     case Answer::Declined:
     case Answer::Unanswered: break;
     }
+    // A signal that came as the answer did still ends the process.
+    pollfd signal_entry{end_signal_fd(), POLLIN, 0};
+    if (::poll(&signal_entry, 1, 0) > 0)
+        return hand_over_outcome(HandOver::Cancelled, wait_ms);
     release_end_signals();
     return std::nullopt;
 }
