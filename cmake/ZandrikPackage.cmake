@@ -43,3 +43,5 @@ add_custom_command(OUTPUT ${zk_package_dir}/changelog.gz
 add_custom_target(zk_package_docs ALL DEPENDS ${zk_package_dir}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${zk_package_dir}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zandrik)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME zandrik)

@@ -6,7 +6,7 @@ AppStream metainfo file that appstreamcli validate accepts and that names
 that entry, the manual page zndrk32(1), and an installed program that
 finds its desktop part and starts its GUI. Then the Debian package of
 make deb: the same tree under /usr, an install script that grants the talk
-ports, and no error from lintian.
+ports, and no error or warning from lintian.
 
     test_install.py CMAKE BUILD_DIR
 """
@@ -36,6 +36,7 @@ EXPECTED = {
     "share/man/man1/zndrk32.1.gz": 0o644,
     "share/doc/zandrik/copyright": 0o644,
     "share/doc/zandrik/changelog.gz": 0o644,
+    "share/lintian/overrides/zandrik": 0o644,
 }
 
 failures = []
@@ -190,8 +191,8 @@ def check_lintian(deb):
         return
     result = subprocess.run([lintian, "--tag-display-limit", "0", deb], capture_output=True,
                             text=True, timeout=300)
-    errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
-    check(not errors, "deb: lintian errors:\n" + "\n".join(errors))
+    errors = [line for line in result.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    check(not errors, "deb: lintian errors or warnings:\n" + "\n".join(errors))
 
 
 def check_deb(cmake, build, temp):
