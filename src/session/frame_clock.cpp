@@ -113,7 +113,11 @@ void FrameClock::tick() {
         frame_ms_ = FRAME_MS;
         return;
     }
-    const std::int64_t spent = apply_waiting(budget_us(frame_ms_));
+    // While the user types, what waits keeps to the ticks, so a grown frame
+    // applies more at its tick; otherwise the tick applies a budget of the
+    // shortest frame and the rest goes on in messages, so a first key never
+    // waits behind a long tick.
+    const std::int64_t spent = apply_waiting(budget_us(typing() ? frame_ms_ : FRAME_MS));
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;

@@ -6,11 +6,13 @@
 // each applied their text on their own frame did ten times the work of one
 // window receiving as much. Panes with text waiting ask the clock; each
 // tick applies the waiting panes in the order they asked, a part of each
-// at a time, within one work budget, a share of the frame; what the budget
-// did not reach waits for the next tick while the user is typing, so the
-// time between ticks is the keys'; otherwise it goes on in a message of
-// its own, a budget at a time, queued behind the reads and events that
-// came meanwhile. When the ticks' work (applying, and the
+// at a time, within one work budget; what the budget did not reach waits
+// for the next tick while the user is typing, so the time between ticks is
+// the keys' (the budget is then a share of the frame, so a grown frame
+// applies more at its tick); otherwise the budget is that of the shortest
+// frame and the rest goes on in a message of its own, a budget at a time,
+// queued behind the reads and events that came meanwhile, so a first key
+// waits for one budget at most. When the ticks' work (applying, and the
 // painting the panes report) takes a large part of the frame, or the ticks
 // come late because the program is busy, the frame grows (up to
 // LONGEST_FRAME_MS), so fewer, larger edits and paints leave the program
