@@ -13,6 +13,10 @@
 //                             reads of 1536 bytes (STEP=n another size,
 //                             LOOP=1 events between reads, ONE_LINE=1 all
 //                             of it on one line)
+//   bench_talk_window panes   ten remote panes, each in a window of its own,
+//                             receiving 1 MiB at once, one read of 1536
+//                             bytes each at a time; then one pane holding
+//                             1 MiB receiving 10 MiB: the CPU of each
 //   bench_talk_window demo [side]  a short conversation left on screen for
 //                             20 s, to look at (on the display when one is set)
 //
@@ -28,10 +32,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <cstdio>
 #include <poll.h>
@@ -239,6 +245,77 @@ int run_pane() {
     return 0;
 }
 
+// CPU time of the process so far, in ms.
+double cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Feeds each pane its text in reads of 1536 bytes, one read per pane each
+// time round the event loop (as readable sockets are), until all of it is
+// applied and painted; the CPU time that took, in ms.
+double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
+    static int round = 0;
+    const QString last = QStringLiteral("the end of round %1").arg(++round);
+    text += "\n" + last.toStdString();
+    const double start = cpu_ms();
+    std::size_t at = 0;
+    QTimer reads;
+    QObject::connect(&reads, &QTimer::timeout, [&] {
+        if (at >= text.size()) {
+            reads.stop();
+            return;
+        }
+        const std::string piece = text.substr(at, 1536);
+        for (TalkEdit* pane : panes)
+            pane->show_received(piece.data(), static_cast<int>(piece.size()));
+        at += piece.size();
+    });
+    reads.start(0);
+    const auto waiting = [&] {
+        return std::any_of(panes.begin(), panes.end(), [&](TalkEdit* pane) {
+            return pane->document()->lastBlock().text() != last;
+        });
+    };
+    while (at < text.size() || waiting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    reads.stop();
+    for (TalkEdit* pane : panes)
+        pane->viewport()->repaint();
+    return cpu_ms() - start;
+}
+
+// Ten remote panes, each in a window of its own, receiving 1 MiB at once;
+// then one pane that already holds 1 MiB receiving 10 MiB.
+int run_panes() {
+    std::vector<std::unique_ptr<TalkEdit>> ten;
+    std::vector<TalkEdit*> panes;
+    for (int i = 0; i < 10; ++i) {
+        ten.push_back(std::make_unique<TalkEdit>(false));
+        ten.back()->resize(600, 300);
+        ten.back()->show();
+        panes.push_back(ten.back().get());
+    }
+    TalkEdit one(false);
+    one.resize(600, 300);
+    one.show();
+    QCoreApplication::processEvents();
+    const std::string mib = conversation_text(1 << 20);
+    const double ten_ms = feed_panes(panes, mib);
+    feed_panes({&one}, mib);
+    std::string ten_mib;
+    for (int i = 0; i < 10; ++i)
+        ten_mib += mib;
+    const double one_ms = feed_panes({&one}, ten_mib);
+    std::printf("ten_1MiB_cpu_ms: %.1f\none_10MiB_cpu_ms: %.1f\nratio: %.2f\n", ten_ms, one_ms,
+                ten_ms / one_ms);
+    return 0;
+}
+
 // A few lines each way, then the window stays up for a while.
 int run_demo(Setup& s) {
     TalkEdit* my = s.window->myedit();
@@ -262,6 +339,8 @@ int main(int argc, char** argv) {
     settings.side_by_side = argc > 2 && std::string(argv[2]) == "side";
     if (mode == QStringLiteral("pane"))
         return run_pane();
+    if (mode == QStringLiteral("panes"))
+        return run_panes();
     Setup s;
     if (!s.start()) {
         std::puts("bench_talk_window: could not set up the conversation on loopback");
