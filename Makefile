@@ -35,7 +35,7 @@ test: deps peers
 
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
-	for mode in burst keys long; do $(BUILD)/tests/session/widgets/bench_talk_window $$mode || exit 1; done
+	for mode in burst keys long panes; do $(BUILD)/tests/session/widgets/bench_talk_window $$mode || exit 1; done
 	$(SUDO) python3 tests/peers/bench_user.py --driver $(BUILD)/tests/peers/zandrik_driver --program $(BUILD)/zndrk32 $(USER_BENCH_ARGS)
 
 # A Debian package of the installed program (in $(BUILD)); installing it
