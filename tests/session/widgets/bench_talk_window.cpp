@@ -257,7 +257,8 @@ double cpu_ms() {
 
 // Feeds each pane its text in reads of 1536 bytes, one read per pane each
 // time round the event loop (as readable sockets are), until all of it is
-// applied and painted; the CPU time that took, in ms.
+// applied and painted; the CPU time that took, in ms, or -1 when some pane
+// did not show the end of its text within a minute.
 double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
     static int round = 0;
     const QString last = QStringLiteral("the end of round %1").arg(++round);
@@ -281,8 +282,12 @@ double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
             return pane->document()->lastBlock().text() != last;
         });
     };
-    while (at < text.size() || waiting())
+    const auto t0 = Clock::now();
+    while (at < text.size() || waiting()) {
+        if (ms_since(t0) > 60'000)
+            return -1;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     reads.stop();
     for (TalkEdit* pane : panes)
         pane->viewport()->repaint();
@@ -306,11 +311,15 @@ int run_panes() {
     QCoreApplication::processEvents();
     const std::string mib = conversation_text(1 << 20);
     const double ten_ms = feed_panes(panes, mib);
-    feed_panes({&one}, mib);
+    const double fill_ms = feed_panes({&one}, mib);
     std::string ten_mib;
     for (int i = 0; i < 10; ++i)
         ten_mib += mib;
     const double one_ms = feed_panes({&one}, ten_mib);
+    if (ten_ms < 0 || fill_ms < 0 || one_ms < 0) {
+        std::puts("bench_talk_window: a pane did not show all of its text within a minute");
+        return 1;
+    }
     std::printf("ten_1MiB_cpu_ms: %.1f\none_10MiB_cpu_ms: %.1f\nratio: %.2f\n", ten_ms, one_ms,
                 ten_ms / one_ms);
     return 0;
