@@ -2,6 +2,7 @@
 // user typing and not.
 #include "session/frame_clock.h"
 
+#include "testing/slow_clock.h"
 #include "testing/virtual_clock.h"
 
 #include <QtTest>
@@ -9,20 +10,6 @@
 using namespace zk;
 
 namespace {
-
-// A virtual clock on which each reading of the microsecond clock finds
-// 6 ms gone, so each part a pane applies costs a whole budget of the
-// shortest frame.
-class SlowClock : public VirtualClock {
-public:
-    std::int64_t monotonic_us() const override {
-        spent_ += 6000;
-        return monotonic_ms() * 1000 + spent_;
-    }
-
-private:
-    mutable std::int64_t spent_ = 0;
-};
 
 // A pane with many parts waiting, one applied a call.
 struct WaitingPane final : FrameClock::Client {

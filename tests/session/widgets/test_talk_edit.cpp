@@ -4,6 +4,7 @@
 
 #include "support/test_support.h"
 #include "testing/message_box_recorder.h"
+#include "testing/slow_clock.h"
 #include "testing/virtual_clock.h"
 
 #include <QAccessible>
@@ -98,26 +99,21 @@ struct ShownPane : TalkEdit {
     using TalkEdit::firstVisibleBlock;
 };
 
-// A virtual clock on which each reading of the microsecond clock finds
-// 6 ms gone (a whole budget of the shortest frame), so each budget
-// applies one part of what waits.
-class SlowClock : public VirtualClock {
-public:
-    std::int64_t monotonic_us() const override {
-        spent_ += 6000;
-        return monotonic_ms() * 1000 + spent_;
-    }
-
-private:
-    mutable std::int64_t spent_ = 0;
-};
-
 // Numbered lines, first to last - 1.
 QByteArray lines(int first, int last) {
     QByteArray out;
     for (int n = first; n < last; ++n)
         out += "line " + QByteArray::number(n) + " of a conversation that goes on\n";
     return out;
+}
+
+// Older text up to nearly the 1 Mi characters a pane keeps, so what comes
+// next makes the pane trim.
+QByteArray older_text() {
+    QByteArray older;
+    while (older.size() < (1 << 20) - 20'000)
+        older += "an older line of the conversation\n";
+    return older;
 }
 
 // What the window of pane shows on screen, once the paints that wait are done.
@@ -325,10 +321,7 @@ private Q_SLOTS:
         QFETCH(int, arriving);
         ShownPane pane;
         // Older text up to nearly 1 Mi characters, the newest lines below it.
-        QByteArray older;
-        while (older.size() < (1 << 20) - 20'000)
-            older += "an older line of the conversation\n";
-        pane.receive(older);
+        pane.receive(older_text());
         pane.receive(lines(0, 300));
         QScrollBar* bar = pane.verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
@@ -357,12 +350,8 @@ private Q_SLOTS:
         QFETCH(bool, read_back);
         ShownPane pane;
         pane.setFocusPolicy(Qt::NoFocus); // no caret, which blinks
-        if (read_back) {
-            QByteArray older;
-            while (older.size() < (1 << 20) - 20'000)
-                older += "an older line of the conversation\n";
-            pane.receive(older);
-        }
+        if (read_back)
+            pane.receive(older_text());
         pane.receive(lines(0, 300));
         QScrollBar* bar = pane.verticalScrollBar();
         if (read_back)
