@@ -80,10 +80,10 @@ __attribute__((format(printf, 2, 3))) void say(Warn warn, const char* format, ..
     warn(text);
 }
 
-long long now_ms() {
+long long now_us() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 // What a wait for the other instance came to.
@@ -92,11 +92,12 @@ enum class Waited { Ready, TimedOut, Cancelled };
 // How long the second instance may wait, and what cuts the wait short: a
 // readable cancel_fd (the signal pipe of Ctrl-C and SIGTERM), if any.
 struct WaitLimit {
-    long long deadline_ms = 0;
+    long long deadline_us = 0;
     int cancel_fd = -1;
 
+    // Rounded up: a wait never ends before its whole time is out.
     int remaining_ms() const {
-        const long long left = deadline_ms - now_ms();
+        const long long left = (deadline_us - now_us() + 999) / 1000;
         return left <= 0 ? 0 : left >= INT_MAX ? INT_MAX : static_cast<int>(left);
     }
 };
@@ -294,7 +295,7 @@ Answer send_to_running_instance(const char* class_name, const char* request, std
     if (!instance_socket_path(class_name, path, sizeof path) ||
         !handover_socket::make_address(path, addr))
         return Answer::NoInstance; // no instance can listen there either
-    const WaitLimit limit{now_ms() + (timeout_ms > 0 ? timeout_ms : 0), cancel_fd};
+    const WaitLimit limit{now_us() + 1000LL * (timeout_ms > 0 ? timeout_ms : 0), cancel_fd};
     const int fd = handover_socket::new_socket();
     if (fd < 0)
         return Answer::Unanswered;
