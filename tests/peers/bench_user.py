@@ -248,6 +248,17 @@ class PaneKeys:
         self.client.wait()
 
 
+def press_enter_timed(terminal):
+    """Enter in terminal's pane, through a control client attached beforehand
+    so that its start is not timed; the client and when Enter went in."""
+    keys = PaneKeys(terminal)
+    time.sleep(0.3)
+    start = time.monotonic()
+    keys.client.stdin.write(b"send-keys -t main Enter\n")
+    keys.client.stdin.flush()
+    return keys, start
+
+
 def measure_keys(press, feeder, name, count):
     """Latencies (ms) of count keys, each from its press to its byte at the peer."""
     feeder.ask(f"drain {name}")
@@ -533,11 +544,7 @@ class Bench:
         lee, term = self.lee, self.kim_term
         folder = self.kim.folder
         term.type(f"{self.program} /i {folder}/zandrik.ini lee@{lab.unix.hostname}")
-        keys = PaneKeys(term)
-        time.sleep(0.3)
-        start = time.monotonic()
-        keys.client.stdin.write(b"send-keys -t main Enter\n")
-        keys.client.stdin.flush()
+        keys, start = press_enter_timed(term)
         lee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=20)
         lee.type(f"{self.talk} kim@{lab.pc.addr}")
         lee.keys("Enter")
@@ -562,11 +569,7 @@ class Bench:
             self.tap_unix = lab.start_tap("unix")
         ann, bob = self.ann, self.bob
         ann.type(f"{self.talk} bob@{lab.unix.hostname}")
-        keys = PaneKeys(ann)
-        time.sleep(0.3)
-        start = time.monotonic()
-        keys.client.stdin.write(b"send-keys -t main Enter\n")
-        keys.client.stdin.flush()
+        keys, start = press_enter_timed(ann)
         bob.wait_for("Message from Talk_Daemon", timeout=20)
         bob.type(f"{self.talk} ann@{lab.unix.hostname}")
         bob.keys("Enter")
