@@ -8,6 +8,8 @@
 // many bytes. op & 3: 0 new-talk datagram, 1 old-talk datagram, 2 clock
 // step of ((op >> 2) & 63) + 1 seconds, 3 a user or settings action picked
 // by op >> 2.
+#include "fuzz_require.h"
+
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/invitation_table.h"
@@ -34,14 +36,6 @@
 using namespace zk;
 
 namespace {
-
-// Stops the run with a message: libFuzzer keeps the input that did it.
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 class SilentSound : public Sound {
 public:

@@ -10,6 +10,8 @@
 // records: bits 0-5 a read length less one, bit 6 a flush after the read,
 // bit 7 a frame's time passing; they repeat until the stream is used up.
 // The rest is the stream.
+#include "fuzz_require.h"
+
 #include "session/widgets/talk_edit.h"
 #include "testing/virtual_clock.h"
 
@@ -22,13 +24,6 @@
 using namespace zk;
 
 namespace {
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 struct World {
     World() {

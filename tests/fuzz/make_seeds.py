@@ -5,9 +5,9 @@ Each seed is a short script in the fuzzer's record format: requests of
 both talk variants (invitations, look-ups, deletions, announcements and
 the malformed kinds), clock steps, look-up completions and ring answers.
 """
-import os
 import struct
-import sys
+
+from seed_folder import write_seeds
 
 LEAVE_INVITE, LOOK_UP, DELETE, ANNOUNCE, IDENTIFY = 0, 1, 2, 3, 69
 
@@ -65,13 +65,5 @@ SEEDS = {
 }
 
 
-def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "seeds"
-    os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
-
-
 if __name__ == "__main__":
-    main()
+    write_seeds(SEEDS)

@@ -6,8 +6,7 @@ so, read records and a stream: text in several scripts, characters
 outside the first plane, the edit characters among them, broken and split
 sequences, controls and the characters a pane shows as nothing.
 """
-import os
-import sys
+from seed_folder import write_seeds
 
 UNIX_CHARS = b"\x7f\x15\x17"
 
@@ -35,13 +34,5 @@ SEEDS = {
 }
 
 
-def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "seeds"
-    os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
-
-
 if __name__ == "__main__":
-    main()
+    write_seeds(SEEDS)
