@@ -389,7 +389,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && painted < 0 &&
-            pane_->document()->lastBlock().text() == line_) {
+            pane_->last_line() == line_) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             painted = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;

@@ -12,12 +12,14 @@
 #include "platform/user_interface.h"
 #include "session/word_erase.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
@@ -78,6 +80,28 @@ bool is_select_all(const QKeyEvent* event) {
                Qt::ControlModifier;
 }
 
+// Received text with its line feeds made line separators, except where a
+// block has reached LINE_GROUP characters; run is what the last block
+// holds already.
+QString group_lines(QString text, qsizetype run) {
+    if (!text.contains(QChar(LINE_FEED)))
+        return text;
+    for (QChar* c = text.data(), *end = c + text.size(); c != end; ++c, ++run) {
+        if (*c != QChar(LINE_FEED))
+            continue;
+        if (run < TalkEdit::LINE_GROUP)
+            *c = QChar::LineSeparator;
+        else
+            run = -1; // a new block starts after it
+    }
+    return text;
+}
+
+// Where the last line of a block's text starts.
+qsizetype last_line_start(const QString& block_text) {
+    return block_text.lastIndexOf(QChar::LineSeparator) + 1;
+}
+
 } // namespace
 
 TalkEdit::TalkEdit(bool is_local, QWidget* parent) : QPlainTextEdit(parent), is_local_(is_local) {
@@ -103,6 +127,11 @@ void TalkEdit::set_conversation(std::function<bool(char32_t)> send_char,
 }
 
 qsizetype TalkEdit::text_length() const { return document()->characterCount() - 1; }
+
+QString TalkEdit::last_line() const {
+    const QString text = document()->lastBlock().text();
+    return text.mid(last_line_start(text));
+}
 
 void TalkEdit::type_char(char32_t c) {
     if (!is_local_ || !send_char_ || !send_char_(c))
@@ -256,6 +285,7 @@ void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
     const int blocks_before_trim = document()->blockCount();
     const qsizetype dropped = trim_received();
     const int blocks_dropped = blocks_before_trim - document()->blockCount();
+    count_lines(document()->findBlock(static_cast<int>(std::max<qsizetype>(0, low - dropped))));
 
     // Removals only ever take text up to the end, so a place past the
     // lowest removal lost its text; the trim moves everything forward.
@@ -292,17 +322,43 @@ void TalkEdit::apply_edits(const std::vector<PaneEdit>& edits) {
         view->setUpdatesEnabled(true); // and the whole view is painted
 }
 
+void TalkEdit::count_lines(QTextBlock from) {
+    bool counted = false;
+    const auto count = [&counted](QTextBlock block) {
+        if (block.layout()->lineCount() > 0)
+            return; // laid out: its lines are known
+        const int lines = static_cast<int>(block.text().count(QChar::LineSeparator)) + 1;
+        if (block.lineCount() != lines) {
+            block.setLineCount(lines);
+            counted = true;
+        }
+    };
+    count(document()->firstBlock()); // the one a trim cuts into
+    for (QTextBlock block = from; block.isValid(); block = block.next())
+        count(block);
+    if (counted) {
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    }
+}
+
 int TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
     cursor.movePosition(QTextCursor::End);
-    const QTextBlock line = cursor.block();
     const int end = cursor.position();
-    const int line_start = line.position();
+    const QTextBlock block = cursor.block();
+    if (edit.kind == PaneEdit::Kind::Insert) {
+        cursor.insertText(group_lines(edit.text, end - block.position()));
+        return end;
+    }
+    const QString block_text = block.text();
+    const qsizetype line_from = last_line_start(block_text);
+    const QString text = block_text.mid(line_from);
+    const int line_start = block.position() + static_cast<int>(line_from);
     int from = end;
     switch (edit.kind) {
-    case PaneEdit::Kind::Insert: cursor.insertText(edit.text); return end;
+    case PaneEdit::Kind::Insert: break; // went in above
     case PaneEdit::Kind::Erase: {
         // Whole characters of the last line only: an erase at a line's start does nothing.
-        const QString text = line.text();
         qsizetype i = text.size();
         for (int n = 0; n < edit.count && i > 0; ++n) {
             --i;
@@ -313,7 +369,6 @@ int TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
         break;
     }
     case PaneEdit::Kind::EraseWord: {
-        const QString text = line.text();
         const qsizetype kept = word_erase_end(qsizetype{0}, text.size(), [&text](qsizetype i) {
             return static_cast<char32_t>(text.at(i).unicode());
         });
@@ -423,6 +478,54 @@ void TalkEdit::paintEvent(QPaintEvent* event) {
     const std::int64_t start = clock.monotonic_us();
     QPlainTextEdit::paintEvent(event);
     FrameClock::shared().note_work(clock.monotonic_us() - start);
+}
+
+void TalkEdit::resizeEvent(QResizeEvent* event) {
+    if (event->size().width() == event->oldSize().width()) {
+        QPlainTextEdit::resizeEvent(event);
+        return;
+    }
+    relayout_keeping_view([&] { QPlainTextEdit::resizeEvent(event); });
+}
+
+void TalkEdit::changeEvent(QEvent* event) {
+    if (event->type() != QEvent::FontChange) {
+        QPlainTextEdit::changeEvent(event);
+        return;
+    }
+    relayout_keeping_view([&] { QPlainTextEdit::changeEvent(event); });
+}
+
+void TalkEdit::relayout_keeping_view(const std::function<void()>& change) {
+    // A new width or font lays the text out anew: the blocks in view hold
+    // other numbers of lines, and every block may count as one line again,
+    // so the scroll bar's value points elsewhere. Once the lines are
+    // counted, the view goes back to the line it showed at the top.
+    QScrollBar* bar = verticalScrollBar();
+    const bool at_bottom = bar->value() >= bar->maximum();
+    const int top = top_position();
+    change();
+    count_lines(document()->firstBlock());
+    if (at_bottom) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    const QTextBlock block = document()->findBlock(top);
+    document()->documentLayout()->blockBoundingRect(block); // lays it out
+    const int line = block.layout()->lineForTextPosition(top - block.position()).lineNumber();
+    bar->setValue(block.firstLineNumber() + std::max(0, line));
+}
+
+int TalkEdit::top_position() const {
+    const QScrollBar* bar = verticalScrollBar();
+    const QTextBlock block = document()->findBlockByLineNumber(bar->value());
+    if (!block.isValid())
+        return 0; // nothing is laid out yet
+    const int line = bar->value() - block.firstLineNumber();
+    const QTextLayout* layout = block.layout();
+    if (line <= 0 || line >= layout->lineCount())
+        return block.position();
+    return block.position() + layout->lineAt(line).textStart();
 }
 
 void TalkEdit::keyPressEvent(QKeyEvent* event) {

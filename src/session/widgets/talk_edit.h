@@ -8,6 +8,7 @@
 // panes share (FrameClock): received text moves neither the user's
 // selection nor the view, except that a view at the bottom stays there;
 // it reaches assistive technology as inserted text, one insertion a frame.
+// Received lines go several to a block of the document (see LINE_GROUP).
 // Both panes keep their text below TRIM_LIMIT characters by dropping the
 // oldest.
 #pragma once
@@ -18,6 +19,7 @@
 #include "session/wrap_tracker.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,12 @@ public:
     // widget lays out the lines at the bottom for its scroll bar, and the
     // pane is painted), so smaller shares cost much more for the same text.
     static constexpr qsizetype APPLY_SHARE = 128 * 1024;
+    // Received lines go into the document several to a block, joined by
+    // line separators, until a block holds about this many characters. The
+    // document's work is mostly per block, so ten panes receiving a
+    // megabyte each cost half as much; a block stays short enough that
+    // laying out the one at the bottom, again at every share, costs little.
+    static constexpr qsizetype LINE_GROUP = 1024;
 
     TalkEdit(bool is_local, QWidget* parent = nullptr);
     ~TalkEdit() override;
@@ -79,10 +87,14 @@ public:
     void Trim_buffer(qsizetype count);
     // The pane's text length in characters.
     qsizetype text_length() const;
+    // The text after the last line break.
+    QString last_line() const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -99,6 +111,15 @@ private:
     // Applies one edit through cursor, which stays at the end; gives the
     // position from which it removed text (the end when it removed none).
     int apply_edit(QTextCursor& cursor, const PaneEdit& edit);
+    // Gives the blocks from `from` on, and the first block, the number of
+    // lines they hold where they are not laid out, so that the scroll bar
+    // counts lines, not blocks.
+    void count_lines(QTextBlock from);
+    // Runs change (a new width or font), then counts the lines again and
+    // puts the view back on the text it showed.
+    void relayout_keeping_view(const std::function<void()>& change);
+    // Where the line at the top of the view starts.
+    int top_position() const;
     // The trim rule after a change of the text.
     void trim_if_needed();
     // The trim rule without moving the caret; gives the characters dropped.

@@ -279,7 +279,7 @@ double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
     reads.start(0);
     const auto waiting = [&] {
         return std::any_of(panes.begin(), panes.end(), [&](TalkEdit* pane) {
-            return pane->document()->lastBlock().text() != last;
+            return pane->last_line() != last;
         });
     };
     const auto t0 = Clock::now();

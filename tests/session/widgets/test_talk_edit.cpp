@@ -95,8 +95,12 @@ struct ShownPane : TalkEdit {
         flush_received();
     }
     // The text of the line at the top of the view.
-    QString top_line() const { return firstVisibleBlock().text(); }
-    using TalkEdit::firstVisibleBlock;
+    QString top_line() const {
+        QTextCursor line = cursorForPosition(QPoint(1, 1));
+        line.movePosition(QTextCursor::StartOfLine);
+        line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        return line.selectedText();
+    }
 };
 
 // Numbered lines, first to last - 1.
@@ -257,9 +261,11 @@ private Q_SLOTS:
         shown += QStringLiteral("the end of it ");
         // How far the pane got: the number of its last whole line of the flood.
         const auto reached = [&his] {
-            return his.document()->lastBlock().previous().text().section(QLatin1Char(' '), 1, 1).toInt();
+            const QTextBlock last = his.document()->lastBlock();
+            const QString tail = last.previous().text() + QChar::LineSeparator + last.text();
+            return tail.section(QChar::LineSeparator, -2, -2).section(QLatin1Char(' '), 1, 1).toInt();
         };
-        const auto done = [&his] { return his.document()->lastBlock().text() == QStringLiteral("the end of it "); };
+        const auto done = [&his] { return his.last_line() == QStringLiteral("the end of it "); };
         his.show_received(flood.constData(), static_cast<int>(flood.size()));
         slow.advance(FrameClock::FRAME_MS);
         QVERIFY(his.text_length() > 6);
@@ -370,6 +376,46 @@ private Q_SLOTS:
         QVERIFY(after == on_screen(same));
     }
 
+    // Received lines go several to a block of the document, yet the pane
+    // counts, scrolls and shows them as a pane given the same text as one
+    // block per line does; after a new font or width (the lines wrap) a
+    // view read back stays on its line, and the bottom shows the same lines.
+    void received_lines_scroll_as_lines() {
+        ShownPane pane;
+        ShownPane same;
+        pane.receive(lines(0, 2000));
+        same.setPlainText(pane.toPlainText());
+        QScrollBar* bar = pane.verticalScrollBar();
+        QScrollBar* same_bar = same.verticalScrollBar();
+        for (ShownPane* p : {&pane, &same})
+            p->setFocusPolicy(Qt::NoFocus);
+        const auto alike_at = [&](int value) {
+            bar->setValue(value);
+            same_bar->setValue(value);
+            return pane.top_line() == same.top_line() && on_screen(pane) == on_screen(same);
+        };
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(bar->maximum(), same_bar->maximum());
+        QVERIFY(alike_at(bar->maximum()));
+        QVERIFY(alike_at(1234));
+        QCOMPARE(pane.top_line(), QStringLiteral("line 1234 of a conversation that goes on"));
+
+        const QFont font = pane.font();
+        QFont larger = font;
+        larger.setPointSize(font.pointSize() + 6);
+        for (const QFont& f : {larger, font}) {
+            pane.setFont(f);
+            same.setFont(f);
+            QVERIFY2(pane.top_line().startsWith(QStringLiteral("line 1234 ")), qPrintable(pane.top_line()));
+        }
+        pane.resize(150, 200);
+        same.resize(150, 200);
+        QCOMPARE(pane.top_line(), QStringLiteral("line 1234 of a"));
+        bar->setValue(bar->maximum());
+        same_bar->setValue(same_bar->maximum());
+        QCOMPARE(pane.top_line(), same.top_line());
+    }
+
     // A selection stays on its text while text arrives and erases at the
     // end, whichever way it was made and whether or not it reaches the end.
     void received_text_keeps_the_selection_data() {
@@ -380,7 +426,7 @@ private Q_SLOTS:
         QTest::newRow("inside") << 4 << 7 << QStringLiteral("two");
         QTest::newRow("to the end") << 14 << 18 << QStringLiteral("four");
         QTest::newRow("back from the end") << 18 << 14 << QStringLiteral("four");
-        QTest::newRow("all of it") << 0 << 18 << QStringLiteral("one two\u2029three four");
+        QTest::newRow("all of it") << 0 << 18 << QStringLiteral("one two\nthree four");
     }
     void received_text_keeps_the_selection() {
         QFETCH(int, anchor);
@@ -395,7 +441,8 @@ private Q_SLOTS:
         pane.receive(" five\nsix");
         pane.receive("\x7F\x7F\x7Fseven");
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two\nthree four five\nseven"));
-        QCOMPARE(pane.textCursor().selectedText(), selected);
+        pane.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
         QCOMPARE(pane.textCursor().anchor(), anchor);
     }
 
