@@ -13,12 +13,14 @@
 #include "session/word_erase.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -557,6 +559,42 @@ void TalkEdit::keyPressEvent(QKeyEvent* event) {
         if (is_typed(c))
             type_char(c);
     }
+}
+
+void TalkEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    triple_click_until_us_ =
+        timer_service().monotonic_us() + std::int64_t{QApplication::doubleClickInterval()} * 1000;
+    triple_click_point_ = event->position().toPoint();
+}
+
+void TalkEdit::mousePressEvent(QMouseEvent* event) {
+    // A triple click selects a block of the document, which holds several
+    // received lines: it is made to select the one line clicked.
+    const bool triple = event->button() == Qt::LeftButton &&
+                        timer_service().monotonic_us() < triple_click_until_us_ &&
+                        (event->position().toPoint() - triple_click_point_).manhattanLength() <
+                            QApplication::startDragDistance();
+    triple_click_until_us_ = -1;
+    QPlainTextEdit::mousePressEvent(event);
+    if (triple)
+        select_line(cursorForPosition(event->position().toPoint()).position());
+}
+
+void TalkEdit::select_line(int position) {
+    const QTextBlock block = document()->findBlock(position);
+    const QString text = block.text();
+    const qsizetype at = position - block.position();
+    const qsizetype start = at == 0 ? 0 : text.lastIndexOf(QChar::LineSeparator, at - 1) + 1;
+    qsizetype end = text.indexOf(QChar::LineSeparator, at);
+    if (end >= 0)
+        ++end; // the line break goes with it, as with a line of its own
+    else
+        end = block.next().isValid() ? text.size() + 1 : text.size();
+    QTextCursor line(document());
+    line.setPosition(block.position() + static_cast<int>(start));
+    line.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+    setTextCursor(line);
 }
 
 void TalkEdit::inputMethodEvent(QInputMethodEvent* event) {

@@ -20,6 +20,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -120,6 +123,8 @@ private:
     void relayout_keeping_view(const std::function<void()>& change);
     // Where the line at the top of the view starts.
     int top_position() const;
+    // Selects the line around position, with its line break.
+    void select_line(int position);
     // The trim rule after a change of the text.
     void trim_if_needed();
     // The trim rule without moving the caret; gives the characters dropped.
@@ -136,6 +141,8 @@ private:
     std::vector<PaneEdit> pending_; // received, waiting for its frame
     qsizetype pending_inserted_ = 0;   // characters the pending edits insert
     bool clear_first_ = false;         // the pane's text goes before the pending edits
+    std::int64_t triple_click_until_us_ = -1; // a press before then, where the double click was, selects its line
+    QPoint triple_click_point_;
 };
 
 } // namespace zk

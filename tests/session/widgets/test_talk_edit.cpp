@@ -416,6 +416,39 @@ private Q_SLOTS:
         QCOMPARE(pane.top_line(), same.top_line());
     }
 
+    // A triple click selects the line clicked, with its line break, as in
+    // a pane with a block per line: the first line, one in the middle, the
+    // last of a block of the document, and the pane's last line.
+    void a_triple_click_selects_its_line_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("the first") << QStringLiteral("first");
+        QTest::newRow("one in the middle") << QStringLiteral("middle");
+        QTest::newRow("the last of a block") << QStringLiteral("block end");
+        QTest::newRow("the pane's last") << QStringLiteral("last");
+    }
+    void a_triple_click_selects_its_line() {
+        QFETCH(QString, which);
+        ShownPane pane;
+        pane.resize(400, 2000); // every line in view
+        pane.receive(lines(0, 60) + "and the end");
+        QVERIFY(pane.document()->blockCount() > 1);
+        const QString all = pane.toPlainText();
+        const QString block_end = pane.document()->firstBlock().text().section(QChar::LineSeparator, -1);
+        const QString line = which == QLatin1String("first")       ? QStringLiteral("line 0 ")
+                             : which == QLatin1String("middle")    ? QStringLiteral("line 3 ")
+                             : which == QLatin1String("block end") ? block_end
+                                                                   : QStringLiteral("and the end");
+        QTextCursor at(pane.document());
+        at.setPosition(static_cast<int>(all.indexOf(line)) + 2);
+        const QPoint point = pane.cursorRect(at).center();
+        QTest::mouseDClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        pane.copy();
+        const qsizetype from = all.indexOf(line);
+        const qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+        QCOMPARE(QGuiApplication::clipboard()->text(), to < 0 ? all.mid(from) : all.mid(from, to + 1 - from));
+    }
+
     // A selection stays on its text while text arrives and erases at the
     // end, whichever way it was made and whether or not it reaches the end.
     void received_text_keeps_the_selection_data() {
