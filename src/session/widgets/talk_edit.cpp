@@ -483,7 +483,8 @@ void TalkEdit::paintEvent(QPaintEvent* event) {
 }
 
 void TalkEdit::resizeEvent(QResizeEvent* event) {
-    if (event->size().width() == event->oldSize().width()) {
+    // Only received lines share blocks: myedit's view is Qt's to keep.
+    if (is_local_ || event->size().width() == event->oldSize().width()) {
         QPlainTextEdit::resizeEvent(event);
         return;
     }
@@ -491,7 +492,7 @@ void TalkEdit::resizeEvent(QResizeEvent* event) {
 }
 
 void TalkEdit::changeEvent(QEvent* event) {
-    if (event->type() != QEvent::FontChange) {
+    if (is_local_ || event->type() != QEvent::FontChange) {
         QPlainTextEdit::changeEvent(event);
         return;
     }
