@@ -9,11 +9,9 @@
 
 namespace zk {
 
-bool SessionEndWatcher::catch_signals() { return catch_end_signals(); }
-
 SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* parent)
     : QObject(parent), on_end_(std::move(on_end)) {
-    if (!catch_signals())
+    if (!catch_end_signals())
         return;
     notifier_ = new QSocketNotifier(end_signal_fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -22,12 +20,6 @@ SessionEndWatcher::SessionEndWatcher(std::function<void()> on_end, QObject* pare
             on_end_();
     });
 }
-
-int SessionEndWatcher::signal_fd() { return end_signal_fd(); }
-
-int SessionEndWatcher::take_signal() { return take_end_signal(); }
-
-void SessionEndWatcher::release_signals() { release_end_signals(); }
 
 SessionEndWatcher::~SessionEndWatcher() {
     std::signal(SIGTERM, SIG_DFL);

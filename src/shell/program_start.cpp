@@ -1,7 +1,7 @@
 // The program's start before its GUI exists.
 #include "program_start.h"
 
-#include "platform/session_end_watcher.h"
+#include "platform/signal_pipe.h"
 #include "shell/long_option.h"
 #include "shell/second_start.h"
 
@@ -57,7 +57,7 @@ int run_program(int& argc, char** argv, DesktopMain desktop) {
         return 1;
     }
     // The desktop catches the session's end again once it can handle it.
-    SessionEndWatcher::release_signals();
+    release_end_signals();
     return desktop(argc, argv);
 }
 

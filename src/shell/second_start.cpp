@@ -3,7 +3,7 @@
 
 #include "platform/instance_sender.h"
 #include "platform/profile_file.h"
-#include "platform/session_end_watcher.h"
+#include "platform/signal_pipe.h"
 #include "platform/user_interface.h"
 #include "shell/app_globals.h"
 #include "shell/command_line.h"
@@ -58,9 +58,9 @@ std::optional<int> hand_over_before_gui(const QStringList& arguments, int wait_m
     if (!target)
         return std::nullopt;
     // Ctrl-C and SIGTERM end the wait at once, saying so.
-    SessionEndWatcher::catch_signals();
+    catch_end_signals();
     return hand_over_outcome(hand_over_to_running_instance(icon_class_name, *target, wait_ms,
-                                                           SessionEndWatcher::signal_fd()),
+                                                           end_signal_fd()),
                              wait_ms);
 }
 

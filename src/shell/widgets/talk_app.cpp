@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/message_target.h"
 #include "platform/profile_file.h"
-#include "platform/session_end_watcher.h"
+#include "platform/signal_pipe.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "shell/app_globals.h"
@@ -69,7 +69,7 @@ bool TalkApp::init_instance(const QStringList& arguments) {
     // handed over (otherwise that was done before the GUI existed).
     if (const std::optional<int> code = hand_over_outcome(
             hand_over_to_running_instance(icon_class_name, command_line.command_line_target,
-                                          HANDOVER_WAIT_MS, SessionEndWatcher::signal_fd()),
+                                          HANDOVER_WAIT_MS, end_signal_fd()),
             HANDOVER_WAIT_MS)) {
         start_exit_code_ = *code;
         return false;
