@@ -12,7 +12,6 @@
 #include <QLocalSocket>
 #include <QStringList>
 #include <QSocketNotifier>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -26,13 +25,9 @@ using namespace handover_socket;
 
 namespace {
 
-// The request's byte count has at most this many digits (16384).
-constexpr qsizetype COUNT_DIGITS = 5;
 constexpr int LISTEN_BACKLOG = 16;
-// The largest text a command-line request carries: directory and arguments.
-constexpr int LINE_REQUEST_ROOM = HANDOVER_DIRECTORY_ROOM + HANDOVER_LINE_ROOM;
-// The most a connection may send: a kind letter, the count, its line end, the text.
-constexpr qint64 REQUEST_ROOM = 1 + COUNT_DIGITS + 1 + std::max(HANDOVER_BYTE_ROOM, LINE_REQUEST_ROOM);
+// The most a connection may send.
+constexpr qint64 REQUEST_ROOM = static_cast<qint64>(HANDOVER_REQUEST_ROOM);
 
 const sockaddr* as_sockaddr(const sockaddr_un& addr) { return reinterpret_cast<const sockaddr*>(&addr); }
 
@@ -67,7 +62,7 @@ bool remove_stale_socket(const QString& path, const sockaddr_un& addr) {
 
 // The byte count of a request header; -1 unless it is 1 to 5 digits up to room.
 int parse_count(const QByteArray& header, int room) {
-    if (header.isEmpty() || header.size() > COUNT_DIGITS)
+    if (header.isEmpty() || header.size() > HANDOVER_COUNT_DIGITS)
         return -1;
     int count = 0;
     for (const char c : header) {
@@ -233,12 +228,12 @@ void InstanceServer::read_request(unsigned number) {
     const qsizetype kind_size = line ? 1 : 0;
     const qsizetype newline = request.indexOf('\n');
     if (newline < 0) {
-        if (request.size() > kind_size + COUNT_DIGITS)
+        if (request.size() > kind_size + HANDOVER_COUNT_DIGITS)
             drop_connection(number);
         return;
     }
     const int count = parse_count(request.mid(kind_size, newline - kind_size),
-                                  line ? LINE_REQUEST_ROOM : HANDOVER_BYTE_ROOM);
+                                  line ? HANDOVER_LINE_TEXT_ROOM : HANDOVER_BYTE_ROOM);
     const qsizetype received = request.size() - newline - 1;
     if (count < 0 || received > count) {
         drop_connection(number);

@@ -245,7 +245,7 @@ bool ensure_private_directory(const char* path, bool create, Warn warn) {
 }
 
 std::size_t target_request(const char* text, std::size_t size, char* out, std::size_t room) {
-    if (size > static_cast<std::size_t>(HANDOVER_BYTE_ROOM) || room < size + 7)
+    if (size > static_cast<std::size_t>(HANDOVER_BYTE_ROOM) || room < HANDOVER_HEAD_ROOM + size)
         return 0;
     const std::size_t head = put_count(size, out);
     std::memcpy(out + head, text, size);
@@ -263,7 +263,7 @@ std::size_t line_request(const char* directory, int count, const char* const* ar
     if (line_size > static_cast<std::size_t>(HANDOVER_LINE_ROOM))
         return 0;
     const std::size_t size = directory_size + line_size;
-    if (room < size + 8)
+    if (room < HANDOVER_HEAD_ROOM + size)
         return 0;
     out[0] = HANDOVER_LINE_KIND;
     std::size_t at = 1 + put_count(size, out + 1);

@@ -25,9 +25,16 @@ constexpr int HANDOVER_DIRECTORY_ROOM = 4096;
 constexpr char HANDOVER_LINE_KIND = 'L';
 // Room for a socket path or the directory it lives in, its NUL included.
 constexpr std::size_t HANDOVER_PATH_ROOM = 4096;
-// Room for the largest request of either kind.
-constexpr std::size_t HANDOVER_REQUEST_ROOM =
-    1 + 5 + 1 + HANDOVER_DIRECTORY_ROOM + HANDOVER_LINE_ROOM;
+// A request's byte count has at most this many digits (16384 fits).
+constexpr int HANDOVER_COUNT_DIGITS = 5;
+// The text of a command-line request at most: directory and arguments.
+constexpr int HANDOVER_LINE_TEXT_ROOM = HANDOVER_DIRECTORY_ROOM + HANDOVER_LINE_ROOM;
+// A request's head at most: the kind letter, the count and its line end.
+constexpr std::size_t HANDOVER_HEAD_ROOM = 1 + HANDOVER_COUNT_DIGITS + 1;
+// Room for the largest request of either kind (a command line's text is
+// the larger).
+constexpr std::size_t HANDOVER_REQUEST_ROOM = HANDOVER_HEAD_ROOM + HANDOVER_LINE_TEXT_ROOM;
+static_assert(HANDOVER_LINE_TEXT_ROOM >= HANDOVER_BYTE_ROOM);
 
 // Where a refusal is explained; nullptr says nothing.
 using Warn = void (*)(const char* message);
