@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  libcanberra-dev fonts-dejavu-core desktop-file-utils dpkg-dev dbus-daemon
+  libcanberra-dev libssl-dev fonts-dejavu-core desktop-file-utils dpkg-dev dbus-daemon
   xvfb xauth x11-utils libxtst6 imagemagick
   qt6-wayland weston lintian appstream man-db
   iproute2 tmux util-linux libcap2-bin python3 procps

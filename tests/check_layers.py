@@ -8,7 +8,8 @@ platform -> protocol -> config -> daemon / session -> shell.
 - Link lines (from the list of libraries the build writes): a library links
   only libraries of its own layer or of the layers before it; an engine
   (a library of a layer's folder itself, not of its widgets/) links Qt Core
-  and engines only, and so does everything it links.
+  and engines only, and so does everything it links; the session's engine
+  may link OpenSSL besides.
 - Includes against link lines: a file of a library includes only headers of
   that library and of the libraries it links. A test under tests/X includes
   the engines of the layers src/X may use, and of the desktop's libraries
@@ -31,6 +32,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # services (sound, notifications, the hand-over between instances).
 DESKTOP = {"zk_platform_desktop"}
 ENGINE_MAY_LINK = {"Qt6::Core", "zk_warnings"}
+# OpenSSL is neither a GUI nor a desktop library: the session's engine
+# encrypts conversations with it, and so may whatever links that engine.
+LAYER_MAY_LINK = {"session": {"OpenSSL::SSL", "OpenSSL::Crypto"}}
 
 
 class Library:
@@ -141,9 +145,13 @@ def link_breaks(libraries, header_owner, root):
             if other != layer and RANK[other] >= RANK[layer]:
                 yield f"{library.name} ({layer}) links {link} ({other})"
         if library.is_engine():
+            may_link = set(ENGINE_MAY_LINK)
+            for link in closure(libraries, library.name):
+                if link in libraries:
+                    may_link |= LAYER_MAY_LINK.get(libraries[link].layer(), set())
             for link in sorted(closure(libraries, library.name) - {library.name}):
                 linked = libraries.get(link)
-                if linked is None and link not in ENGINE_MAY_LINK:
+                if linked is None and link not in may_link:
                     yield f"engine {library.name} links {link}, not Qt Core only"
                 elif linked is not None and not linked.is_engine():
                     yield f"engine {library.name} links {link}, which is not an engine"
