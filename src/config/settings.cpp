@@ -237,6 +237,8 @@ constexpr KeyRow key_rows[] = {
     window_side<&WindowRect::bottom, three_quarters_height>(SettingKey::WinBottom, "win_bottom"),
     yes_no<&Settings::auto_hotlist, true, VALUE_BUFFER>(SettingKey::AutoHotlist, "auto-hotlist"),
     yes_no<&Settings::auto_locals, true, VALUE_BUFFER>(SettingKey::AutoLocals, "auto-locals"),
+    yes_no<&Settings::private_conversations, true, FLAG_BUFFER>(SettingKey::PrivateConversations,
+                                                                "private-conversations"),
     {SettingKey::DefaultAnswerMode, "default-answer-mode",
      [](const QString& n) {
          settings.default_answer_mode =
@@ -289,7 +291,7 @@ bool LoadSettings() {
         if (!ask_first_local_user())
             return false;
     }
-    read_settings(SettingKey::Answer, SettingKey::AutoLocals);
+    read_settings(SettingKey::Answer, SettingKey::PrivateConversations);
     return true;
 }
 

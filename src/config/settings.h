@@ -52,6 +52,7 @@ struct Settings {
     bool auto_locals = true;  // add every used from-name to the local users
     unsigned default_answer_mode = ANSWER_MODE_ENABLED;
     bool desktop_notifications = true; // rings also as desktop notifications, where there is a server
+    bool private_conversations = true; // offer encryption to other Zandrik desktops
 };
 
 inline const QString settings_section = QStringLiteral("Zandrik");
@@ -90,6 +91,7 @@ enum class SettingKey {
     WinBottom,
     AutoHotlist,
     AutoLocals,
+    PrivateConversations,
     DefaultAnswerMode, // read when the icon window is made, not by LoadSettings
 };
 

@@ -81,6 +81,8 @@ QString field_text(const QString& field) {
         return yes(s.auto_hotlist);
     if (field == QLatin1String("auto_locals"))
         return yes(s.auto_locals);
+    if (field == QLatin1String("private_conversations"))
+        return yes(s.private_conversations);
     return QStringLiteral("unknown field ") + field;
 }
 
@@ -208,6 +210,13 @@ private Q_SLOTS:
         row("auto-hotlist=No", "auto-hotlist=No\n", "auto_hotlist", QStringLiteral("false"));
         row("auto-locals=NO", "auto-locals=NO\n", "auto_locals", QStringLiteral("false"));
         row("auto-locals=Yes", "auto-locals=Yes\n", "auto_locals", QStringLiteral("true"));
+        row("private-conversations default", "", "private_conversations", QStringLiteral("true"));
+        row("private-conversations=No", "private-conversations=No\n", "private_conversations",
+            QStringLiteral("false"));
+        row("private-conversations=off", "private-conversations=off\n", "private_conversations",
+            QStringLiteral("false"));
+        row("private-conversations=YES", "private-conversations=YES\n", "private_conversations",
+            QStringLiteral("true"));
     }
     void loads_values() {
         QFETCH(QByteArray, lines);
@@ -218,6 +227,21 @@ private Q_SLOTS:
         QVERIFY(LoadSettings());
         QVERIFY(ui.events.isEmpty());
         QCOMPARE(field_text(field), expected);
+    }
+
+    void a_file_from_before_the_offer_key_is_read_unchanged() {
+        // A file of an earlier version: the offer is on, and loading writes nothing.
+        const QByteArray before = "; mine\n[Zandrik]\nusernames=bob:\nauto-locals=No\n"
+                                  "[Other]\nprivate-conversations=No\n";
+        QFile file(ini_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        RecordingUi ui;
+        QVERIFY(LoadSettings());
+        QVERIFY(settings.private_conversations);
+        QVERIFY(!settings.auto_locals);
+        QCOMPARE(file_bytes(), before);
     }
 
     void window_default_follows_the_screen() {
@@ -350,6 +374,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("yes") << 0 << "update-hotlist" << "No" << "update_hotlist" << "false";
         QTest::newRow("sysmodal") << 1 << "sysmodal-rings" << "Yes" << "sysmodal_rings" << "true";
+        QTest::newRow("private off") << 0 << "private-conversations" << "No"
+                                     << "private_conversations" << "false";
+        QTest::newRow("private on") << 1 << "private-conversations" << "Yes"
+                                    << "private_conversations" << "true";
         QTest::newRow("answer users") << 2 << "answer" << "users" << "anyone" << "false";
         QTest::newRow("answer all") << 3 << "answer" << "all" << "anyone" << "true";
         QTest::newRow("announce both") << 4 << "announce" << "Both" << "announce" << "both";
