@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test, fuzzes the daemon's
-# request path and the received stream for a while, then builds again with
+# request path, the received stream and the bytes before an encrypted
+# conversation's handshake for a while, then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test again
 # (so CTest's summary is the last thing printed).
 set -euo pipefail
@@ -21,7 +22,8 @@ export ZK_REQUIRE_PEERS=1
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # libFuzzer for a bounded time each, where clang is at hand: the daemon's
-# request path, then the received stream on its way into a pane.
+# request path, the received stream on its way into a pane, then the bytes
+# a peer sends before the handshake of an encrypted conversation is done.
 fuzz() {
   local target=$1 seconds=$2 seeds=$3; shift 3
   echo "== fuzzing $target for $seconds s =="
@@ -41,12 +43,14 @@ fuzz() {
 if command -v clang++ > /dev/null; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZK_FUZZ=ON -DZK_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzz_request_path fuzz_stream_decoder
+  cmake --build build-fuzz -j "$jobs" --target fuzz_request_path fuzz_stream_decoder \
+    fuzz_tls_handshake
   fuzz fuzz_request_path "${ZK_FUZZ_SECONDS:-60}" tests/fuzz/make_seeds.py
   # The panes lay text out with Qt's fonts, whose caches fontconfig keeps.
   LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
     fuzz fuzz_stream_decoder "${ZK_STREAM_FUZZ_SECONDS:-30}" tests/fuzz/make_stream_seeds.py \
     -dict=../tests/fuzz/stream_decoder.dict
+  fuzz fuzz_tls_handshake "${ZK_TLS_FUZZ_SECONDS:-20}" tests/fuzz/make_tls_seeds.py
 else
   echo "== clang++ is not installed: the fuzz targets are not run =="
 fi
