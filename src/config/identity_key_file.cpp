@@ -107,7 +107,11 @@ QByteArray IdentityKeyFile::encode(const IdentitySeed& seed) {
     QByteArray der(reinterpret_cast<const char*>(DER_HEAD), sizeof(DER_HEAD));
     der.append(reinterpret_cast<const char*>(seed.bytes().data()),
                static_cast<qsizetype>(seed.bytes().size()));
-    QByteArray text = QByteArray(PEM_BEGIN) + '\n' + der.toBase64() + '\n' + PEM_END + '\n';
+    QByteArray base64 = der.toBase64();
+    QByteArray text;
+    text.reserve(64 + base64.size());
+    text.append(PEM_BEGIN).append('\n').append(base64).append('\n').append(PEM_END).append('\n');
+    wipe(base64);
     wipe(der);
     return text;
 }
@@ -116,16 +120,21 @@ bool IdentityKeyFile::decode(const QByteArray& text, IdentitySeed& seed) {
     QList<QByteArray> lines = text.split('\n');
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
-    if (lines.size() < 3 || lines.first().trimmed() != PEM_BEGIN ||
-        lines.last().trimmed() != PEM_END)
-        return false;
+    bool ok = lines.size() >= 3 && lines.first().trimmed() == PEM_BEGIN &&
+              lines.last().trimmed() == PEM_END;
     QByteArray base64;
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+    base64.reserve(text.size());
+    for (qsizetype i = 1; ok && i + 1 < lines.size(); ++i)
         base64 += lines[i].trimmed();
+    // The lines held the key too.
+    for (QByteArray& line : lines)
+        wipe(line);
+    if (!ok)
+        return false;
     auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     wipe(base64);
-    bool ok = decoded && decoded.decoded.size() == DER_SIZE &&
-              std::memcmp(decoded.decoded.constData(), DER_HEAD, sizeof(DER_HEAD)) == 0;
+    ok = decoded && decoded.decoded.size() == DER_SIZE &&
+         std::memcmp(decoded.decoded.constData(), DER_HEAD, sizeof(DER_HEAD)) == 0;
     if (ok)
         std::memcpy(seed.bytes().data(), decoded.decoded.constData() + sizeof(DER_HEAD),
                     seed.bytes().size());

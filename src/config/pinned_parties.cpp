@@ -11,6 +11,8 @@
 #include "config/private_file.h"
 #include "platform/profile_file.h"
 
+#include <QSet>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -181,6 +183,7 @@ QList<PinnedParty> PinnedParties::parse(const QByteArray& text, PinsLoad& report
     report.rejected.clear();
     bool versioned = false;
     int number = 0;
+    QSet<QString> seen; // user and host of every party so far
     for (const QByteArray& raw : text.split('\n')) {
         ++number;
         QByteArray line = raw;
@@ -216,15 +219,18 @@ QList<PinnedParty> PinnedParties::parse(const QByteArray& text, PinsLoad& report
             reject(why);
             continue;
         }
-        bool repeated = false;
-        for (const PinnedParty& earlier : pins)
-            repeated = repeated || (earlier.user == pin.user &&
-                                    (intersects(earlier.names, pin.names, host_name_key) ||
-                                     intersects(earlier.addresses, pin.addresses, address_key)));
-        if (repeated) {
+        // The line's names and addresses are in their compared form already.
+        QStringList hosts;
+        for (const QStringList* list : {&pin.names, &pin.addresses})
+            for (const QString& host : *list)
+                hosts.append(pin.user + QLatin1Char('\n') + host);
+        if (std::any_of(hosts.cbegin(), hosts.cend(),
+                        [&seen](const QString& host) { return seen.contains(host); })) {
             reject(QStringLiteral("the same party as an earlier line"));
             continue;
         }
+        for (const QString& host : hosts)
+            seen.insert(host);
         pins.append(pin);
     }
     if (!versioned && report.status != PinsLoad::Refused && !text.trimmed().isEmpty()) {
