@@ -4,6 +4,7 @@
 
 #include "platform/log_writer.h"
 
+#include <QFile>
 #include <cstdarg>
 #include <cstdio>
 
@@ -44,7 +45,13 @@ void log_message(int level, const char* format, ...) {
 bool open_log(const QString& path, bool clear, std::int64_t size_limit) {
     if (!writer)
         writer = new LogWriter;
-    return writer->open(path, clear, size_limit);
+    if (writer->open(path, clear, size_limit))
+        return true;
+    // The log cannot tell it: the one refusal worth saying goes to stderr.
+    if (!writer->refusal().isEmpty())
+        std::fprintf(stderr, "Zandrik: no log, %s is refused: %s\n",
+                     QFile::encodeName(path).constData(), writer->refusal().toUtf8().constData());
+    return false;
 }
 
 void close_log() {

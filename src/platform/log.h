@@ -48,7 +48,9 @@ void log_message(int level, const char* format, ...) __attribute__((format(print
 // Opens the log for appending (or empties it when clear is set), locked so
 // that no second writer can open it. False when it could not be opened.
 // Repeats of one message are collapsed and a regular file is kept under
-// size_limit bytes with one old file beside it (log_writer.h).
+// size_limit bytes with one old file beside it (log_writer.h). A link is
+// followed only when it and its file are the user's (own_path.h); a name
+// refused for that is said on stderr.
 bool open_log(const QString& path, bool clear, std::int64_t size_limit = LOG_SIZE_DEFAULT);
 void close_log();
 bool log_is_open();

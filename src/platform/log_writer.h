@@ -11,7 +11,8 @@
 // Size: a regular log file is never let grow past its limit. A line that
 // would cross it first moves the file to "<name>.1" (replacing the old
 // one) and starts a new, empty file, so at most twice the limit is ever
-// used. If the move fails, the file is emptied instead. A log that is no
+// used. If the move fails, the file is emptied instead. A log reached
+// through a link of the user's moves at the link's end; the link stays. A log that is no
 // regular file (a terminal, /dev/null) is written without a limit.
 #pragma once
 
@@ -44,6 +45,10 @@ public:
     // The repeats' time is up: their count goes out.
     void handle_timer(unsigned timer_id) override;
 
+    // Why the last open failed, when it refused the name (a link of
+    // another user, or to another user's file); else empty.
+    QString refusal() const { return refusal_; }
+
     // The file's name, and that of its one old file.
     QString path() const { return path_; }
     static QString old_path(const QString& path) { return path + QStringLiteral(".1"); }
@@ -56,6 +61,8 @@ private:
 
     int fd_ = -1;
     QString path_;
+    QString file_; // path_ at the end of its links
+    QString refusal_;
     bool regular_ = false;
     std::int64_t size_ = 0;
     std::int64_t size_limit_ = LOG_SIZE_DEFAULT;
