@@ -4,7 +4,6 @@
 // out; readers may follow the file while the program runs.
 #include "log_writer.h"
 
-#include "log.h"
 #include "log_escape.h"
 #include "own_path.h"
 #include "timer_service.h"
@@ -49,6 +48,20 @@ int open_locked(const QString& path, int flags) {
 }
 
 } // namespace
+
+QString format_log_time(std::time_t when) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm t{};
+    localtime_r(&when, &t);
+    const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %s %02d, %02d:%02d:%02d %s", days[t.tm_wday % 7],
+                  months[t.tm_mon % 12], t.tm_mday, hour12, t.tm_min, t.tm_sec,
+                  t.tm_hour < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text);
+}
 
 LogWriter::~LogWriter() { close(); }
 

@@ -16,14 +16,28 @@
 // regular file (a terminal, /dev/null) is written without a limit.
 #pragma once
 
-#include "log.h"
 #include "message_target.h"
 
 #include <QString>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace zk {
+
+// The default size limit of the log: enough for a long session at the
+// highest level, and with its one old file still a small part of any disk.
+constexpr std::int64_t LOG_SIZE_DEFAULT = 4 * 1024 * 1024;
+// The smallest limit taken: room for a few hundred lines, so a rotation
+// never comes after every few lines.
+constexpr std::int64_t LOG_SIZE_MINIMUM = 64 * 1024;
+// How long repeats of one message are held at most before their count is
+// written: short enough that a reader sees the count soon, long enough
+// that a flood costs one line per interval.
+constexpr unsigned REPEAT_SUMMARY_MS = 5000;
+
+// The time stamp of a line: "Sat, Dec 21, 09:05:03 PM", in English.
+QString format_log_time(std::time_t when);
 
 class LogWriter : public MessageTarget {
 public:
