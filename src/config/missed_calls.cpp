@@ -56,7 +56,8 @@ void MissedCalls::load() {
     kept_on_disk_ = true;
     QByteArray text;
     const char* problem = nullptr;
-    QString why;
+    QString why; // the system's words, or which link is not the user's
+    bool say_why = false;
     switch (read_own_file(path_, read_limit, text, &why)) {
     case FileRead::Done:
         break;
@@ -70,16 +71,21 @@ void MissedCalls::load() {
         break;
     case FileRead::Failed:
         problem = "can't be read";
+        say_why = true;
         break;
     case FileRead::Foreign:
         problem = "is not the user's";
+        say_why = true;
         break;
     }
     if (problem) {
         // Whatever holds the name is not touched: no read that could block, no write.
         kept_on_disk_ = false;
-        log_message(LOG_ALWAYS, "%s %s (%s): left alone, missed calls are not kept on disk",
-                    path_.toUtf8().constData(), problem, why.toUtf8().constData());
+        if (!say_why)
+            why.clear();
+        log_message(LOG_ALWAYS, "%s %s%s%s: left alone, missed calls are not kept on disk",
+                    path_.toUtf8().constData(), problem, why.isEmpty() ? "" : ": ",
+                    why.toUtf8().constData());
         return;
     }
     const QList<QByteArray> lines = text.split('\n');
