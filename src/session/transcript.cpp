@@ -5,7 +5,6 @@
 #include "platform/regular_file.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <utility>
 
 namespace zk {
@@ -63,12 +62,7 @@ QString Transcript::suggested_file_name() const {
 
 bool Transcript::save(const QString& path, const QString& mine, const QString& theirs,
                       QString& error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return commit_whole(file, text(mine, theirs).toUtf8(), &error);
+    return write_whole_file(path, text(mine, theirs).toUtf8(), &error);
 }
 
 } // namespace zk

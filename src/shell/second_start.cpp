@@ -38,7 +38,7 @@ std::optional<QString> target_to_hand_over(const QStringList& arguments,
     const FileRead settings_file = check_profile_file(complete_ini_path(line.ini_file));
     install_user_interface(previous);
     if (!read || no_boxes.asked || settings_file == FileRead::NotRegular ||
-        settings_file == FileRead::TooLarge)
+        settings_file == FileRead::TooLarge || settings_file == FileRead::Foreign)
         return std::nullopt;
     return line.command_line_target;
 }

@@ -3,6 +3,7 @@
 // answers sent to the caller, the ring with its sound and pop-up, ring
 // time-outs, several rings and the answer list, modal pop-ups with a
 // DELETE arriving meanwhile, and floods that must leave the daemon serving.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"

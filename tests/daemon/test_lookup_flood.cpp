@@ -5,6 +5,7 @@
 // Before Qt starts the test moves into namespaces of its own (loopback
 // only, no route out) whose only name server listens in the test and never
 // answers. Where namespaces cannot be made the test exits 77 (skipped).
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"

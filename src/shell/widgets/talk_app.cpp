@@ -39,6 +39,11 @@ bool settings_file_usable(const QString& path) {
                               "Zandrik's.  Aborting.")
                    .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
         break;
+    case FileRead::Foreign:
+        text = QStringLiteral("Zandrik follows a link to its settings only when the link and "
+                              "the file it names are yours, and %1 is not.  Aborting.")
+                   .arg(path);
+        break;
     default:
         return true; // missing or unreadable: the defaults apply
     }

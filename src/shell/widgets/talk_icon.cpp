@@ -2,6 +2,7 @@
 // answer modes, the tray icon, the daemon's home, and the shutdown steps.
 #include "talk_icon.h"
 
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "config/widgets/general_config_dialog.h"

@@ -4,6 +4,7 @@
 // the first-run step through the editor.
 #include "config/hot_list.h"
 #include "config/list_editor_service.h"
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "config/widgets/drag_list_box.h"

@@ -5,6 +5,7 @@
 // With ZK_RING_FLOOD_SHOT=file.png (and a real display) the test saves a
 // picture of the screen once the flood is in, and one (file-taller.png)
 // with the answer list made taller, for a look by eye.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/daemon_test_support.h"

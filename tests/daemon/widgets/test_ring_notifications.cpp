@@ -3,6 +3,7 @@
 // text, its actions answer as the pop-up's buttons do, it goes whichever
 // way the ring ends, and without a server or with the option off the
 // rings go on exactly as before.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/daemon_test_support.h"
 #include "daemon/tabent.h"

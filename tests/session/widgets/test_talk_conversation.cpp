@@ -2,6 +2,7 @@
 // answering window connects to a caller (a plain TCP peer) whose
 // invitation a fake daemon hands out. Bytes the peer writes come out as
 // hisedit's text; keys typed into myedit come out as the peer's bytes.
+#include "config/load_settings.h"
 #include "session/widgets/talk_window.h"
 
 #include "config/settings.h"

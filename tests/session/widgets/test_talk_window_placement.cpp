@@ -3,6 +3,7 @@
 // of the screen relative to the text at any scale factor (the suite runs
 // this file at 1 and 2); the panes' default colours stay readable under a
 // dark palette.
+#include "config/load_settings.h"
 #include "config/settings.h"
 #include "config/system_palette.h"
 #include "platform/widgets/qt_desktop.h"

@@ -157,6 +157,7 @@ private Q_SLOTS:
         QTest::newRow("fifo") << "fifo" << "is not one.  Aborting.";
         QTest::newRow("/dev/zero") << "/dev/zero" << "is not one.  Aborting.";
         QTest::newRow("too large") << "large" << "is larger than 4 MB";
+        QTest::newRow("another user's link") << "planted" << "are yours, and";
     }
     void a_settings_file_that_is_no_regular_file_ends_start_up() {
         QFETCH(QString, settings);
@@ -170,6 +171,17 @@ private Q_SLOTS:
             QFile big(file);
             QVERIFY(big.open(QIODevice::WriteOnly));
             QVERIFY(big.resize(PROFILE_FILE_ROOM + 1));
+        } else if (settings == QLatin1String("planted")) {
+            if (::geteuid() != 0)
+                QSKIP("another user's link needs root to make");
+            const QString real = path("real.ini");
+            QFile own(real);
+            QVERIFY(own.open(QIODevice::WriteOnly));
+            own.close();
+            file = path("planted.ini");
+            const QByteArray link = QFile::encodeName(file);
+            QCOMPARE(::symlink(QFile::encodeName(real).constData(), link.constData()), 0);
+            QCOMPARE(::lchown(link.constData(), 65534, 65534), 0);
         }
         TalkApp app;
         QVERIFY(!app.init_instance({QStringLiteral("/i"), file}));
