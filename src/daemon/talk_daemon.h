@@ -152,11 +152,11 @@ private:
     // yet (new, or its host name still being looked up), a duplicate of a
     // filed one, and a re-announcement of a filed one.
     int announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
-                     std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller);
+                     std::uint32_t arrived_at, std::uint32_t source, std::uint32_t ctl_address);
     int announce_duplicate(const Tabent& entry, CtlResponse& response);
-    int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller);
+    int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t ctl_address);
     std::uint8_t check_local_user(const std::string& callee);
-    HostRequest* find_pending(const CtlRequest& request);
+    HostRequest* find_pending(const CtlRequest& request, std::uint32_t source);
     // Whether a new entry from source fits: the cap, then source's share;
     // a refusal is logged once per burst.
     bool room_for_entry(std::uint32_t source);

@@ -53,6 +53,13 @@ RingOutcome outcome_of_modal_code(int code) {
     }
 }
 
+// The ctl_addr address of an announcement where it is not the address the
+// announcement came from, else 0.
+std::uint32_t via_of(const Tabent& entry) {
+    const std::uint32_t named = entry.request.ctl_addr.sin_addr.s_addr;
+    return named == entry.source ? 0 : named;
+}
+
 // The outcome a ring time-out applies.
 RingOutcome outcome_of_timeout_action(int action) {
     return action == TIMEOUT_REFUSED ? RingOutcome::Refused : RingOutcome::NotHere;
@@ -76,7 +83,7 @@ std::uint8_t TalkDaemon::check_local_user(const std::string& callee) {
     return NOT_HERE;
 }
 
-HostRequest* TalkDaemon::find_pending(const CtlRequest& request) {
+HostRequest* TalkDaemon::find_pending(const CtlRequest& request, std::uint32_t source) {
     const std::time_t now = calendar_time();
     for (std::size_t i = 0; i < host_req_.size();) {
         HostRequest* record = host_req_.at(i);
@@ -84,7 +91,7 @@ HostRequest* TalkDaemon::find_pending(const CtlRequest& request) {
             host_req_.take(i); // destroyed with its entry, response and look-up
             continue;
         }
-        if (InvitationTable::is_repeat(*record->entry, request)) {
+        if (InvitationTable::is_repeat(*record->entry, request, source)) {
             record->entry->time = now;
             return record;
         }
@@ -100,22 +107,23 @@ int TalkDaemon::handle_announce(const CtlRequest& request, std::unique_ptr<CtlRe
         response->answer() = screened;
         return ANSWER_NOW;
     }
-    const std::uint32_t caller = request.ctl_addr.sin_addr.s_addr;
+    const std::uint32_t ctl_address = request.ctl_addr.sin_addr.s_addr;
     if (log_wanted(LOG_SOCKETS))
-        log_message(LOG_SOCKETS, "Got announce, from %s", dotted(caller).c_str());
-    Tabent* entry = table_.find_repeat(request);
+        log_message(LOG_SOCKETS, "Got announce, from %s", dotted(ctl_address).c_str());
+    Tabent* entry = table_.find_repeat(request, source);
     response->answer() = SUCCESS;
     if (!entry)
-        return announce_new(request, response, arrived_at, source, caller);
+        return announce_new(request, response, arrived_at, source, ctl_address);
     if (request.id_num <= entry->request.id_num)
         return announce_duplicate(*entry, *response);
-    return reannounce(entry, *response, caller);
+    return reannounce(entry, *response, ctl_address);
 }
 
 int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
-                             std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller) {
+                             std::uint32_t arrived_at, std::uint32_t source,
+                             std::uint32_t ctl_address) {
     log_message(LOG_DETAILS, "Ptr not in table...");
-    if (HostRequest* pending = find_pending(request)) {
+    if (HostRequest* pending = find_pending(request, source)) {
         // Announced again while its host name is still being looked up.
         std::uint32_t& pending_id = pending->entry->request.id_num;
         const std::uint32_t request_id = request.id_num;
@@ -128,19 +136,19 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
         log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
         return ANSWER_LATER;
     }
-    if (caller == source &&
+    if (ctl_address == source &&
         host_.take_crossing_call({.variant = request.variant,
                                   .remote_user = QString::fromUtf8(request.l_name.c_str()),
                                   .local_user = QString::fromUtf8(request.r_name.c_str()),
                                   .host = QString(),
                                   .tty = QString(),
-                                  .remote_address = caller,
+                                  .remote_address = ctl_address,
                                   .initiator = false},
                                  request.addr)) {
         // Both parties called each other: our window connects to the
         // caller's invitation, so nothing is filed or rung.
         log_message(LOG_WARNINGS, "Crossing call from %s@%s: the window calling them connects",
-                    request.l_name.c_str(), dotted(caller).c_str());
+                    request.l_name.c_str(), dotted(ctl_address).c_str());
         write_be32(response->id_num(), next_invite_id());
         return ANSWER_NOW;
     }
@@ -149,11 +157,10 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
         response->answer() = FAILED;
         return ANSWER_NOW;
     }
-    TabentHandle made = table_.make_entry(request);
-    made->source = source;
-    auto record =
-        std::make_unique<HostRequest>(caller, std::move(made), std::move(response), arrived_at);
-    record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED, caller,
+    // The caller is the host the datagram came from, whatever its ctl_addr says.
+    auto record = std::make_unique<HostRequest>(source, table_.make_entry(request, source),
+                                                std::move(response), arrived_at);
+    record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED, source,
                                             &record->host_entry);
     if (record->handle == 0) {
         const int error = last_socket_error();
@@ -176,8 +183,8 @@ int TalkDaemon::announce_duplicate(const Tabent& entry, CtlResponse& response) {
     return ANSWER_NOW;
 }
 
-int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller) {
-    log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(caller).c_str());
+int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t ctl_address) {
+    log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(ctl_address).c_str());
     const std::uint32_t fresh = next_invite_id();
     entry->request.id_num = fresh;
     write_be32(response.id_num(), fresh);
@@ -239,7 +246,7 @@ void TalkDaemon::start_ringing(std::unique_ptr<HostRequest> record, const QStrin
     table_.add(std::move(record->entry));
     send_held_answer(*record, SUCCESS);
     log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request.l_name.c_str(),
-                log_text(host_name).constData());
+                log_text(host_name + via_text(via_of(*entry))).constData());
     // The record goes before the ring: its end cancels a look-up still running,
     // whose late answer would otherwise find no record.
     record.reset();
@@ -271,7 +278,8 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     }
     auto made = std::make_unique<Ring>();
     Ring* ring = made.get();
-    ring->caller = entry->request.ctl_addr.sin_addr.s_addr;
+    ring->caller = entry->source;
+    ring->via = via_of(*entry);
     ring->host = host_name;
     ring->countdown = std::max(0, settings.ring_timeout);
     ring->entry = entry;
@@ -401,7 +409,8 @@ void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
                                 .initiator = false});
     if (outcome != RingOutcome::Withdrawn)
         log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
-                    log_text(finished->host).constData(), outcome_text(outcome));
+                    log_text(finished->host + via_text(finished->via)).constData(),
+                    outcome_text(outcome));
     if (missed) {
         // Without a name for the host its address still lets the user call back.
         const QString host = finished->host.isEmpty()

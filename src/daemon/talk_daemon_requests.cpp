@@ -42,15 +42,13 @@ int TalkDaemon::process_request(const CtlRequest& request, std::unique_ptr<CtlRe
             response->answer() = BADADDR;
             break;
         }
-        Tabent* entry = table_.find_repeat(request);
+        Tabent* entry = table_.find_repeat(request, source);
         if (!entry) {
             if (!room_for_entry(source)) {
                 response->answer() = FAILED;
                 break;
             }
-            TabentHandle made = table_.make_entry(request);
-            made->source = source;
-            entry = table_.add(std::move(made));
+            entry = table_.add(table_.make_entry(request, source));
         }
         write_be32(response->id_num(), entry->request.id_num);
         response->answer() = SUCCESS;

@@ -560,11 +560,14 @@ private Q_SLOTS:
         QCOMPARE(daemon->table().size(), TABLE_ENTRIES);
 
         RequestFields repeat = one_more;
-        repeat.pid = 1; // the first one, repeated: still its own id
-        const std::optional<Answer> again = ask(repeat);
+        repeat.pid = 1; // the first one, repeated by its host: still its own id
+        Caller first_host(inet_addr("127.0.1.1"));
+        const std::optional<Answer> again = ask_from(first_host, inet_addr("127.0.1.1"), repeat);
         QVERIFY(again.has_value());
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 1u);
+        // The same request from another host is no repeat: the table has no room for it.
+        QCOMPARE(answer_code(repeat), int(FAILED));
 
         RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         look_up.l_name = "invitee";
