@@ -641,6 +641,44 @@ private Q_SLOTS:
         QCOMPARE(log->fresh().count(share_line), 1);
     }
 
+    // The README: refusals of a host form one burst until 60 s pass without
+    // one; the host keeps its own entries alive all the while.
+    void a_host_refused_again_after_61_seconds_is_logged_again_data() {
+        QTest::addColumn<int>("pause_s");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("60 s: the same burst") << 60 << 0;
+        QTest::newRow("61 s: a new burst") << 61 << 1;
+    }
+    void a_host_refused_again_after_61_seconds_is_logged_again() {
+        QFETCH(int, pause_s);
+        QFETCH(int, lines);
+        auto invitation = [&](std::uint32_t pid) {
+            RequestFields fields = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
+            fields.l_name = "busy";
+            fields.pid = pid;
+            return fields;
+        };
+        const auto share = static_cast<std::uint32_t>(ENTRIES_PER_HOST);
+        auto refresh_share = [&] {
+            for (std::uint32_t pid = 1; pid <= share; ++pid)
+                QCOMPARE(answer_code(invitation(pid)), int(SUCCESS));
+        };
+        refresh_share();
+        const QString share_line =
+            QStringLiteral("Invitation table share of 127.0.0.1 full (32 entries), refusing its "
+                           "new requests");
+        log->fresh();
+        QCOMPARE(answer_code(invitation(share + 1)), int(FAILED));
+        QCOMPARE(log->fresh().count(share_line), 1);
+        // Repeats are no refusals: they keep the entries from expiring.
+        clock->advance(30'000);
+        refresh_share();
+        clock->advance(std::int64_t{pause_s - 30} * 1000);
+        refresh_share();
+        QCOMPARE(answer_code(invitation(share + 2)), int(FAILED));
+        QCOMPARE(log->fresh().count(share_line), lines);
+    }
+
     void a_thousand_invitations_leave_the_daemon_responsive() {
         leave_invitations(1000, 1, VARIANT_OTALK);
         QCOMPARE(daemon->table().size(), size_t{1000});
