@@ -618,21 +618,29 @@ private Q_SLOTS:
 
     void a_delete_while_a_modal_pop_up_runs_withdraws_the_ring() {
         settings.sysmodal_rings = true;
+        std::optional<Answer> announced;
         std::optional<Answer> delete_answer;
         bool was_modal = false;
+        bool hook_done = false;
         presenter->while_modal = [&](Ring&) {
             was_modal = daemon->modal_ring_running();
             // The caller already has its SUCCESS and id; it gives up.
-            const std::optional<Answer> announced = answer();
-            QVERIFY(announced.has_value());
-            RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
-            remove.id_num = announced->id_num();
-            send(remove);
-            delete_answer = answer(); // served inside the pop-up's loop
+            announced = answer();
+            if (announced) {
+                RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
+                remove.id_num = announced->id_num();
+                send(remove);
+                delete_answer = answer(); // served inside the pop-up's loop
+            } else {
+                presenter->answer_modal(2); // no reply to go on with: end the run now
+            }
+            hook_done = true;
         };
         send(announcement());
-        QVERIFY(pump_until([&] { return delete_answer.has_value(); }));
+        QVERIFY(pump_until([&] { return hook_done; }));
         QVERIFY(was_modal);
+        QVERIFY(announced.has_value());
+        QVERIFY(delete_answer.has_value());
         QCOMPARE(delete_answer->answer(), SUCCESS);
         QVERIFY(pump_until([&] { return presenter->modal_depth() == 0; }));
         QCOMPARE(daemon->ring_count(), size_t{0});
