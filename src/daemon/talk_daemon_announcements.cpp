@@ -24,21 +24,26 @@ namespace {
 // A QString as a log argument: UTF-8 bytes (the log escapes control characters).
 QByteArray log_text(const QString& text) { return text.toUtf8(); }
 
-// The log word of a ring's ending.
-const char* outcome_text(RingOutcome outcome) {
-    switch (outcome) {
-    case RingOutcome::Refused:
-        return "refused.";
-    case RingOutcome::Accepted:
-        return "accepted.";
-    case RingOutcome::Ignored:
-        return "ignored.";
-    case RingOutcome::NotHere:
-        return "refused w/'not here'.";
-    case RingOutcome::Withdrawn:
-        break;
-    }
-    return "";
+// What each way a ring ends leaves on its entry and writes in the log.
+struct OutcomeRule {
+    RingOutcome outcome;
+    bool marks;       // whether it sets the entry's mark
+    Tabent::Mark mark;
+    const char* text; // the log word; nullptr writes no line
+};
+constexpr OutcomeRule outcome_rules[] = {
+    {RingOutcome::Refused, true, Tabent::Mark::Refused, "refused."},
+    {RingOutcome::Accepted, false, Tabent::Mark::None, "accepted."},
+    {RingOutcome::Ignored, true, Tabent::Mark::Ignored, "ignored."},
+    {RingOutcome::Withdrawn, false, Tabent::Mark::None, nullptr},
+    {RingOutcome::NotHere, true, Tabent::Mark::NotHere, "refused w/'not here'."},
+};
+
+const OutcomeRule& rule_of(RingOutcome outcome) {
+    for (const OutcomeRule& rule : outcome_rules)
+        if (rule.outcome == outcome)
+            return rule;
+    return outcome_rules[3]; // no such outcome: as if withdrawn, nothing more
 }
 
 // The outcome a modal pop-up's result code stands for (0 to 2).
@@ -351,74 +356,82 @@ bool TalkDaemon::is_ringing(const Ring* ring) const {
 
 void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     const bool timed_out = std::exchange(ring_timed_out_, false);
+    std::unique_ptr<Ring> finished = take_ring(ring);
+    if (!finished)
+        return; // finished already: an outcome is applied once
+    const OutcomeRule& rule = rule_of(outcome);
+    const FinishedCall call = settle_entry(*finished, rule.marks, rule.mark);
+    take_down(*finished);
+    // Unanswered: it timed out, or the caller gave up (not the program's own end).
+    const bool missed =
+        call.filed && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
+    // Only copies from here on: opening a window may run other handlers.
+    if (outcome == RingOutcome::Accepted && call.filed)
+        open_answering_window(*finished, call);
+    if (rule.text)
+        log_message(LOG_EVENTS, "Talk from %s@%s %s", call.caller_name.c_str(),
+                    log_text(finished->host + via_text(finished->via)).constData(), rule.text);
+    if (missed)
+        record_missed(*finished, call);
+}
+
+std::unique_ptr<Ring> TalkDaemon::take_ring(Ring* ring) {
     const auto slot =
         std::find_if(rings_.begin(), rings_.end(),
                      [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
     if (slot == rings_.end())
-        return; // finished already: an outcome is applied once
-    std::unique_ptr<Ring> finished = std::move(*slot);
+        return nullptr;
+    std::unique_ptr<Ring> taken = std::move(*slot);
     rings_.erase(slot);
+    return taken;
+}
 
-    Tabent* entry = finished->entry;
-    std::string caller_name;
-    std::string callee_name;
-    int variant = VARIANT_NTALK;
-    if (entry) {
-        entry->ring = nullptr;
-        caller_name = entry->request.l_name;
-        callee_name = entry->request.r_name;
-        variant = entry->request.variant;
-        switch (outcome) {
-        case RingOutcome::Refused:
-            entry->mark = Tabent::Mark::Refused;
-            break;
-        case RingOutcome::Ignored:
-            entry->mark = Tabent::Mark::Ignored;
-            break;
-        case RingOutcome::NotHere:
-            entry->mark = Tabent::Mark::NotHere;
-            break;
-        case RingOutcome::Accepted:
-        case RingOutcome::Withdrawn:
-            break;
-        }
-    }
+TalkDaemon::FinishedCall TalkDaemon::settle_entry(Ring& ring, bool marks, Tabent::Mark mark) {
+    FinishedCall call;
+    Tabent* entry = ring.entry;
+    if (!entry)
+        return call;
+    entry->ring = nullptr;
+    if (marks)
+        entry->mark = mark;
+    call.filed = true;
+    call.variant = entry->request.variant;
+    call.caller_name = entry->request.l_name;
+    call.callee_name = entry->request.r_name;
+    return call;
+}
+
+void TalkDaemon::take_down(Ring& ring) {
     // The pop-up and the list line go first, so nothing shows a finished call.
     if (presenter_) {
-        if (finished->dialog)
-            presenter_->close_popup(*finished);
-        finished->dialog = nullptr;
+        if (ring.dialog)
+            presenter_->close_popup(ring);
+        ring.dialog = nullptr;
         if (presenter_->answer_list_open())
-            presenter_->answer_list_remove(*finished);
+            presenter_->answer_list_remove(ring);
     }
     if (rings_.empty()) {
         host_.enable_answer_command(false);
         host_.stop_timer(RING_TIMER);
     }
-    // Unanswered: it timed out, or the caller gave up (not the program's own end).
-    const bool missed =
-        entry && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
-    // Only copies from here on: opening a window may run other handlers.
-    if (outcome == RingOutcome::Accepted && entry)
-        host_.open_talk_window({.variant = variant,
-                                .remote_user = QString::fromUtf8(caller_name.c_str()),
-                                .local_user = QString::fromUtf8(callee_name.c_str()),
-                                .host = finished->host,
-                                .tty = QString(),
-                                .remote_address = finished->caller,
-                                .initiator = false});
-    if (outcome != RingOutcome::Withdrawn)
-        log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
-                    log_text(finished->host + via_text(finished->via)).constData(),
-                    outcome_text(outcome));
-    if (missed) {
-        // Without a name for the host its address still lets the user call back.
-        const QString host = finished->host.isEmpty()
-                                 ? QString::fromStdString(dotted(finished->caller))
-                                 : finished->host;
-        host_.record_missed_call(QString::fromUtf8(caller_name.c_str()), host,
-                                 QString::fromUtf8(callee_name.c_str()));
-    }
+}
+
+void TalkDaemon::open_answering_window(const Ring& ring, const FinishedCall& call) {
+    host_.open_talk_window({.variant = call.variant,
+                            .remote_user = QString::fromUtf8(call.caller_name.c_str()),
+                            .local_user = QString::fromUtf8(call.callee_name.c_str()),
+                            .host = ring.host,
+                            .tty = QString(),
+                            .remote_address = ring.caller,
+                            .initiator = false});
+}
+
+void TalkDaemon::record_missed(const Ring& ring, const FinishedCall& call) {
+    // Without a name for the host its address still lets the user call back.
+    const QString host =
+        ring.host.isEmpty() ? QString::fromStdString(dotted(ring.caller)) : ring.host;
+    host_.record_missed_call(QString::fromUtf8(call.caller_name.c_str()), host,
+                             QString::fromUtf8(call.callee_name.c_str()));
 }
 
 std::vector<Ring*> TalkDaemon::ringing() const {
