@@ -7,6 +7,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
+#include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
@@ -51,7 +52,7 @@ class TestAnnouncements : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
     std::unique_ptr<Caller> caller;
     std::unique_ptr<RecordingRingPresenter> presenter;
 
@@ -96,16 +97,13 @@ class TestAnnouncements : public QObject, public DaemonLab {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
         caller = std::make_unique<Caller>();
     }
     void cleanupTestCase() {
         caller.reset();
-        close_log();
-        log_level = 0;
+        log.reset();
     }
     void init() {
         reset_config_state();

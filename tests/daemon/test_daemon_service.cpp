@@ -8,6 +8,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
+#include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
@@ -54,7 +55,7 @@ class TestDaemonService : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
     std::unique_ptr<Caller> caller;
 
     // Sends a request made of fields to the daemon and returns its answer.
@@ -148,16 +149,13 @@ class TestDaemonService : public QObject, public DaemonLab {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
         caller = std::make_unique<Caller>();
     }
     void cleanupTestCase() {
         caller.reset();
-        close_log();
-        log_level = 0;
+        log.reset();
     }
     void init() {
         settings = Settings{};
@@ -519,7 +517,7 @@ private Q_SLOTS:
         }
         clock->advance(REPEAT_SUMMARY_MS);
         close_log();
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), false));
+        QVERIFY(open_log(log->path(), false));
         log->fresh();
 
         QFile current(flood_log);

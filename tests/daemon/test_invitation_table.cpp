@@ -4,8 +4,8 @@
 #include "daemon/invitation_table.h"
 #include "daemon/ring_presenter.h"
 #include "daemon_test_support.h"
+#include "support/test_log.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zk;
@@ -48,10 +48,9 @@ struct RecordingAnswerer : RingAnswerer {
 class TestInvitationTable : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
     std::unique_ptr<VirtualClock> clock;
     std::unique_ptr<InvitationTable> table;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
 
     // Makes an entry from msg, sent from source, and files it.
     Tabent* file(const CtlRequest& msg, std::uint32_t source = caller_host) {
@@ -60,14 +59,10 @@ class TestInvitationTable : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
     }
-    void cleanupTestCase() {
-        close_log();
-        log_level = 0;
-    }
+    void cleanupTestCase() { log.reset(); }
     void init() {
         clock = std::make_unique<VirtualClock>();
         table = std::make_unique<InvitationTable>();
