@@ -8,6 +8,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
+#include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
@@ -54,7 +55,7 @@ class TestDaemonService : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
     std::unique_ptr<Caller> caller;
 
     // Sends a request made of fields to the daemon and returns its answer.
@@ -148,16 +149,13 @@ class TestDaemonService : public QObject, public DaemonLab {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
         caller = std::make_unique<Caller>();
     }
     void cleanupTestCase() {
         caller.reset();
-        close_log();
-        log_level = 0;
+        log.reset();
     }
     void init() {
         settings = Settings{};
@@ -519,7 +517,7 @@ private Q_SLOTS:
         }
         clock->advance(REPEAT_SUMMARY_MS);
         close_log();
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), false));
+        QVERIFY(open_log(log->path(), false));
         log->fresh();
 
         QFile current(flood_log);
@@ -560,11 +558,14 @@ private Q_SLOTS:
         QCOMPARE(daemon->table().size(), TABLE_ENTRIES);
 
         RequestFields repeat = one_more;
-        repeat.pid = 1; // the first one, repeated: still its own id
-        const std::optional<Answer> again = ask(repeat);
+        repeat.pid = 1; // the first one, repeated by its host: still its own id
+        Caller first_host(inet_addr("127.0.1.1"));
+        const std::optional<Answer> again = ask_from(first_host, inet_addr("127.0.1.1"), repeat);
         QVERIFY(again.has_value());
         QCOMPARE(again->answer(), SUCCESS);
         QCOMPARE(again->id_num(), 1u);
+        // The same request from another host is no repeat: the table has no room for it.
+        QCOMPARE(answer_code(repeat), int(FAILED));
 
         RequestFields look_up = caller->request_fields(VARIANT_OTALK, LOOK_UP);
         look_up.l_name = "invitee";
@@ -636,6 +637,44 @@ private Q_SLOTS:
         QCOMPARE(answer_code(invitation(2000)), int(FAILED));
         QCOMPARE(answer_code(invitation(2001)), int(FAILED));
         QCOMPARE(log->fresh().count(share_line), 1);
+    }
+
+    // The README: refusals of a host form one burst until 60 s pass without
+    // one; the host keeps its own entries alive all the while.
+    void a_host_refused_again_after_61_seconds_is_logged_again_data() {
+        QTest::addColumn<int>("pause_s");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("60 s: the same burst") << 60 << 0;
+        QTest::newRow("61 s: a new burst") << 61 << 1;
+    }
+    void a_host_refused_again_after_61_seconds_is_logged_again() {
+        QFETCH(int, pause_s);
+        QFETCH(int, lines);
+        auto invitation = [&](std::uint32_t pid) {
+            RequestFields fields = caller->request_fields(VARIANT_NTALK, LEAVE_INVITE);
+            fields.l_name = "busy";
+            fields.pid = pid;
+            return fields;
+        };
+        const auto share = static_cast<std::uint32_t>(ENTRIES_PER_HOST);
+        auto refresh_share = [&] {
+            for (std::uint32_t pid = 1; pid <= share; ++pid)
+                QCOMPARE(answer_code(invitation(pid)), int(SUCCESS));
+        };
+        refresh_share();
+        const QString share_line =
+            QStringLiteral("Invitation table share of 127.0.0.1 full (32 entries), refusing its "
+                           "new requests");
+        log->fresh();
+        QCOMPARE(answer_code(invitation(share + 1)), int(FAILED));
+        QCOMPARE(log->fresh().count(share_line), 1);
+        // Repeats are no refusals: they keep the entries from expiring.
+        clock->advance(30'000);
+        refresh_share();
+        clock->advance(std::int64_t{pause_s - 30} * 1000);
+        refresh_share();
+        QCOMPARE(answer_code(invitation(share + 2)), int(FAILED));
+        QCOMPARE(log->fresh().count(share_line), lines);
     }
 
     void a_thousand_invitations_leave_the_daemon_responsive() {
