@@ -13,6 +13,7 @@
 namespace zk {
 
 void TalkSession::check_invitation() {
+    move_on(SetUpState::Event::talk_socket_open);
     sockaddr_to_wire(ctl_addr_, requests_.request().ctl_addr());
     view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
     requests_.send_request(remote_ip_, IDENTIFY, [this](int result) { identify_done(result); });
@@ -20,8 +21,7 @@ void TalkSession::check_invitation() {
 
 void TalkSession::identify_done(int result) {
     // Only our daemon answers IDENTIFY with its own type and SUCCESS.
-    if (result == 0 && requests_.reply().type == IDENTIFY &&
-        requests_.reply().answer == SUCCESS) {
+    if (result == 0 && requests_.reply().type == IDENTIFY && requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
         view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }
@@ -40,6 +40,7 @@ void TalkSession::look_up_done(int result) {
     if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
         Killsocket(ctl_socket_);
+        move_on(SetUpState::Event::bad_invitation);
         return;
     }
     caller_addr_ = make_address(reply.addr.sin_addr.s_addr, reply.addr.sin_port);
@@ -54,6 +55,7 @@ void TalkSession::look_up_done(int result) {
         start_inviting();
         return;
     }
+    move_on(SetUpState::Event::invitation_found);
     connect_to_caller();
 }
 
@@ -69,7 +71,6 @@ void TalkSession::connect_to_caller() {
         if (error == WSAEWOULDBLOCK) {
             // The control socket stays until the connect is through: a
             // refusal then still needs it for the stale invitation's DELETE.
-            connecting_ = true;
             return;
         }
         if (error != WSAEINTR) {
@@ -79,13 +80,15 @@ void TalkSession::connect_to_caller() {
         report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
     }
     Killsocket(ctl_socket_);
+    move_on(SetUpState::Event::connect_failed);
 }
 
 void TalkSession::connect_completed(int error) {
-    if (!connecting_ && error != 0)
+    // Only a connect that runs has an outcome.
+    if (!state_.is(SetUpState::Phase::connecting))
         return;
-    connecting_ = false;
     if (error == 0) {
+        move_on(SetUpState::Event::connected);
         name_connection("Made the talk connection to", caller_addr_);
         if (ctl_socket_ != INVALID_SOCKET)
             Killsocket(ctl_socket_);
@@ -107,6 +110,7 @@ void TalkSession::connect_failed(int error) {
     report_socket_error(QStringLiteral("Unable to connect with initiator"), false);
     Killsocket(ctl_socket_);
     Killsocket(talk_socket_);
+    move_on(SetUpState::Event::connect_failed);
 }
 
 void TalkSession::caller_gone() {
