@@ -4,8 +4,8 @@
 // side's check of who connects.
 #include "session/talk_session.h"
 
-#include "support/described_interfaces.h"
 #include "session_test_support.h"
+#include "support/described_interfaces.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
@@ -336,13 +336,7 @@ void TestTalkSetup::ring_reannounces_and_gives_up_at_180_s() {
     QCOMPARE(lab.boxes.boxes[0].caption, QStringLiteral("Zandrik"));
     QCOMPARE(view.status, QStringLiteral("No answer."));
     QVERIFY(session.can_retry());
-    QVERIFY(!session.inviting());
-    // Both invitations withdrawn, once each.
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 105u);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 105, .local_id = 7}));
     lab.advance(120'000);
     lab.settle();
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 6);
@@ -360,13 +354,14 @@ void TestTalkSetup::failed_attempts_show_their_text_data() {
     QTest::newRow("no address")
         << "nohost" << WSANO_DATA << 0 << 0
         << "Couldn't resolve hostname!  (No IP address associated with name)" << true;
-    QTest::newRow("other error") << "nohost" << WSATRY_AGAIN << 0 << 0
-                                 << "Couldn't resolve hostname!  (Error code 11002)  The host name is "
-                                    "not known: no name server gave an answer for it (they may be out "
-                                    "of reach). Check the spelling of the host name, or call the host "
-                                    "by its IP address (user@192.0.2.5); \"getent hosts NAME\" in a "
-                                    "terminal shows what this machine knows of a name."
-                                 << true;
+    QTest::newRow("other error")
+        << "nohost" << WSATRY_AGAIN << 0 << 0
+        << "Couldn't resolve hostname!  (Error code 11002)  The host name is "
+           "not known: no name server gave an answer for it (they may be out "
+           "of reach). Check the spelling of the host name, or call the host "
+           "by its IP address (user@192.0.2.5); \"getent hosts NAME\" in a "
+           "terminal shows what this machine knows of a name."
+        << true;
     QTest::newRow("look-up silent")
         << "slowhost" << -1 << 0 << 20'000 << "DNS timed out resolving hostname..." << true;
     const char* refusals[] = {nullptr,
@@ -426,9 +421,7 @@ void TestTalkSetup::failed_attempts_show_their_text() {
     QCOMPARE(session.can_retry(), can_retry);
     if (announce_answer != 0) {
         // A refused or unanswered ANNOUNCE withdraws both invitations.
-        QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(DELETE) == 1; }));
-        QVERIFY(lab.settle_until([&] { return lab.ntalk.local->count(DELETE) == 1; }));
-        QVERIFY(!session.inviting());
+        QVERIFY(both_withdrawn_once(lab, session));
     }
 }
 
@@ -498,12 +491,8 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QVERIFY(lab.log.fresh().contains(QStringLiteral("Accepted the talk connection from ") +
                                      party_address));
     // Exactly one DELETE per invitation, our own first.
-    QCOMPARE(lab.ntalk.local->count(DELETE), 1);
-    QCOMPARE(lab.ntalk.remote->count(DELETE), 1);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
-    QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
-            lab.ntalk.remote->of_type(DELETE).front().at_ms);
+    QVERIFY(
+        both_withdrawn_once(lab, session, {.remote_id = 100, .local_id = 7, .local_first = true}));
 }
 
 void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host_data() {
@@ -563,9 +552,9 @@ void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
 }
 
 void TestTalkSetup::a_crossing_call_is_taken_only_from_the_set_up_waits_data() {
-    QTest::addColumn<QString>("caller");    // user calling us
-    QTest::addColumn<QString>("host");      // their address
-    QTest::addColumn<QString>("callee");    // whom they call here
+    QTest::addColumn<QString>("caller"); // user calling us
+    QTest::addColumn<QString>("host");   // their address
+    QTest::addColumn<QString>("callee"); // whom they call here
     QTest::addColumn<int>("variant");
     QTest::addColumn<bool>("own"); // the announcement names this window's own socket
     QTest::addColumn<bool>("taken");
@@ -688,11 +677,7 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
     QCOMPARE(kim.read(3), std::string("\x08\x15\x17"));
     QVERIFY(!session.inviting());
     // Both our invitations are withdrawn, once each.
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.local->count(DELETE) == 1 && lab.ntalk.remote->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 101u);
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 101, .local_id = 7}));
     // No more rings.
     lab.advance(60'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
@@ -834,12 +819,7 @@ void TestTalkSetup::close_window_while_ringing_withdraws_both_invitations() {
     session.Start_Talk();
     QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
     session.close_window();
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QVERIFY(!session.inviting());
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 100, .local_id = 7}));
     lab.advance(200'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 1);
     QVERIFY(lab.boxes.boxes.empty());
