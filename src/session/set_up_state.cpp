@@ -36,7 +36,7 @@ constexpr Move moves[] = {
     {Phase::choosing, Event::no_talk_socket, Phase::ended},
     {Phase::checking, Event::no_talk_socket, Phase::ended},
     {Phase::checking, Event::invitation_found, Phase::connecting},
-    {Phase::checking, Event::bad_invitation, Phase::stopped},
+    {Phase::checking, Event::bad_invitation, Phase::ended},
     {Phase::checking, Event::no_invitation, Phase::inviting},
 
     {Phase::connecting, Event::connected, Phase::connected},

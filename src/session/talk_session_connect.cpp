@@ -39,7 +39,11 @@ void TalkSession::look_up_done(int result) {
     view_.show_status(QStringLiteral("Waiting to connect with caller"));
     if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
+        // Nothing here can reach it: the attempt ends, and may be tried again.
+        requests_.release_records();
         Killsocket(ctl_socket_);
+        Killsocket(talk_socket_);
+        view_.show_status(QStringLiteral("The caller's invitation has an address we cannot use"));
         move_on(SetUpState::Event::bad_invitation);
         return;
     }

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void failed_attempts_show_their_text_data();
     void failed_attempts_show_their_text();
     void stale_invitation_is_deleted_and_we_invite();
+    void an_invitation_of_another_address_family_ends_the_attempt();
     void inviting_side_accepts_only_the_party_called();
     void an_invitation_is_followed_only_to_the_called_host_data();
     void an_invitation_is_followed_only_to_the_called_host();
@@ -455,6 +456,34 @@ void TestTalkSetup::stale_invitation_is_deleted_and_we_invite() {
     StreamPeer caller;
     QVERIFY(caller.connect_to(session.talk_addr(), remote_host_ip));
     QCOMPARE(caller.read(3), std::string("\x08\x15\x17"));
+}
+
+void TestTalkSetup::an_invitation_of_another_address_family_ends_the_attempt() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    lab.ntalk.remote->on(LOOK_UP, [](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = 9;
+        r.addr.sin_family = AF_INET6;
+        r.addr.sin_port = htons(4000);
+        r.addr.sin_addr.s_addr = remote_host_ip;
+        return std::vector<Tap::Reply>{r};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, answering());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.can_retry(); }));
+    QCOMPARE(view.status, QStringLiteral("The caller's invitation has an address we cannot use"));
+    QCOMPARE(session.control_socket(), INVALID_SOCKET);
+    QCOMPARE(session.talk_socket(), INVALID_SOCKET);
+    QVERIFY(lab.log.fresh().contains(
+        QStringLiteral("Response uses invalid network address for talk socket")));
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+    // "Try again" asks again.
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(LOOK_UP) == 2; }));
+    QVERIFY(lab.settle_until([&] { return session.can_retry(); }));
 }
 
 void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
