@@ -60,7 +60,7 @@ void TalkSession::read_scan_reply(int variant) {
         return;
     std::uint8_t image[24];
     sockaddr_in from{};
-    if (ws_recvfrom(s, image, sizeof image, &from) == SOCKET_ERROR) {
+    if (RequestClient::receive_head(s, image, sizeof image, &from) == SOCKET_ERROR) {
         const int error = last_socket_error();
         if (error != WSAEWOULDBLOCK && error != WSAECONNREFUSED && error != WSAEHOSTUNREACH &&
             error != WSAEACCES)

@@ -80,6 +80,8 @@ class TestTalkSetup : public QObject {
 private Q_SLOTS:
     void scan_probes_every_eight_seconds_and_gives_up_at_128_s();
     void scan_answer_from_a_stranger_does_not_decide();
+    void an_overlong_scan_answer_decides_data();
+    void an_overlong_scan_answer_decides();
     void new_talk_wins_when_both_daemons_answer_data();
     void new_talk_wins_when_both_daemons_answer();
     void zandrik_daemon_turns_remote_wrap_off();
@@ -166,6 +168,37 @@ void TestTalkSetup::scan_answer_from_a_stranger_does_not_decide() {
     QVERIFY(session.use_otalk());
     QVERIFY(!session.use_ntalk());
     QCOMPARE(lab.otalk.remote->of_type(IDENTIFY).front().bytes.size(), std::size_t{76});
+}
+
+void TestTalkSetup::an_overlong_scan_answer_decides_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("a request's 84 bytes") << 84;
+    QTest::newRow("1000 bytes") << 1000;
+}
+
+void TestTalkSetup::an_overlong_scan_answer_decides() {
+    QFETCH(int, length);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    sockaddr_in prober{};
+    lab.ntalk.remote->on(LOOK_UP, [&](const Tap::Received& r) {
+        prober = r.from;
+        return std::vector<Tap::Reply>{};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return prober.sin_port != 0; }));
+    std::string answer(static_cast<std::size_t>(length), '\x5a');
+    answer[0] = 1;
+    answer[1] = LOOK_UP;
+    answer[2] = NOT_HERE;
+    lab.log.fresh();
+    lab.ntalk.remote->send_to(answer, prober);
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(IDENTIFY) == 1; }));
+    QVERIFY(session.use_ntalk());
+    QVERIFY(lab.log.fresh().filter(QStringLiteral("while finding daemon")).isEmpty());
 }
 
 void TestTalkSetup::new_talk_wins_when_both_daemons_answer_data() {
