@@ -14,7 +14,8 @@
 // party left us. Found: connect to it (only on the host called; else go on
 // as when none is found). None: listen, ANNOUNCE at the remote
 // daemon after LEAVE_INVITE at our own, re-ring every 30 s, and accept the
-// other party's connection (only from the host called).
+// other party's connection (only from the host called). Where the set-up
+// stands is one SetUpState; its table holds every move.
 #pragma once
 
 #include "platform/host_lookup.h"
@@ -120,6 +121,7 @@ private:
     // A connect refused (the caller has gone) or failed otherwise, at once or later.
     void connect_failed(int error);
     void caller_gone();
+    void stale_invitation_deleted();
     // Inviting and re-ringing (talk_session_invite.cpp).
     void start_inviting();
     void ring_party();

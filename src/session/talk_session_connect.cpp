@@ -119,11 +119,14 @@ void TalkSession::connect_failed(int error) {
 
 void TalkSession::caller_gone() {
     // The request still holds the stale invitation's id.
-    requests_.send_request(remote_ip_, DELETE, [this](int) {
-        Killsocket(talk_socket_);
-        open_socket(talk_socket_, talk_addr_);
-        start_inviting();
-    });
+    requests_.send_request(remote_ip_, DELETE, [this](int) { stale_invitation_deleted(); });
+}
+
+void TalkSession::stale_invitation_deleted() {
+    // Whatever the answer: a fresh socket listens for the caller instead.
+    Killsocket(talk_socket_);
+    open_socket(talk_socket_, talk_addr_);
+    start_inviting();
 }
 
 } // namespace zk
