@@ -21,7 +21,8 @@ void TalkSession::check_invitation() {
 
 void TalkSession::identify_done(int result) {
     // Only our daemon answers IDENTIFY with its own type and SUCCESS.
-    if (result == 0 && requests_.reply().type == IDENTIFY && requests_.reply().answer == SUCCESS) {
+    if (result == 0 && requests_.reply().type == IDENTIFY &&
+        requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
         view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }

@@ -188,7 +188,8 @@ void TalkSession::crossing_look_up_done(int result) {
             view_.show_status(QStringLiteral("Waiting for your party to respond..."));
             return;
         }
-        // The first ring was cut short: its answer starts the ring timer again.
+        // The ring cut short goes again; if it was the first, its answer
+        // starts the ring timer anew.
         move_on(ring_count_ > 0 ? SetUpState::Event::ring_on : SetUpState::Event::invite_on);
         if (ring_count_ > 0)
             view_.show_status(QStringLiteral("Ringing your party again..."));

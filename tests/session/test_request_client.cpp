@@ -206,8 +206,8 @@ void TestRequestClient::reply_shorter_than_a_response_is_dropped() {
                 std::string(22, '\0');
     lab.log.fresh();
     daemon.send_to(image.substr(0, static_cast<std::size_t>(length)), to);
-    const QString line =
-        QStringLiteral("Dropped a reply of %1 bytes from 127.0.0.2 (a response is 24)").arg(length);
+    const QString line = QStringLiteral("Dropped a reply of %1 bytes from 127.0.0.2 (a response is 24)")
+                             .arg(length);
     QStringList seen;
     QVERIFY(lab.settle_until([&] {
         seen += lab.log.fresh();

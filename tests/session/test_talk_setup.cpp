@@ -4,8 +4,8 @@
 // side's check of who connects.
 #include "session/talk_session.h"
 
-#include "session_test_support.h"
 #include "support/described_interfaces.h"
+#include "session_test_support.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
 
@@ -388,14 +388,13 @@ void TestTalkSetup::failed_attempts_show_their_text_data() {
     QTest::newRow("no address")
         << "nohost" << WSANO_DATA << 0 << 0
         << "Couldn't resolve hostname!  (No IP address associated with name)" << true;
-    QTest::newRow("other error")
-        << "nohost" << WSATRY_AGAIN << 0 << 0
-        << "Couldn't resolve hostname!  (Error code 11002)  The host name is "
-           "not known: no name server gave an answer for it (they may be out "
-           "of reach). Check the spelling of the host name, or call the host "
-           "by its IP address (user@192.0.2.5); \"getent hosts NAME\" in a "
-           "terminal shows what this machine knows of a name."
-        << true;
+    QTest::newRow("other error") << "nohost" << WSATRY_AGAIN << 0 << 0
+                                 << "Couldn't resolve hostname!  (Error code 11002)  The host name is "
+                                    "not known: no name server gave an answer for it (they may be out "
+                                    "of reach). Check the spelling of the host name, or call the host "
+                                    "by its IP address (user@192.0.2.5); \"getent hosts NAME\" in a "
+                                    "terminal shows what this machine knows of a name."
+                                 << true;
     QTest::newRow("look-up silent")
         << "slowhost" << -1 << 0 << 20'000 << "DNS timed out resolving hostname..." << true;
     const char* refusals[] = {nullptr,
@@ -614,9 +613,9 @@ void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host() {
 }
 
 void TestTalkSetup::a_crossing_call_is_taken_only_from_the_set_up_waits_data() {
-    QTest::addColumn<QString>("caller"); // user calling us
-    QTest::addColumn<QString>("host");   // their address
-    QTest::addColumn<QString>("callee"); // whom they call here
+    QTest::addColumn<QString>("caller");    // user calling us
+    QTest::addColumn<QString>("host");      // their address
+    QTest::addColumn<QString>("callee");    // whom they call here
     QTest::addColumn<int>("variant");
     QTest::addColumn<bool>("own"); // the announcement names this window's own socket
     QTest::addColumn<bool>("taken");
