@@ -17,7 +17,8 @@
  *                           or TIMEOUT s: "quiet yes|no"
  *   log                     "change XID T HASH" per change seen, T on the
  *                           monotonic clock in seconds, then "rounds N T"
- *                           (polls and their mean time in ms)
+ *                           (polls, their mean time in ms, failed grabs:
+ *                           a window that changed its size is read anew)
  *
  * Every command ends with "ok" or "error: why". Nothing is sent anywhere
  * but the X server.
@@ -65,6 +66,7 @@ static double period = 0.002;
 static long rounds;
 static double round_time;
 static int x_error;
+static long grab_errors;
 
 static double now(void) {
     struct timespec ts;
@@ -132,8 +134,15 @@ static void poll_once(void) {
     for (int i = 0; i < watched_count; ++i) {
         Watched *w = &watched[i];
         x_error = 0;
-        if (!XShmGetImage(display, w->xid, w->image, 0, 0, AllPlanes) || x_error)
+        if (!w->image || !XShmGetImage(display, w->xid, w->image, 0, 0, AllPlanes) || x_error) {
+            /* Its size changed (or it went): read its size again, next round. */
+            ++grab_errors;
+            release(w);
+            x_error = 0;
+            prepare(w);
+            x_error = 0;
             continue;
+        }
         double at = now();
         uint64_t h = hash_bytes((unsigned char *)w->image->data,
                                 (size_t)w->image->bytes_per_line * w->height);
@@ -218,7 +227,7 @@ static void log_changes(void) {
     for (long i = 0; i < change_count; ++i)
         printf("change %lu %.6f %016llx\n", changes[i].xid, changes[i].at,
                (unsigned long long)changes[i].hash);
-    printf("rounds %ld %.3f\n", rounds, rounds ? round_time / rounds * 1000 : 0.0);
+    printf("rounds %ld %.3f %ld\n", rounds, rounds ? round_time / rounds * 1000 : 0.0, grab_errors);
 }
 
 static const char *watch(char *args) {
@@ -228,6 +237,7 @@ static const char *watch(char *args) {
     change_count = 0;
     rounds = 0;
     round_time = 0;
+    grab_errors = 0;
     for (char *word = strtok(args, " \t\n"); word; word = strtok(NULL, " \t\n")) {
         if (watched_count == MAX_WATCHED)
             return "too many windows";
@@ -331,7 +341,7 @@ int main(int argc, char **argv) {
         } else {
             error = "unknown command";
         }
-        if (!error && x_error)
+        if (!error && x_error && strcmp(command, "quiet") && strcmp(command, "log"))
             error = "X error";
         if (error)
             printf("error: %s\n", error);
