@@ -29,14 +29,15 @@ burst's time is when that image first appeared. Keys go into the X server
 through XTest (into Zandrik's window, or the xterm) and are timed to their
 byte at the feeder. Measured:
 
-- keys at rest, and while ten other windows receive 20 MiB each: median,
-  90th percentile and worst;
-- the peer typing at 50 keys/s while another window receives 20 MiB: the
-  last key until on screen, and how many keys a paint shows;
+- keys at rest, and while ten other windows receive text (20 MiB each at
+  least, and on until the keys are done): median, 90th percentile and
+  worst;
+- the peer typing at 50 keys/s while another window receives text all the
+  while: the last key until on screen, and how many keys a paint shows;
 - a 1 MiB burst until on screen, ten conversations x 1 MiB until all is on
   screen (median of --runs), with the floor beside;
-- resident memory at rest with the windows open and after ten windows
-  received 20 MiB each;
+- resident memory at rest with the windows open, and after those ten
+  floods;
 - `zndrk32 --version` against /bin/true.
 
     bench_user.py --program build/zndrk32 --floor build/tests/peers/floor_window
@@ -118,6 +119,8 @@ class Caller:
         self.connected = threading.Event()
         self.sender = None
         self.sent_at = None
+        self.sent_mib = 0
+        self.stop = threading.Event()
         threading.Thread(target=self.serve, daemon=True).start()
 
     def serve(self):
@@ -142,7 +145,21 @@ class Caller:
         def run():
             self.conn.sendall(data)
             self.sent_at = time.monotonic()
-        self.sent_at = None
+        self.sent_at, self.sent_mib = None, len(data) >> 20
+        self.sender = threading.Thread(target=run, daemon=True)
+        self.sender.start()
+
+    def flood(self, at_least, marker):
+        """MiB after MiB, at least at_least of them and on until stopped,
+        then the marker."""
+        def run():
+            while self.sent_mib < at_least or not self.stop.is_set():
+                self.conn.sendall(MIB_TEXT)
+                self.sent_mib += 1
+            self.conn.sendall(marker)
+            self.sent_at = time.monotonic()
+        self.sent_at, self.sent_mib = None, 0
+        self.stop = threading.Event()
         self.sender = threading.Thread(target=run, daemon=True)
         self.sender.start()
 
@@ -202,13 +219,19 @@ def run_feeder(addr):
             caller, mib = callers[args[0]], int(args[1])
             caller.send(MIB_TEXT * mib + " ".join(args[2:]).encode())
             answer("sending")
+        elif command == "flood":
+            callers[args[0]].flood(int(args[1]), " ".join(args[2:]).encode())
+            answer("flooding")
+        elif command == "stop":
+            callers[args[0]].stop.set()
+            answer("stopping")
         elif command == "type":
             callers[args[0]].type(int(args[1]), float(args[2]))
             answer("typing")
         elif command == "sent":
             caller = callers[args[0]]
             caller.sender.join(float(args[1]))
-            answer("no" if caller.sent_at is None else f"sent {caller.sent_at:.6f}")
+            answer("no" if caller.sent_at is None else f"sent {caller.sent_at:.6f} {caller.sent_mib}")
         elif command == "drain":
             caller = callers[args[0]]
             while not caller.arrivals.empty():
@@ -391,7 +414,8 @@ def progress(text):
 def summary(values):
     ordered = sorted(values)
     return {"median": statistics.median(ordered), "p90": ordered[int(len(ordered) * 0.9)],
-            "worst": ordered[-1]}
+            "p99": ordered[int(len(ordered) * 0.99)], "worst": ordered[-1], "worst_at": values.index(ordered[-1]),
+            "slow": sum(1 for v in values if v > 8)}
 
 
 # ------------------------------------------------------------ CPU, memory
@@ -695,12 +719,12 @@ class Bench:
         return talk_pids(self.lab) + self.netkit.pids()
 
     def typing(self, side, typed, flooded):
-        """The peer types at 50 keys/s into typed while flooded receives
-        20 MiB: the last key until on screen (ms), keys per paint."""
+        """The peer types at 50 keys/s into typed while flooded receives text
+        all the time: the last key until on screen (ms), keys per paint."""
         xid = side.windows[typed]
         keys = self.args.typed
         self.watcher.ask(f"watch {xid}")
-        side.feeder.ask(f"send {flooded} 20 END {flooded} flood")
+        side.feeder.ask(f"flood {flooded} 1 END {flooded} flood")
         time.sleep(0.3)
         start = time.monotonic()
         side.feeder.ask(f"type {typed} {keys} 50")
@@ -709,26 +733,46 @@ class Bench:
             raise peerlab.LabError(f"{typed}: the typing did not go out")
         times, paints, _ = self.watcher.shown([xid], start, 120)
         last_key = start + times[xid] - float(last.split()[1])
+        side.feeder.ask(f"stop {flooded}")
         side.feeder.ask(f"sent {flooded} 300")
         self.watcher.settle([side.windows[flooded]], 300)
         return {"last": last_key * 1000, "per_paint": keys / max(paints, 1)}
 
     def keys_under_load(self, side, press, key_name, prefix, pids):
-        """Keys while ten windows receive 20 MiB each; then until all of it is
-        on screen (s) and the resident memory after (MB)."""
+        """Keys while ten windows receive text, 20 MiB each at least and on
+        until the keys are done; then the MiB each received, and the resident
+        memory (MB) once all of it is on screen."""
         names = [f"{prefix}{i}" for i in range(10)]
         xids = [side.windows[n] for n in names]
         self.watcher.ask("watch " + " ".join(str(x) for x in xids))
         start = time.monotonic()
         for name in names:
-            side.feeder.ask(f"send {name} 20 END {name} big")
+            side.feeder.ask(f"flood {name} 20 END {name} big")
         time.sleep(0.3)
         keys = summary(measure_keys(press, side.feeder, key_name, self.args.keys))
+        mib = []
         for name in names:
-            if not side.feeder.ask(f"sent {name} 600").startswith("sent "):
+            side.feeder.ask(f"stop {name}")
+        for name in names:
+            done = side.feeder.ask(f"sent {name} 600")
+            if not done.startswith("sent "):
                 raise peerlab.LabError(f"{name}: the text did not go out")
-        times, _, _ = self.watcher.shown(xids, start, 600)
-        return keys, max(times.values()), rss_mb(pids())
+            mib.append(int(done.split()[2]))
+        self.watcher.shown(xids, start, 600)
+        return keys, min(mib), rss_mb(pids())
+
+    def floor_load(self):
+        """The floor's ten windows receiving 20 MiB each: its memory after."""
+        names = [f"f{i}" for i in range(10)]
+        xids = [self.floor_side.windows[n] for n in names]
+        self.watcher.ask("watch " + " ".join(str(x) for x in xids))
+        start = time.monotonic()
+        for name in names:
+            self.ufeed.ask(f"send {name} 20 END {name} big")
+        for name in names:
+            self.ufeed.ask(f"sent {name} 600")
+        self.watcher.shown(xids, start, 600)
+        return None, 20, rss_mb(self.floor_side.pids())
 
     def run(self):
         args = self.args
@@ -757,16 +801,7 @@ class Bench:
         self.results["load_netkit"] = self.keys_under_load(
             self.netkit, zpress, "nk", "n", self.netkit_pids)
         self.watcher.ask("focus none")
-        names = [f"f{i}" for i in range(10)]
-        xids = [self.floor_side.windows[n] for n in names]
-        self.watcher.ask("watch " + " ".join(str(x) for x in xids))
-        start = time.monotonic()
-        for name in names:
-            self.ufeed.ask(f"send {name} 20 END {name} big")
-        for name in names:
-            self.ufeed.ask(f"sent {name} 600")
-        times, _, _ = self.watcher.shown(xids, start, 600)
-        self.results["load_floor"] = (None, max(times.values()), rss_mb(self.floor_side.pids()))
+        self.results["load_floor"] = self.floor_load()
 
         progress("zndrk32 --version")
         self.results["version"] = statistics.median(spawn_times([self.program, "--version"], 30))
@@ -800,12 +835,17 @@ def report(results, args):
                         for v in (netkit, floor, zandrik))
         print(f"{label:58}{cells}{ratio(zandrik, netkit):>10}{ratio(zandrik, floor):>10}")
 
-    for key in ("median", "p90", "worst"):
+    for key in ("median", "p90", "p99", "worst"):
         row(f"key to the wire at rest, {key}, ms", r["keys_rest_netkit"][key], None,
             r["keys_rest_Zandrik"][key])
-    for key in ("median", "p90", "worst"):
+    for key in ("median", "p90", "p99", "worst"):
         row(f"key to the wire, ten receive 20 MiB each, {key}, ms", r["load_netkit"][0][key],
             None, r["load_Zandrik"][0][key])
+    print("worst keys (their number, from 0; how many over 8 ms): " + ", ".join(
+        f"{what} #{keys['worst_at']} ({keys['slow']})" for what, keys in (
+            ("netkit at rest", r["keys_rest_netkit"]), ("Zandrik at rest", r["keys_rest_Zandrik"]),
+            ("netkit under load", r["load_netkit"][0]),
+            ("Zandrik under load", r["load_Zandrik"][0]))))
     row("peer types 50 keys/s beside a flood: last key, ms", r["typing_netkit"]["last"], None,
         r["typing_Zandrik"]["last"])
     row("  the same: keys a paint shows", r["typing_netkit"]["per_paint"], None,
@@ -818,10 +858,10 @@ def report(results, args):
             r[f"{label}_floor"]["cpu"], r[f"{label}_Zandrik"]["cpu"])
         row("  the watcher's poll round, ms", r[f"{label}_netkit"]["round"],
             r[f"{label}_floor"]["round"], r[f"{label}_Zandrik"]["round"])
-    row("ten x 20 MiB until all on screen, s", r["load_netkit"][1], r["load_floor"][1],
-        r["load_Zandrik"][1])
+    row("  MiB each of the ten received meanwhile", r["load_netkit"][1], None,
+        r["load_Zandrik"][1], 0)
     row("resident memory at rest, windows open, MB", None, r["rss_rest_floor"], r["rss_rest"], 1)
-    row("resident memory after ten x 20 MiB, MB (netkit: talk, xterm)", r["load_netkit"][2],
+    row("resident memory after the ten floods, MB (netkit: talk, xterm)", r["load_netkit"][2],
         r["load_floor"][2], r["load_Zandrik"][2], 1)
     row("zndrk32 --version against /bin/true, ms", r["true"], None, r["version"], 3)
     print("runs, ms: " + "; ".join(
@@ -836,6 +876,8 @@ def report(results, args):
           f"{ratio(r['ten_Zandrik']['time'], r['ten_floor']['time'])} (within 1.5x)")
     print(f"  keys under load / at rest, 90th percentile: "
           f"{ratio(r['load_Zandrik'][0]['p90'], r['keys_rest_Zandrik']['p90'])} (within 1.5x)")
+    print(f"  keys under load, 99th percentile: {r['load_Zandrik'][0]['p99']:.2f} ms (under 8), "
+          f"worst {r['load_Zandrik'][0]['worst']:.2f} ms")
     print(f"  the peer's last key on screen: {r['typing_Zandrik']['last']:.1f} ms (within 16.7)")
     print(f"  memory after the floods: {r['load_Zandrik'][2]:.1f} MB "
           f"(at most {bound:.1f}: at rest plus 3 bytes a kept character)")
