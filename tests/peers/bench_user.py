@@ -38,12 +38,18 @@ byte at the feeder. Measured:
   screen (median of --runs), with the floor beside;
 - resident memory at rest with the windows open, and after those ten
   floods;
+- the caller's own share of a call's set-up (on the PC's packet tap: from
+  its start to its ANNOUNCE, plus from the callee's LOOK_UP at the caller's
+  daemon to the caller's edit characters): a second start of `zndrk32`
+  handing `lee@zunix` over, against netkit `talk bob@zunix`, each typed in
+  a terminal (tmux) on the PC, the callee answering with netkit talk;
 - `zndrk32 --version` against /bin/true.
 
     bench_user.py --program build/zndrk32 --floor build/tests/peers/floor_window
-                  [--keys 200] [--runs 5] [--poll-ms 2] [--quiet-ms 1000]
+                  [--keys 200] [--runs 5] [--setup-runs 3] [--poll-ms 2] [--quiet-ms 1000]
+                  [--shots FOLDER]
 
-Needs root, scripts/install-peers.sh, Xvfb, xterm and a C compiler; exits 77
+Needs root, scripts/install-peers.sh, Xvfb, xterm, tmux and a C compiler; exits 77
 when it cannot run here. Never sends beyond the lab.
 """
 
@@ -65,7 +71,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import peerlab  # noqa: E402
 
-LEAVE_INVITE = 0
+LEAVE_INVITE, LOOK_UP, ANNOUNCE = 0, 1, 3
 EDIT_CHARS = b"\x7f\x15\x17"
 WORDS = b"talk to me about the weather and your day at work please when you can".split()
 FONT_FAMILY, FONT_POINTS = "DejaVu Sans Mono", 9
@@ -803,9 +809,90 @@ class Bench:
         self.watcher.ask("focus none")
         self.results["load_floor"] = self.floor_load()
 
+        if args.setup_runs:
+            progress("the call set-up")
+            self.results["setup"] = self.setups()
+
         progress("zndrk32 --version")
         self.results["version"] = statistics.median(spawn_times([self.program, "--version"], 30))
         self.results["true"] = statistics.median(spawn_times(["/bin/true"], 30))
+
+    # -- the call set-up
+
+    def caller_share(self, tap, since, caller):
+        """From the caller's start to its ANNOUNCE, plus from the callee's
+        LOOK_UP at the caller's daemon to the caller's edit characters, in ms
+        (on the PC's packet tap)."""
+        records = [r for r in tap.records() if r["t"] >= since]
+        controls = [c for c in (peerlab.packet_tap.decode_control(r) for r in records) if c]
+        announce = next(c for c in controls if c["kind"] == "request" and c["type"] == ANNOUNCE)
+        port = int(announce["addr"].rsplit(":", 1)[1])
+        lookup = next(c for c in controls if c["kind"] == "request" and c["type"] == LOOK_UP
+                      and c["dst"] == caller and c["t"] > announce["t"])
+        edit = next(r for r in records if r["proto"] == "tcp" and r["t"] > lookup["t"]
+                    and r["src"] == caller and r["sport"] == port and r["data"])
+        return ((announce["t"] - since) + (edit["t"] - lookup["t"])) * 1000
+
+    def setup_terminals(self):
+        lab = self.lab
+        self.tap_pc = lab.start_tap("pc")
+        self.lee = lab.open_terminal("unix", "lee")
+        self.kim_term = lab.open_terminal("pc", "kim", name="kimterm")
+        self.ann = lab.open_terminal("pc", "ann")
+        self.bob = lab.open_terminal("unix", "bob")
+        # The terminal's environment once, so the timed line starts the
+        # program itself, as netkit's starts talk (no display).
+        self.kim_term.type(f"export XDG_RUNTIME_DIR={self.kim_env['XDG_RUNTIME_DIR']}")
+        self.kim_term.keys("Enter")
+        time.sleep(0.3)
+
+    def press_enter(self, terminal):
+        """Enter in terminal's pane, through a control client attached
+        beforehand so that its start is not timed; the client, and when."""
+        client = subprocess.Popen(["tmux", "-S", terminal.socket_path, "-C", "attach", "-t",
+                                   "main"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL)
+        threading.Thread(target=client.stdout.read, daemon=True).start()
+        time.sleep(0.3)
+        start = time.monotonic()
+        client.stdin.write(b"send-keys -t main Enter\n")
+        client.stdin.flush()
+        return client, start
+
+    def setup_call(self, caller, line, callee, answer):
+        """caller (a terminal on the PC) runs line; callee answers with
+        netkit talk; the caller's share in ms."""
+        lab = self.lab
+        caller.type(line)
+        client, start = self.press_enter(caller)
+        callee.wait_for(f"Message from Talk_Daemon@{lab.unix.hostname}", timeout=20)
+        callee.type(f"{self.talk} {answer}@{lab.pc.addr}")
+        callee.keys("Enter")
+        callee.wait_for("[Connection established]", timeout=20)
+        time.sleep(0.3)
+        share = self.caller_share(self.tap_pc, start, lab.pc.addr)
+        client.kill()
+        client.wait()
+        for terminal in (callee, caller):
+            terminal.keys("C-c")
+        for terminal in (callee, caller):
+            terminal.wait_idle(timeout=10)
+        for terminal in (callee, caller):
+            terminal.keys("C-l")
+        time.sleep(0.5)
+        return share
+
+    def setups(self):
+        """The caller's share of a call: Zandrik's second start handing
+        lee@zunix over, against netkit talk calling bob@zunix; both on the
+        PC, both callees answering with netkit talk on the Unix host."""
+        self.setup_terminals()
+        host = self.lab.unix.hostname
+        zandrik = [self.setup_call(self.kim_term, f"{self.program} /i {self.ini} lee@{host}",
+                                   self.lee, "kim") for _ in range(self.args.setup_runs)]
+        netkit = [self.setup_call(self.ann, f"{self.talk} bob@{host}", self.bob, "ann")
+                  for _ in range(self.args.setup_runs)]
+        return statistics.median(netkit), statistics.median(zandrik)
 
     def close(self):
         if hasattr(self, "ufeed"):
@@ -863,6 +950,8 @@ def report(results, args):
     row("resident memory at rest, windows open, MB", None, r["rss_rest_floor"], r["rss_rest"], 1)
     row("resident memory after the ten floods, MB (netkit: talk, xterm)", r["load_netkit"][2],
         r["load_floor"][2], r["load_Zandrik"][2], 1)
+    if "setup" in r:
+        row("the caller's share of the call set-up, ms", r["setup"][0], None, r["setup"][1])
     row("zndrk32 --version against /bin/true, ms", r["true"], None, r["version"], 3)
     print("runs, ms: " + "; ".join(
         f"{label} {side} " + " ".join(f"{t * 1000:.0f}" for t in r[f"{label}_{side}"]["all"])
@@ -894,6 +983,7 @@ def main(argv):
     parser.add_argument("--keys", type=int, default=200)
     parser.add_argument("--typed", type=int, default=100, help="keys the peer types at 50/s")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--setup-runs", type=int, default=3, help="0: no call set-up")
     parser.add_argument("--poll-ms", type=float, default=2)
     parser.add_argument("--quiet-ms", type=int, default=1000)
     parser.add_argument("--shots", help="a folder for screenshots along the way")
@@ -901,7 +991,7 @@ def main(argv):
     missing = peerlab.check_lab("bench_user")
     if missing is not None:
         return missing
-    for tool in ("Xvfb", "xterm", "xauth", "cc"):
+    for tool in ("Xvfb", "xterm", "xauth", "cc", "tmux"):
         if not shutil.which(tool):
             print(f"bench_user: SKIP: {tool} is not installed", file=sys.stderr)
             return peerlab.SKIP
