@@ -237,7 +237,8 @@ def run_feeder(addr):
         elif command == "sent":
             caller = callers[args[0]]
             caller.sender.join(float(args[1]))
-            answer("no" if caller.sent_at is None else f"sent {caller.sent_at:.6f} {caller.sent_mib}")
+            answer("no" if caller.sent_at is None
+                   else f"sent {caller.sent_at:.6f} {caller.sent_mib}")
         elif command == "drain":
             caller = callers[args[0]]
             while not caller.arrivals.empty():
@@ -420,8 +421,8 @@ def progress(text):
 def summary(values):
     ordered = sorted(values)
     return {"median": statistics.median(ordered), "p90": ordered[int(len(ordered) * 0.9)],
-            "p99": ordered[int(len(ordered) * 0.99)], "worst": ordered[-1], "worst_at": values.index(ordered[-1]),
-            "slow": sum(1 for v in values if v > 8)}
+            "p99": ordered[int(len(ordered) * 0.99)], "worst": ordered[-1],
+            "worst_at": values.index(ordered[-1]), "slow": sum(1 for v in values if v > 8)}
 
 
 # ------------------------------------------------------------ CPU, memory
@@ -608,7 +609,8 @@ class Bench:
         lab = self.lab
         self.ufeed.ask(f"invite {name} nk")
         argv = ["xterm", "-title", f"netkit {name}", "-fa", FONT_FAMILY, "-fs", str(FONT_POINTS),
-                "-geometry", "80x24", "-bw", "0", "+sb", "-e", self.talk, f"{name}@{lab.unix.hostname}"]
+                "-geometry", "80x24", "-bw", "0", "+sb", "-e", self.talk,
+                f"{name}@{lab.unix.hostname}"]
         errors = os.path.join(lab.run_dir, f"xterm-{name}.err")
         self.netkit.processes.append(subprocess.Popen(
             lab.pc.command(argv, user="nk"), env=self.x_env("nk"), stdout=subprocess.DEVNULL,
