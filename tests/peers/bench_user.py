@@ -722,6 +722,10 @@ class Bench:
                     "cpu": statistics.median(v[1] for v in values),
                     "round": statistics.median(v[2] for v in values),
                     "all": [v[0] for v in values]}
+        progress("one conversation x 10 MiB")
+        for side, prefix, pids in sides:
+            self.results[f"one10_{side.label}"] = self.burst(side, [f"{prefix}1m"], 10, "one10",
+                                                             pids())
 
     def netkit_pids(self):
         return talk_pids(self.lab) + self.netkit.pids()
@@ -930,6 +934,8 @@ def report(results, args):
     for key in ("median", "p90", "p99", "worst"):
         row(f"key to the wire, ten receive 20 MiB each, {key}, ms", r["load_netkit"][0][key],
             None, r["load_Zandrik"][0][key])
+    row("  MiB each of the ten received meanwhile", r["load_netkit"][1], None,
+        r["load_Zandrik"][1], 0)
     print("worst keys (their number, from 0; how many over 8 ms): " + ", ".join(
         f"{what} #{keys['worst_at']} ({keys['slow']})" for what, keys in (
             ("netkit at rest", r["keys_rest_netkit"]), ("Zandrik at rest", r["keys_rest_Zandrik"]),
@@ -947,8 +953,9 @@ def report(results, args):
             r[f"{label}_floor"]["cpu"], r[f"{label}_Zandrik"]["cpu"])
         row("  the watcher's poll round, ms", r[f"{label}_netkit"]["round"],
             r[f"{label}_floor"]["round"], r[f"{label}_Zandrik"]["round"])
-    row("  MiB each of the ten received meanwhile", r["load_netkit"][1], None,
-        r["load_Zandrik"][1], 0)
+    row("one conversation x 10 MiB until on screen, ms", r["one10_netkit"][0] * 1000,
+        r["one10_floor"][0] * 1000, r["one10_Zandrik"][0] * 1000)
+    row("  the same, CPU s", r["one10_netkit"][1], r["one10_floor"][1], r["one10_Zandrik"][1])
     row("resident memory at rest, windows open, MB", None, r["rss_rest_floor"], r["rss_rest"], 1)
     row("resident memory after the ten floods, MB (netkit: talk, xterm)", r["load_netkit"][2],
         r["load_floor"][2], r["load_Zandrik"][2], 1)
@@ -965,6 +972,8 @@ def report(results, args):
           f"{ratio(r['burst_Zandrik']['time'], r['burst_floor']['time'])} (within 1.25x)")
     print(f"  ten x 1 MiB, Zandrik/floor: "
           f"{ratio(r['ten_Zandrik']['time'], r['ten_floor']['time'])} (within 1.5x)")
+    print(f"  CPU of ten x 1 MiB / one x 10 MiB: "
+          f"{ratio(r['ten_Zandrik']['cpu'], r['one10_Zandrik'][1])} (at most 2x)")
     print(f"  keys under load / at rest, 90th percentile: "
           f"{ratio(r['load_Zandrik'][0]['p90'], r['keys_rest_Zandrik']['p90'])} (within 1.5x)")
     print(f"  keys under load, 99th percentile: {r['load_Zandrik'][0]['p99']:.2f} ms (under 8), "
