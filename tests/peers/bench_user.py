@@ -63,7 +63,6 @@ import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -336,6 +335,8 @@ class Watcher:
         lines = self.ask("log")
         if quiet != ["quiet yes"]:
             raise peerlab.LabError("the watched windows did not come to rest")
+        if "overflow" in lines:
+            raise peerlab.LabError("the watcher saw more changes than it keeps")
         changes = {}
         for line in lines:
             if line.startswith("change "):

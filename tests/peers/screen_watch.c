@@ -18,7 +18,8 @@
  *   log                     "change XID T HASH" per change seen, T on the
  *                           monotonic clock in seconds, then "rounds N T"
  *                           (polls, their mean time in ms, failed grabs:
- *                           a window that changed its size is read anew)
+ *                           a window that changed its size is read anew),
+ *                           after "overflow" when changes were left out
  *
  * Every command ends with "ok" or "error: why". Nothing is sent anywhere
  * but the X server.
@@ -39,7 +40,7 @@
 #include <unistd.h>
 
 #define MAX_WATCHED 64
-#define MAX_CHANGES 200000
+#define MAX_CHANGES 1000000
 
 typedef struct {
     Window xid;
@@ -67,6 +68,7 @@ static long rounds;
 static double round_time;
 static int x_error;
 static long grab_errors;
+static int overflow;
 
 static double now(void) {
     struct timespec ts;
@@ -152,6 +154,8 @@ static void poll_once(void) {
             w->changed_at = at;
             if (change_count < MAX_CHANGES)
                 changes[change_count++] = (Change){w->xid, at, h};
+            else
+                overflow = 1;
         }
     }
     ++rounds;
@@ -227,6 +231,8 @@ static void log_changes(void) {
     for (long i = 0; i < change_count; ++i)
         printf("change %lu %.6f %016llx\n", changes[i].xid, changes[i].at,
                (unsigned long long)changes[i].hash);
+    if (overflow)
+        printf("overflow\n");
     printf("rounds %ld %.3f %ld\n", rounds, rounds ? round_time / rounds * 1000 : 0.0, grab_errors);
 }
 
@@ -238,6 +244,7 @@ static const char *watch(char *args) {
     rounds = 0;
     round_time = 0;
     grab_errors = 0;
+    overflow = 0;
     for (char *word = strtok(args, " \t\n"); word; word = strtok(NULL, " \t\n")) {
         if (watched_count == MAX_WATCHED)
             return "too many windows";
