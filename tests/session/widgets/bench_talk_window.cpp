@@ -6,7 +6,7 @@
 //                             time until all of it is in hisedit (and
 //                             painted), and the peak RSS
 //   bench_talk_window keys    a key press in myedit to the byte arriving at
-//                             the peer: median and 99th percentile
+//                             the peer: median, 99th percentile and worst
 //   bench_talk_window long    10 MiB received over a long conversation: the
 //                             RSS after every MiB (the trim limit bounds it)
 //   bench_talk_window pane    the remote pane alone, no sockets: 1 MiB in
