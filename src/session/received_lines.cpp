@@ -43,7 +43,9 @@ ReceivedLines::ReceivedLines(qsizetype limit, qsizetype step) : limit_(limit), s
 }
 
 std::size_t ReceivedLines::end_of(std::size_t index) const {
-    return index + 1 < starts_.size() ? begin_of(index + 1) - 1 : bytes_.size();
+    if (index + 1 >= starts_.size())
+        return bytes_.size();
+    return begin_of(index + 1) - (continues_at(index + 1) ? 0 : 1);
 }
 
 std::size_t ReceivedLines::index_of(std::int64_t number) const {
@@ -68,7 +70,58 @@ int ReceivedLines::line_length(std::int64_t number) const {
 }
 
 ReceivedLines::Kind ReceivedLines::kind(std::int64_t number) const {
-    return static_cast<Kind>(starts_[index_of(number)] >> KIND_SHIFT);
+    return static_cast<Kind>((starts_[index_of(number)] >> KIND_SHIFT) & KIND_MASK);
+}
+
+bool ReceivedLines::continues(std::int64_t number) const {
+    if (number <= first_number_ || number >= end_number())
+        return false; // the first kept line starts one, whatever it was
+    return continues_at(index_of(number));
+}
+
+TextPoint ReceivedLines::line_start(std::int64_t number) const {
+    std::int64_t line = std::clamp(number, first_number_, last_number());
+    while (continues(line))
+        --line;
+    return {line, 0};
+}
+
+TextPoint ReceivedLines::line_end(std::int64_t number) const {
+    std::int64_t line = std::clamp(number, first_number_, last_number());
+    while (continues(line + 1))
+        ++line;
+    return {line, line_length(line)};
+}
+
+std::size_t ReceivedLines::open_line_begin() const {
+    std::size_t index = starts_.size() - 1;
+    while (index > 0 && continues_at(index))
+        --index;
+    return begin_of(index);
+}
+
+void ReceivedLines::drop_empty_continuations() {
+    while (starts_.size() > 1 && continues_at(starts_.size() - 1) &&
+           begin_of(starts_.size() - 1) >= bytes_.size())
+        starts_.pop_back();
+}
+
+void ReceivedLines::split_long(std::size_t begin, std::size_t end) {
+    // Units never outnumber bytes: a line of few bytes is short enough.
+    while (end - begin > static_cast<std::size_t>(LONGEST_LINE)) {
+        std::size_t cut = begin + bytes_for_units(bytes_.data() + begin, end - begin, LONGEST_LINE);
+        if (cut >= end)
+            return;
+        // After a blank near there, where a wrap would break it anyway.
+        for (std::size_t k = cut; k > begin + 1 && k + 128 > cut; --k) {
+            if (bytes_[k - 1] == ' ') {
+                cut = k;
+                break;
+            }
+        }
+        starts_.push_back(static_cast<std::uint32_t>(cut) | CONTINUES);
+        begin = cut;
+    }
 }
 
 TextPoint ReceivedLines::clamped(TextPoint point) const {
@@ -96,18 +149,21 @@ void ReceivedLines::append(const QString& text) {
     const std::size_t base = bytes_.size();
     bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
     const char* data = bytes_.data();
-    for (std::size_t at = base; at < bytes_.size();) {
+    for (std::size_t at = base;;) {
         const void* found = std::memchr(data + at, '\n', bytes_.size() - at);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : bytes_.size();
+        split_long(begin_of(starts_.size() - 1), end);
         if (!found)
             break;
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+        at = end + 1;
         starts_.push_back(static_cast<std::uint32_t>(at));
     }
     chars_ += text.size();
 }
 
 qsizetype ReceivedLines::erase(int characters) {
-    const std::size_t begin = begin_of(starts_.size() - 1);
+    const std::size_t begin = open_line_begin();
     std::size_t end = bytes_.size();
     for (int n = 0; n < characters && end > begin; ++n) {
         --end;
@@ -117,11 +173,12 @@ qsizetype ReceivedLines::erase(int characters) {
     const qsizetype units = utf16_length(bytes_.data() + end, bytes_.size() - end);
     bytes_.resize(end);
     chars_ -= units;
+    drop_empty_continuations();
     return units;
 }
 
 qsizetype ReceivedLines::erase_word() {
-    const std::size_t begin = begin_of(starts_.size() - 1);
+    const std::size_t begin = open_line_begin();
     // Spaces and tabs are single bytes, and no byte of a longer character
     // is either, so the word's edges are found on the bytes themselves.
     const std::size_t kept = word_erase_end(begin, bytes_.size(), [this](std::size_t i) {
@@ -130,14 +187,16 @@ qsizetype ReceivedLines::erase_word() {
     const qsizetype units = utf16_length(bytes_.data() + kept, bytes_.size() - kept);
     bytes_.resize(kept);
     chars_ -= units;
+    drop_empty_continuations();
     return units;
 }
 
 qsizetype ReceivedLines::kill_line() {
-    const std::size_t begin = begin_of(starts_.size() - 1);
+    const std::size_t begin = open_line_begin();
     const qsizetype units = utf16_length(bytes_.data() + begin, bytes_.size() - begin);
     bytes_.resize(begin);
     chars_ -= units;
+    drop_empty_continuations();
     return units;
 }
 
@@ -171,6 +230,7 @@ ReceivedLines::Trimmed ReceivedLines::trim() {
         const std::size_t cut = bytes_for_units(bytes_.data() + begin, end_of(0) - begin, chars_ - limit_);
         const qsizetype units = utf16_length(bytes_.data() + begin, cut);
         starts_.front() = static_cast<std::uint32_t>((starts_.front() & ~OFFSET_MASK) | (begin + cut));
+        // (A line this long is split unless the limit is below LONGEST_LINE.)
         trimmed.cut = static_cast<int>(units);
         trimmed.chars += units;
         chars_ -= units;

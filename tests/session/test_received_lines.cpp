@@ -76,22 +76,68 @@ private Q_SLOTS:
     }
 
     // A line longer than what may be kept loses its front, never half a
-    // character, and keeps the newest 1 048 576 characters.
+    // character, and the newest characters up to the limit stay: with the
+    // README's limit, where the line is kept as several, and with a limit
+    // shorter than one stored line.
+    void the_trim_cuts_a_line_longer_than_the_limit_data() {
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<qsizetype>("step");
+        QTest::newRow("1 048 576") << README_LIMIT << qsizetype{1024};
+        QTest::newRow("shorter than a stored line") << qsizetype{100} << qsizetype{10};
+    }
     void the_trim_cuts_a_line_longer_than_the_limit() {
-        ReceivedLines lines(README_LIMIT, 1024);
+        QFETCH(qsizetype, limit);
+        QFETCH(qsizetype, step);
+        ReceivedLines lines(limit, step);
         lines.append(QStringLiteral("short\n"));
         QString one_line;
-        while (one_line.size() < README_LIMIT + 10)
+        while (one_line.size() < limit + 10)
             one_line += QString::fromUtf8("x😀");
         lines.append(one_line);
-        const ReceivedLines::Trimmed trimmed = lines.trim();
-        QVERIFY(lines.char_count() <= README_LIMIT);
-        QVERIFY(lines.char_count() >= README_LIMIT - 1);
-        QCOMPARE(lines.first_number(), 1);
-        QVERIFY(trimmed.cut > 0);
+        lines.trim();
+        QVERIFY(lines.char_count() <= limit);
+        QVERIFY(lines.char_count() >= limit - 1);
         const QString kept = lines.all_text();
+        QCOMPARE(kept.size(), lines.char_count());
         QVERIFY(one_line.endsWith(kept));
         QVERIFY(!kept.front().isLowSurrogate());
+    }
+
+    // A line longer than a stored line goes on in the next ones, with no
+    // line feed between them: its text reads back whole, it splits after a
+    // blank where there is one, and erase, word-erase and kill reach back
+    // through it as through one line.
+    void a_long_line_is_kept_as_several() {
+        ReceivedLines lines(README_LIMIT, 1024);
+        QString words;
+        while (words.size() < 3 * ReceivedLines::LONGEST_LINE)
+            words += QStringLiteral("word ");
+        lines.append(QStringLiteral("before\n") + words);
+        const std::int64_t first = lines.first_number() + 1;
+        QVERIFY(lines.last_number() >= first + 2);
+        QVERIFY(lines.continues(first + 1));
+        QVERIFY(!lines.continues(first));
+        for (std::int64_t n = first; n <= lines.last_number(); ++n) {
+            QVERIFY(lines.line_length(n) <= ReceivedLines::LONGEST_LINE);
+            if (n < lines.last_number())
+                QVERIFY(lines.line(n).endsWith(u' '));
+        }
+        QCOMPARE(lines.all_text(), QStringLiteral("before\n") + words);
+        QCOMPARE(lines.line_start(lines.last_number()), (TextPoint{first, 0}));
+        QCOMPARE(lines.line_end(first), lines.end_point());
+
+        // Erases back into the line before, whose last character goes.
+        const int tail = lines.line_length(lines.last_number());
+        QCOMPARE(lines.erase(tail + 1), qsizetype{tail + 1});
+        QCOMPARE(lines.all_text(), QStringLiteral("before\n") + words.chopped(tail + 1));
+        lines.append(QStringLiteral("  "));
+        lines.erase_word();
+        lines.erase_word();
+        QVERIFY(lines.all_text().endsWith(QStringLiteral("word word ")));
+        lines.kill_line();
+        QCOMPARE(lines.all_text(), QStringLiteral("before\n"));
+        QCOMPARE(lines.last_number(), first);
+        QCOMPARE(lines.char_count(), 7);
     }
 };
 

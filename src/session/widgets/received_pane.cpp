@@ -165,16 +165,18 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
     if (edits.empty())
         return;
     // Removals only ever take text from the last line, up to the end: a
-    // point there past the lowest removal lost its text.
+    // point past the lowest removal lost its text.
     const std::int64_t last = lines_.last_number();
-    const QString old_last = lines_.line(last);
+    const TextPoint old_end_point = lines_.end_point();
+    const TextPoint open_start = lines_.line_start(last);
+    const QString open_line = lines_.text(open_start, old_end_point);
     const qsizetype old_end = lines_.char_count();
-    const qsizetype old_last_start = old_end - old_last.size();
-    const bool caret_at_end = !has_selection() && cursor_ == lines_.end_point();
+    const qsizetype open_offset = old_end - open_line.size();
+    const bool caret_at_end = !has_selection() && cursor_ == old_end_point;
     const TextPoint old_anchor = anchor_, old_cursor = cursor_;
     qsizetype end = old_end;
     qsizetype low = old_end;
-    forget_layout(last);
+    TextPoint low_point = old_end_point;
     for (const PaneEdit& edit : edits) {
         const qsizetype removed = apply_edit(edit);
         if (edit.kind == PaneEdit::Kind::Insert) {
@@ -182,18 +184,16 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
         } else {
             end -= removed;
             low = std::min(low, end);
+            low_point = std::min(low_point, lines_.end_point());
         }
     }
-    const int low_column = static_cast<int>(low - old_last_start);
-    const auto kept = [&](TextPoint p) {
-        if (p.line == last && p.column > low_column)
-            p.column = low_column;
-        return p;
-    };
+    for (std::int64_t line = std::min(low_point.line, last); line <= last; ++line)
+        forget_layout(line);
+    const auto kept = [&](TextPoint p) { return std::min(p, low_point); };
     anchor_ = caret_at_end ? lines_.end_point() : kept(anchor_);
     cursor_ = caret_at_end ? lines_.end_point() : kept(cursor_);
 
-    TextPoint changed{last, low_column};
+    TextPoint changed = low_point;
     const ReceivedLines::Trimmed trimmed = lines_.trim();
     if (trimmed.chars > 0) {
         log_message(LOG_TRACE, "Trim_buffer on hisedit");
@@ -209,7 +209,7 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
             forget_layout(lines_.first_number());
     }
     announce(std::max<qsizetype>(0, low - trimmed.chars), changed,
-             low < old_end ? old_last.mid(low - old_last_start) : QString());
+             low < old_end ? open_line.mid(low - open_offset) : QString());
     update_bar();
     viewport()->update();
     Q_EMIT textChanged();
@@ -326,6 +326,13 @@ void ReceivedPane::set_top(Row row) {
 void ReceivedPane::scroll_rows(int count) { set_top(moved(top(), count)); }
 
 void ReceivedPane::update_bar() {
+    if (!follow_) {
+        // An erase may have taken rows, or lines the long last line went on in.
+        if (top_.line > lines_.last_number())
+            follow_ = true;
+        else
+            top_.row = std::min(top_.row, rows_of(top_.line) - 1);
+    }
     const Row bottom = bottom_top();
     if (!follow_ && !(std::tie(top_.line, top_.row) < std::tie(bottom.line, bottom.row)))
         follow_ = true; // the view reached the end: it follows again
@@ -383,7 +390,7 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
             const QList<QTextLayout::FormatRange> selection = selection_in(line);
             layout.draw(&painter, QPointF(MARGIN, y), selection);
             const TextPoint from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
-            if (from.line <= line && line < to.line) {
+            if (from.line <= line && line < to.line && !lines_.continues(line + 1)) {
                 // The line feed is selected too: a little of the highlight past the text.
                 const QTextLine end = layout.lineAt(layout.lineCount() - 1);
                 const qreal x = MARGIN + end.cursorToX(lines_.line_length(line));
@@ -551,10 +558,10 @@ void ReceivedPane::select_word(TextPoint point) {
 }
 
 void ReceivedPane::select_line(TextPoint point) {
-    // The line break goes with it, as with a line of its own.
-    const TextPoint end = point.line < lines_.last_number() ? TextPoint{point.line + 1, 0}
-                                                           : lines_.end_point();
-    set_selection({point.line, 0}, end);
+    // The whole of the peer's line, and its line break, as with a line of its own.
+    const TextPoint last = lines_.line_end(point.line);
+    const TextPoint end = last.line < lines_.last_number() ? TextPoint{last.line + 1, 0} : last;
+    set_selection(lines_.line_start(point.line), end);
 }
 
 bool ReceivedPane::event(QEvent* event) {
@@ -597,7 +604,13 @@ bool ReceivedPane::moved_by_key(const QKeyEvent* event, TextPoint& to) {
     const int page = std::max(1, verticalScrollBar()->pageStep() - 1);
     switch (event->key()) {
     case Qt::Key_Left:
-        if (p.column > 0) {
+        if (p.column == 0 && lines_.continues(p.line)) {
+            // The same place ends the line before: step within that one.
+            p = {p.line - 1, lines_.line_length(p.line - 1)};
+            const QString before = lines_.line(p.line);
+            if (p.column > 0 && --p.column > 0 && before.at(p.column).isLowSurrogate())
+                --p.column;
+        } else if (p.column > 0) {
             --p.column;
             if (p.column > 0 && text.at(p.column).isLowSurrogate())
                 --p.column;
@@ -606,7 +619,12 @@ bool ReceivedPane::moved_by_key(const QKeyEvent* event, TextPoint& to) {
         }
         break;
     case Qt::Key_Right:
-        if (p.column < text.size()) {
+        if (p.column == text.size() && lines_.continues(p.line + 1)) {
+            p = {p.line + 1, 0};
+            const QString after = lines_.line(p.line);
+            if (p.column < after.size() && ++p.column < after.size() && after.at(p.column).isLowSurrogate())
+                ++p.column;
+        } else if (p.column < text.size()) {
             ++p.column;
             if (p.column < text.size() && text.at(p.column).isLowSurrogate())
                 ++p.column;

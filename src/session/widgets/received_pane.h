@@ -63,7 +63,9 @@ public:
     qsizetype text_length() const { return lines_.char_count(); }
     bool is_empty() const { return lines_.empty(); }
     // The text after the last line break.
-    QString last_line() const { return lines_.line(lines_.last_number()); }
+    QString last_line() const {
+        return lines_.text(lines_.line_start(lines_.last_number()), lines_.end_point());
+    }
 
     bool has_selection() const { return anchor_ != cursor_; }
     QString selected_text() const;

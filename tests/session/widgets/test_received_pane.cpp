@@ -395,7 +395,7 @@ private Q_SLOTS:
 
     // A triple click selects the line clicked, with its line break: the
     // first line, one in the middle, a long line on a row it wraps to, and
-    // the pane's last line.
+    // the pane's last line, longer than one stored line, clicked on either.
     void a_triple_click_selects_its_line_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("into");
@@ -403,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("one in the middle") << QStringLiteral("line 3 ") << 2;
         QTest::newRow("a wrapped line, its second row") << QStringLiteral("a long line") << 150;
         QTest::newRow("the pane's last") << QStringLiteral("and the end") << 2;
+        QTest::newRow("the pane's last, where it goes on") << QStringLiteral("and the end") << 3000;
     }
     void a_triple_click_selects_its_line() {
         QFETCH(QString, line);
@@ -412,7 +413,10 @@ private Q_SLOTS:
         QByteArray text = lines(0, 10) + "a long line";
         for (int n = 0; n < 40; ++n)
             text += " that wraps";
-        pane.receive(text + "\n" + lines(10, 20) + "and the end");
+        text += "\n" + lines(10, 20) + "and the end";
+        for (int n = 0; n < 200; ++n)
+            text += " of a very long line";
+        pane.receive(text);
         const QString all = pane.toPlainText();
         const qsizetype from = all.indexOf(line);
         const QPoint point = pane.where(from + into);
