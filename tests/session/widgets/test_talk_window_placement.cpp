@@ -174,7 +174,7 @@ private Q_SLOTS:
         load_fresh_settings();
         auto* window = open_window(bob_call());
         // Also while another window has the focus (the inactive colours).
-        for (TalkEdit* pane : {window->myedit(), window->hisedit()})
+        for (QWidget* pane : std::initializer_list<QWidget*>{window->myedit(), window->hisedit()})
             for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
                 const QPalette palette = pane->palette();
                 const double ratio = contrast_ratio(colorref(palette.color(group, QPalette::Text)),
