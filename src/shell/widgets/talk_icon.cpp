@@ -497,9 +497,12 @@ void TalkIcon::open_menu_from_keyboard() {
         at = screen->availableGeometry().center();
     }
     shown->popup(at);
-    // The first command is active, so the arrow keys and Return work at once.
+    // The first harmless command is active, so the arrow keys and Return
+    // work at once: "&Talk...", never "&Close" (the tray menu's first item),
+    // which one Return would run.
+    const QAction* close = command_action(ID_CLOSE);
     for (QAction* action : shown->actions())
-        if (action->isEnabled() && !action->isSeparator()) {
+        if (action->isEnabled() && !action->isSeparator() && action != close) {
             shown->setActiveAction(action);
             break;
         }

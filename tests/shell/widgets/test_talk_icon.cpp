@@ -430,6 +430,20 @@ private Q_SLOTS:
         send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
         QVERIFY(icon->tray_menu()->isVisible());
         icon->tray_menu()->hide();
+
+        // A second start opens it from the keyboard: "&Talk..." is active,
+        // not the "&Close" above it, so Return does not end the program.
+        icon->bring_to_top(true);
+        QVERIFY(icon->tray_menu()->isVisible());
+        QCOMPARE(icon->tray_menu()->activeAction(), icon->command_action(ID_TALK));
+        bool talked = false;
+        zk::test::when_modal([&](QWidget* dialog) {
+            talked = qobject_cast<OpenTalkDialog*>(dialog) != nullptr;
+            dialog->close();
+        });
+        QTest::keyClick(icon->tray_menu(), Qt::Key_Return);
+        QTRY_VERIFY(talked);
+        QVERIFY(main_icon == icon);
     }
 
     // Without a task bar the window is all a user has: its menu opens from
