@@ -633,18 +633,38 @@ void TalkIcon::closeEvent(QCloseEvent* event) {
     close_by_user();
 }
 
+QString TalkIcon::close_question(const std::vector<TalkWindow*>& windows) {
+    // A conversation ends only while its call runs (connected, or ringing
+    // the party); a window whose call is over loses only its text.
+    int running = 0;
+    int unsaved_only = 0;
+    for (TalkWindow* window : windows) {
+        if (window->connected() || window->session().inviting())
+            ++running;
+        else if (window->has_unsaved_text())
+            ++unsaved_only;
+    }
+    QStringList lines;
+    if (running == 1)
+        lines << QStringLiteral("Closing Zandrik ends 1 conversation.");
+    else if (running > 1)
+        lines << QStringLiteral("Closing Zandrik ends %1 conversations.").arg(running);
+    const QString other = running > 0 ? QStringLiteral("other ") : QString();
+    if (unsaved_only == 1)
+        lines << QStringLiteral("1 %1talk window holds text that is not saved.").arg(other);
+    else if (unsaved_only > 1)
+        lines << QStringLiteral("%1 %2talk windows hold text that is not saved.")
+                     .arg(unsaved_only)
+                     .arg(other);
+    return lines.join(u'\n');
+}
+
 void TalkIcon::close_by_user() {
     if (closing_)
         return;
-    std::vector<QPointer<TalkWindow>> ending;
-    for (TalkWindow* window : talk_windows)
-        if (window->connected() || window->has_unsaved_text())
-            ending.emplace_back(window);
-    if (!ending.empty()) {
-        const int count = static_cast<int>(ending.size());
-        const QString text =
-            count == 1 ? QStringLiteral("Closing Zandrik ends 1 conversation.")
-                       : QStringLiteral("Closing Zandrik ends %1 conversations.").arg(count);
+    const QString text = close_question(talk_windows);
+    if (!text.isEmpty()) {
+        const std::vector<QPointer<TalkWindow>> ending(talk_windows.begin(), talk_windows.end());
         const int answer = message_box(text, app_title, MB_SAVEALLCLOSECANCEL | MB_ICONQUESTION);
         if (closing_)
             return; // closed meanwhile (a session end)

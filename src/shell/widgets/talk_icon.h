@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -34,6 +35,7 @@ namespace zk {
 class DesktopNotifications;
 class RingPresenter;
 class TalkDaemon;
+class TalkWindow;
 
 // Commands of the menus (also the tray menu's).
 constexpr unsigned ID_TALK = 2001;
@@ -98,6 +100,10 @@ public:
     // Opens the menu on the window (or, in tray-only mode, by the tray icon)
     // with its first command active, as a key does.
     void open_menu_from_keyboard();
+    // What the user's Close asks about these windows: the conversations it
+    // ends (connected or ringing) and, apart, the windows whose call is
+    // over but whose text is not saved; empty when nothing would be lost.
+    static QString close_question(const std::vector<TalkWindow*>& windows);
     // Tells the user and the log about a failed socket step.
     void report_socket_error(const QString& text, bool show);
 

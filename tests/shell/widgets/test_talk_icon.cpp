@@ -837,7 +837,7 @@ private Q_SLOTS:
         QTRY_VERIFY(icon.isNull());
     }
 
-    // The program's Close while conversations hold unsaved text asks once,
+    // The program's Close while talk windows hold unsaved text asks once,
     // counting them (a window with nothing in it does not count): Save all
     // saves each and closes, a save cancelled keeps everything open; Close
     // closes without saving; Cancel keeps everything.
@@ -875,7 +875,7 @@ private Q_SLOTS:
 
         icon->run_command(ID_CLOSE);
         QCOMPARE(boxes->boxes.size(), std::size_t{1});
-        QCOMPARE(boxes->boxes[0].text, QStringLiteral("Closing Zandrik ends 2 conversations."));
+        QCOMPARE(boxes->boxes[0].text, QStringLiteral("2 talk windows hold text that is not saved."));
         QCOMPARE(boxes->boxes[0].style & 0xFu, MB_SAVEALLCLOSECANCEL);
         QCOMPARE(main_icon == nullptr, closes);
         QCOMPARE(talk_windows.empty(), closes);
