@@ -27,6 +27,7 @@
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/about_dialog.h"
+#include "shell/widgets/missed_call_notifier.h"
 #include "shell/widgets/talk_icon_accessible.h"
 #include "session/widgets/talk_window.h"
 
@@ -56,15 +57,24 @@ constexpr int ICON_SIDE = 48;
 constexpr int MARGIN = 8;
 const QString menu_hint = QStringLiteral("Click for the menu");
 
+// The icon window's line for n missed calls; empty while there are none.
+QString missed_calls_line(std::size_t count) {
+    if (count == 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 missed call")
+                      : QStringLiteral("%1 missed calls").arg(count);
+}
+
 QSize icon_window_size(const QFontMetrics& metrics) {
-    int text_width = metrics.horizontalAdvance(menu_hint);
+    int text_width = std::max(metrics.horizontalAdvance(menu_hint),
+                              metrics.horizontalAdvance(missed_calls_line(MissedCalls::limit)));
     for (const AnswerModeRow& row : answer_modes)
         text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
     // Wide enough that a title bar keeps "Zandrik" beside its icon and
     // three buttons (Qt draws them itself on Wayland).
     text_width = std::max(text_width, metrics.horizontalAdvance(app_title) + 12 * metrics.height());
     return {std::max(ICON_SIDE, text_width) + 2 * MARGIN,
-            ICON_SIDE + 2 * metrics.lineSpacing() + 3 * MARGIN};
+            ICON_SIDE + 3 * metrics.lineSpacing() + 3 * MARGIN};
 }
 
 // What a socket error number means and what to do, after a box's own text.
@@ -105,6 +115,12 @@ TalkIcon::TalkIcon() {
     // The desktop's notification server is reached with the first ring.
     notifications_ = std::make_unique<DesktopNotifications>();
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
+    missed_notifier_ = std::make_unique<MissedCallNotifier>(*notifications_);
+    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this,
+            &TalkIcon::call_back);
+    // Not from inside the bus's signal: the list is a modal dialog.
+    connect(missed_notifier_.get(), &MissedCallNotifier::show_list, this,
+            &TalkIcon::show_missed_calls, Qt::QueuedConnection);
     daemon_->set_ring_presenter(notifier_.get());
     // The answer mode the window starts in.
     read_setting(SettingKey::DefaultAnswerMode);
@@ -114,7 +130,6 @@ TalkIcon::TalkIcon() {
     // A small window of fixed size: nothing to maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setToolTip(QStringLiteral("Click, or press Return, for Zandrik's menu"));
     setFocusPolicy(Qt::StrongFocus); // the menu opens from the keyboard too
     setFixedSize(icon_window_size(fontMetrics()));
     setAttribute(Qt::WA_QuitOnClose, false); // the close path quits on its own
@@ -137,6 +152,7 @@ TalkIcon::~TalkIcon() {
     // while the window they call back is whole.
     daemon_->set_ring_presenter(nullptr);
     notifier_.reset();
+    missed_notifier_.reset();
     notifications_.reset();
     dialogs_.reset();
     daemon_.reset();
@@ -390,9 +406,18 @@ void TalkIcon::set_answer_mode(unsigned command) {
 // and how to reach its commands.
 void TalkIcon::describe_for_assistive_technology() {
     setAccessibleName(app_title);
+    QString missed = missed_calls_line(missed_calls_.count());
+    if (!missed.isEmpty())
+        missed = QStringLiteral(" %1.").arg(missed);
     setAccessibleDescription(
-        QStringLiteral("Answer mode %1. Press Return, Space or the Menu key for the menu.")
-            .arg(answer_mode_text(answer_mode_)));
+        QStringLiteral("Answer mode %1.%2 Press Return, Space or the Menu key for the menu.")
+            .arg(answer_mode_text(answer_mode_), missed));
+}
+
+// The tray icon's tip: the program, and the missed calls while there are any.
+QString TalkIcon::tray_tip() const {
+    const QString missed = missed_calls_line(missed_calls_.count());
+    return missed.isEmpty() ? app_title : QStringLiteral("%1: %2").arg(app_title, missed);
 }
 
 void TalkIcon::record_missed_call(const QString& caller, const QString& host,
@@ -400,16 +425,30 @@ void TalkIcon::record_missed_call(const QString& caller, const QString& host,
     // A file that cannot be written is logged; the call stays in the menu's list.
     // Stamped by the program's clock, which the tests drive too.
     const QDateTime now = QDateTime::fromSecsSinceEpoch(calendar_time(), Qt::UTC);
-    missed_calls_.add({now, caller, host, callee});
+    const MissedCall call{now, caller, host, callee};
+    missed_calls_.add(call);
     update_missed_calls_item();
+    if (missed_notifier_)
+        missed_notifier_->notify(call);
 }
 
-// "Missed calls" with their count; grayed while there are none.
+// "Missed calls" with their count, grayed while there are none; the
+// window, its tip and the tray's tip show the count too.
 void TalkIcon::update_missed_calls_item() {
+    const std::size_t count = missed_calls_.count();
+    QString tip = QStringLiteral("Click, or press Return, for Zandrik's menu");
+    if (count > 0)
+        tip = QStringLiteral("%1\n%2").arg(missed_calls_line(count), tip);
+    setToolTip(tip);
+    describe_for_assistive_technology();
+    if (tray_installed_ && tray_)
+        tray_->setToolTip(tray_tip());
+    update();
+    if (count == 0 && missed_notifier_)
+        missed_notifier_->withdraw_all(); // cleared: nothing is left to call back
     QAction* action = command_action(ID_MISSED_CALLS);
     if (!action)
         return;
-    const std::size_t count = missed_calls_.count();
     action->setText(count == 0 ? QStringLiteral("&Missed calls")
                                : QStringLiteral("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
@@ -420,9 +459,12 @@ void TalkIcon::show_missed_calls() {
     MissedCallsDialog dialog(missed_calls_, this);
     const bool calling_back = dialog.exec() == QDialog::Accepted && dialog.chosen();
     update_missed_calls_item();
-    if (!calling_back)
-        return;
-    const MissedCall& call = *dialog.chosen();
+    if (calling_back)
+        call_back(*dialog.chosen());
+}
+
+// A talk window to a missed call's caller, as the name that was called.
+void TalkIcon::call_back(const MissedCall& call) {
     QString from = call.callee;
     if (local_users.count() > 0 && local_users.find(from) < 0)
         from = local_users.at(0).name;
@@ -455,7 +497,7 @@ void TalkIcon::install_tray_icon() {
                 });
     }
     tray_->setIcon(icon_resource(current_icon_));
-    tray_->setToolTip(app_title);
+    tray_->setToolTip(tray_tip());
     tray_->show();
     if (!tray_->isVisible())
         log_message(LOG_ALWAYS, "Couldn't install tray icon...");
@@ -466,7 +508,7 @@ void TalkIcon::update_tray_icon() {
     if (!tray_installed_)
         install_tray_icon();
     tray_->setIcon(icon_resource(current_icon_));
-    tray_->setToolTip(app_title);
+    tray_->setToolTip(tray_tip());
 }
 
 void TalkIcon::remove_tray_icon() {
@@ -689,12 +731,17 @@ void TalkIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     windowIcon().paint(&painter, QRect((width() - ICON_SIDE) / 2, MARGIN, ICON_SIDE, ICON_SIDE));
     const int line = fontMetrics().lineSpacing();
-    const QRect text_area(MARGIN / 2, ICON_SIDE + 2 * MARGIN, width() - MARGIN, 2 * line);
+    QStringList lines{answer_mode_text(answer_mode_)};
+    if (const QString missed = missed_calls_line(missed_calls_.count()); !missed.isEmpty())
+        lines << missed;
+    lines << menu_hint;
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(text_area.topLeft(), QSize(text_area.width(), line)),
-                     Qt::AlignHCenter | Qt::TextSingleLine, answer_mode_text(answer_mode_));
-    painter.drawText(QRect(text_area.left(), text_area.top() + line, text_area.width(), line),
-                     Qt::AlignHCenter | Qt::TextSingleLine, menu_hint);
+    int top = ICON_SIDE + 2 * MARGIN;
+    for (const QString& text : lines) {
+        painter.drawText(QRect(MARGIN / 2, top, width() - MARGIN, line),
+                         Qt::AlignHCenter | Qt::TextSingleLine, text);
+        top += line;
+    }
     if (hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);

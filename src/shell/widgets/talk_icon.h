@@ -33,6 +33,7 @@ class QSystemTrayIcon;
 namespace zk {
 
 class DesktopNotifications;
+class MissedCallNotifier;
 class RingPresenter;
 class TalkDaemon;
 class TalkWindow;
@@ -126,6 +127,8 @@ public:
     QMenu* tray_menu() const { return tray_menu_; }
     QAction* command_action(unsigned command) const;
     bool tray_icon_installed() const { return tray_installed_; }
+    // The tray icon's tip: the program, and the missed calls while there are any.
+    QString tray_tip() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,6 +145,7 @@ private:
     void set_answer_mode(unsigned command);
     void update_missed_calls_item();
     void show_missed_calls();
+    void call_back(const MissedCall& call);
     void set_icon_for_answer_mode();
     void install_tray_icon();
     void update_tray_icon();
@@ -178,6 +182,7 @@ private:
     MissedCalls missed_calls_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<RingPresenter> notifier_; // the dialogs, with a notification per ring
+    std::unique_ptr<MissedCallNotifier> missed_notifier_;
 };
 
 // The one icon window, or nullptr.

@@ -27,6 +27,8 @@
 #include "shell/widgets/talk_icon.h"
 #include "support/described_interfaces.h"
 #include "support/modal_dialogs.h"
+#include "support/notification_server.h"
+#include "support/private_session_bus.h"
 #include "support/test_support.h"
 #include "support/wave_files.h"
 #include "testing/help_recorder.h"
@@ -108,6 +110,8 @@ class TestTalkIcon : public QObject {
     zk::test::HelpRecorder help_recorder;
     std::unique_ptr<zk::test::RecordingSound> sounds;
     std::unique_ptr<RecordingRingPresenter> rings;
+    // The program's notifications go to a bus of the test's own.
+    std::unique_ptr<zk::test::PrivateSessionBus> bus;
     QPointer<TalkIcon> icon;
 
     QString log_path() const { return dir->filePath(QStringLiteral("zandrik.log")); }
@@ -140,6 +144,13 @@ class TestTalkIcon : public QObject {
     std::uint16_t ntalk_port() const { return zk::test::port_of(icon->daemon().ntalkd_sock); }
 
 private Q_SLOTS:
+    void initTestCase() {
+        bus = std::make_unique<zk::test::PrivateSessionBus>();
+        QVERIFY2(bus->running(), qPrintable(bus->error()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toLocal8Bit());
+    }
+    void cleanupTestCase() { bus.reset(); }
+
     void init() {
         reset_process_state();
         dir = std::make_unique<QTemporaryDir>();
@@ -369,6 +380,72 @@ private Q_SLOTS:
         MissedCalls stored;
         stored.load();
         QCOMPARE(stored.count(), size_t{0});
+    }
+
+    // A call missed: the window and the tray's tip count it, and, where the
+    // setting allows notifications, one names the caller with "Call back".
+    void a_missed_call_shows_its_count_and_a_notification_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("notifications allowed") << QByteArray("yes") << true;
+        QTest::newRow("notifications off") << QByteArray("no") << false;
+    }
+    void a_missed_call_shows_its_count_and_a_notification() {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, notified);
+        write_ini("[Zandrik]\nusernames=kim:\ndesktop-notifications=" + setting + "\n");
+        zk::test::NotificationServer server(bus->connect(QStringLiteral("server")), false);
+        QVERIFY(server.registered());
+        notification_area_exists = true;
+        start_icon();
+        QVERIFY(icon->ready());
+        QVERIFY(!icon->toolTip().contains(QStringLiteral("missed")));
+        icon->record_missed_call(QStringLiteral("<b>al</b>"), QStringLiteral("orbit"),
+                                 QStringLiteral("kim"));
+        icon->record_missed_call(QStringLiteral("bob"), QStringLiteral("zunix"),
+                                 QStringLiteral("kim"));
+        QVERIFY(icon->toolTip().startsWith(QStringLiteral("2 missed calls\n")));
+        QVERIFY(icon->accessibleDescription().contains(QStringLiteral("2 missed calls.")));
+        QCOMPARE(icon->tray_tip(), QStringLiteral("Zandrik: 2 missed calls"));
+
+        if (!notified) {
+            // As long as two notifications take to show when allowed.
+            zk::test::pump_until([] { return false; }, 20);
+            QVERIFY(server.notifications().empty());
+            return;
+        }
+        QVERIFY(zk::test::pump_until([&] { return server.notifications().size() == 2; }));
+        QStringList summaries;
+        uint bob = 0;
+        for (const zk::test::NotificationServer::Notification& n : server.notifications()) {
+            summaries << n.summary;
+            QCOMPARE(n.actions, (QStringList{QStringLiteral("call-back"), QStringLiteral("Call back"),
+                                             QStringLiteral("default"), QStringLiteral("Show")}));
+            if (n.summary.contains(QStringLiteral("bob")))
+                bob = n.id;
+        }
+        summaries.sort();
+        QCOMPARE(summaries, (QStringList{QStringLiteral("Missed call from <b>al</b>@orbit"),
+                                         QStringLiteral("Missed call from bob@zunix")}));
+        server.invoke(bob, QStringLiteral("call-back"));
+        QVERIFY(zk::test::pump_until([] { return talk_windows.size() == 1; }));
+        const TalkCall& call = talk_windows.front()->call();
+        QCOMPARE(call.remote_user, QStringLiteral("bob"));
+        QCOMPARE(call.host, QStringLiteral("zunix"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QVERIFY(call.initiator);
+
+        // Clearing the list takes the other notification away with it.
+        zk::test::when_modal([](QWidget* modal) {
+            auto* list = qobject_cast<MissedCallsDialog*>(modal);
+            QVERIFY(list);
+            list->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+            list->reject();
+        });
+        icon->run_command(ID_MISSED_CALLS);
+        QVERIFY(zk::test::pump_until([&] { return server.open_count() == 0; }));
+        QCOMPARE(icon->tray_tip(), QStringLiteral("Zandrik"));
+        QVERIFY(!icon->toolTip().contains(QStringLiteral("missed")));
     }
 
     void menu_commands_after_the_shutdown_steps_touch_no_deleted_item() {

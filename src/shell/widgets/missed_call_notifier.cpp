@@ -1,0 +1,61 @@
+// Missed calls as desktop notifications, beside the icon's "Missed calls" list.
+#include "missed_call_notifier.h"
+
+#include "config/settings.h"
+#include "platform/desktop_notifications.h"
+
+
+namespace zk {
+
+MissedCallNotifier::MissedCallNotifier(DesktopNotifications& notifications, QObject* parent)
+    : QObject(parent), notifications_(notifications) {
+    connect(&notifications_, &DesktopNotifications::action_invoked, this,
+            &MissedCallNotifier::act);
+    connect(&notifications_, &DesktopNotifications::closed, this,
+            [this](quint64 handle) { shown_.remove(handle); });
+}
+
+MissedCallNotifier::~MissedCallNotifier() = default;
+
+QString MissedCallNotifier::summary_text(const MissedCall& call) {
+    return QStringLiteral("Missed call from %1@%2").arg(call.caller, call.host);
+}
+
+QString MissedCallNotifier::body_text(const MissedCall& call) {
+    // The time as the "Missed calls" list shows it.
+    const QString time = call.time.toLocalTime().toString(QStringLiteral("HH:mm"));
+    return QStringLiteral("The call for %1 at %2 went unanswered.").arg(call.callee, time);
+}
+
+void MissedCallNotifier::notify(const MissedCall& call) {
+    if (!settings.desktop_notifications)
+        return;
+    const quint64 handle =
+        notifications_.show(summary_text(call), body_text(call),
+                            {{QStringLiteral("call-back"), QStringLiteral("Call back")},
+                             {QStringLiteral("default"), QStringLiteral("Show")}});
+    if (handle != 0)
+        shown_.insert(handle, call);
+}
+
+void MissedCallNotifier::withdraw_all() {
+    const QList<quint64> handles = shown_.keys();
+    shown_.clear();
+    for (const quint64 handle : handles)
+        notifications_.withdraw(handle);
+}
+
+void MissedCallNotifier::act(quint64 handle, const QString& key) {
+    const auto it = shown_.constFind(handle);
+    if (it == shown_.cend())
+        return; // another part's notification (a ring's)
+    const MissedCall call = it.value();
+    shown_.erase(it);
+    notifications_.withdraw(handle);
+    if (key == QLatin1String("call-back"))
+        Q_EMIT call_back(call);
+    else if (key == QLatin1String("default"))
+        Q_EMIT show_list();
+}
+
+} // namespace zk
