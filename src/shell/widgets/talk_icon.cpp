@@ -111,7 +111,21 @@ TalkIcon::TalkIcon() {
     };
     // The daemon first: its lists exist before anything can reach them.
     daemon_ = std::make_unique<TalkDaemon>(*this);
-    dialogs_ = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
+    auto popups = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
+    // A ring's pop-up opens off the conversations' text.
+    popups->set_keep_clear([] {
+        std::vector<QRect> panes;
+        for (const TalkWindow* window : talk_windows) {
+            if (!window->isVisible() || window->isMinimized())
+                continue;
+            for (const QWidget* pane : {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
+                                        window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
+                if (pane && pane->isVisible())
+                    panes.emplace_back(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+        }
+        return panes;
+    });
+    dialogs_ = std::move(popups);
     // The desktop's notification server is reached with the first ring.
     notifications_ = std::make_unique<DesktopNotifications>();
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
