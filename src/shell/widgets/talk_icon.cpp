@@ -16,6 +16,8 @@
 #include "platform/log.h"
 #include "platform/net_interface.h"
 #include "platform/socket_error_words.h"
+#include "platform/sway_placement.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
@@ -43,6 +45,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QSystemTrayIcon>
@@ -116,6 +119,12 @@ TalkIcon::TalkIcon() {
     popups->set_keep_clear([] {
         std::vector<QRect> panes;
         for (const TalkWindow* window : talk_windows) {
+            // A window still to appear (its call is ringing this very
+            // program, say) is kept clear of whole: its panes are not laid out yet.
+            if (!window->revealed()) {
+                panes.push_back(window->frameGeometry());
+                continue;
+            }
             if (!window->isVisible() || window->isMinimized())
                 continue;
             for (const QWidget* pane : {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
@@ -713,6 +722,25 @@ QString TalkIcon::close_question(const std::vector<TalkWindow*>& windows) {
                      .arg(unsaved_only)
                      .arg(other);
     return lines.join(u'\n');
+}
+
+// Under sway the window floats over the middle of the tiled ones: the
+// first time it shows, sway is asked to put it in the corner instead.
+void TalkIcon::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    if (window_places_are_known() || !SwayPlacement::available())
+        return;
+    sway_placement_ = new SwayPlacement(this);
+    connect(sway_placement_, &SwayPlacement::finished, this, [this] {
+        sway_placement_->deleteLater();
+        sway_placement_ = nullptr;
+    });
+    // Room for the title bar and borders sway draws around it.
+    const QSize frame = size() + QSize(4, fontMetrics().height() + 12);
+    sway_placement_->move_to_corner(app_title, frame);
 }
 
 void TalkIcon::close_by_user() {

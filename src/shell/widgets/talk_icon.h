@@ -34,6 +34,7 @@ namespace zk {
 
 class DesktopNotifications;
 class MissedCallNotifier;
+class SwayPlacement;
 class RingPresenter;
 class TalkDaemon;
 class TalkWindow;
@@ -136,6 +137,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build_menus();
@@ -183,6 +185,8 @@ private:
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<RingPresenter> notifier_; // the dialogs, with a notification per ring
     std::unique_ptr<MissedCallNotifier> missed_notifier_;
+    SwayPlacement* sway_placement_ = nullptr; // while sway is asked to move the window
+    bool placed_ = false;
 };
 
 // The one icon window, or nullptr.
