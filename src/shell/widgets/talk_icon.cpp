@@ -778,7 +778,8 @@ void TalkIcon::paintEvent(QPaintEvent*) {
         lines << missed;
     lines << menu_hint;
     painter.setPen(palette().color(QPalette::WindowText));
-    int top = ICON_SIDE + 2 * MARGIN;
+    // The lines sit in the middle of the room kept for three.
+    int top = ICON_SIDE + 2 * MARGIN + (3 - static_cast<int>(lines.size())) * line / 2;
     for (const QString& text : lines) {
         painter.drawText(QRect(MARGIN / 2, top, width() - MARGIN, line),
                          Qt::AlignHCenter | Qt::TextSingleLine, text);
