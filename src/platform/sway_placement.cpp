@@ -1,5 +1,5 @@
-// Talking to sway over its IPC socket: ask for the workspaces, take the
-// focused one's size, and run one "move position" command for our window.
+// Talking to sway over its IPC socket: ask for its tree, find our window
+// and its workspace there, and run one "move position" command for it.
 #include "sway_placement.h"
 
 #include "platform/timer_service.h"
@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 
@@ -35,7 +34,14 @@ void SwayPlacement::handle_timer(unsigned timer_id) {
     if (timer_id != retry_timer)
         return;
     kill_timer(this, retry_timer);
-    send(run_command, command_.toUtf8());
+    send(get_tree, {});
+}
+
+void SwayPlacement::try_again() {
+    if (--tries_left_ <= 0)
+        give_up(false);
+    else
+        set_timer(this, retry_timer, retry_ms);
 }
 
 bool SwayPlacement::available() { return !qEnvironmentVariable("SWAYSOCK").isEmpty(); }
@@ -49,15 +55,70 @@ QByteArray SwayPlacement::message(quint32 type, const QByteArray& payload) {
     return bytes;
 }
 
-QString SwayPlacement::corner_command(const QString& title, qint64 pid, QSize window,
-                                      QSize workspace) {
-    const int x = std::max(0, workspace.width() - window.width() - margin);
-    const int y = std::max(0, workspace.height() - window.height() - margin);
-    return QStringLiteral("[pid=%1 title=\"^%2$\"] move position %3 px %4 px")
-        .arg(pid)
-        .arg(QRegularExpression::escape(title))
-        .arg(x)
-        .arg(y);
+QString SwayPlacement::corner_command(qint64 con_id, QSize container, QSize workspace) {
+    const int x = std::max(0, workspace.width() - container.width() - margin);
+    const int y = std::max(0, workspace.height() - container.height() - margin);
+    return QStringLiteral("[con_id=%1] move position %2 px %3 px").arg(con_id).arg(x).arg(y);
+}
+
+namespace {
+
+QSize rect_size(const QJsonObject& node) {
+    const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
+    return {rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt()};
+}
+
+// The most a border and a title bar add to a window.
+constexpr QSize most_added(32, 64);
+
+struct Found {
+    qint64 con_id = -1;
+    QSize size;
+    QSize workspace;
+    int distance = 0;
+};
+
+// Walks the tree, keeping the nearest match and the workspace it is on.
+void find_window(const QJsonObject& node, QSize workspace, qint64 pid, const QString& title,
+                 QSize window, Found& found) {
+    if (node.value(QLatin1String("type")).toString() == QLatin1String("workspace"))
+        workspace = rect_size(node);
+    const QJsonArray floating = node.value(QLatin1String("floating_nodes")).toArray();
+    for (const QJsonValue& value : floating) {
+        const QJsonObject child = value.toObject();
+        if (child.value(QLatin1String("pid")).toInteger() != pid ||
+            child.value(QLatin1String("name")).toString() != title)
+            continue;
+        // sway's rectangle is the window and the decorations it adds.
+        const QSize size = rect_size(child);
+        const QSize added = size - window;
+        if (added.width() < 0 || added.height() < 0 || added.width() > most_added.width() ||
+            added.height() > most_added.height())
+            continue;
+        const int distance = added.width() + added.height();
+        // The title bar is outside the rectangle, above it.
+        const QSize with_title(size.width(),
+                               size.height() + child.value(QLatin1String("deco_rect"))
+                                                   .toObject()
+                                                   .value(QLatin1String("height"))
+                                                   .toInt());
+        if (found.con_id < 0 || distance < found.distance)
+            found = {child.value(QLatin1String("id")).toInteger(-1), with_title, workspace, distance};
+    }
+    for (const char* list : {"nodes", "floating_nodes"})
+        for (const QJsonValue& value : node.value(QLatin1String(list)).toArray())
+            find_window(value.toObject(), workspace, pid, title, window, found);
+}
+
+} // namespace
+
+QString SwayPlacement::command_from_tree(const QByteArray& tree, qint64 pid, const QString& title,
+                                         QSize window) {
+    Found found;
+    find_window(QJsonDocument::fromJson(tree).object(), QSize(), pid, title, window, found);
+    if (found.con_id < 0 || found.workspace.isEmpty())
+        return {};
+    return corner_command(found.con_id, found.size, found.workspace);
 }
 
 void SwayPlacement::move_to_corner(const QString& title, QSize window) {
@@ -71,7 +132,7 @@ void SwayPlacement::move_to_corner(const QString& title, QSize window) {
     socket_ = new QLocalSocket(this);
     connect(socket_, &QLocalSocket::readyRead, this, &SwayPlacement::take_reply);
     connect(socket_, &QLocalSocket::errorOccurred, this, [this] { give_up(false); });
-    connect(socket_, &QLocalSocket::connected, this, [this] { send(get_workspaces, {}); });
+    connect(socket_, &QLocalSocket::connected, this, [this] { send(get_tree, {}); });
     socket_->connectToServer(qEnvironmentVariable("SWAYSOCK"));
 }
 
@@ -108,30 +169,21 @@ void SwayPlacement::take_reply() {
 }
 
 void SwayPlacement::handle(quint32 type, const QByteArray& payload) {
-    const QJsonDocument reply = QJsonDocument::fromJson(payload);
-    if (type == get_workspaces) {
-        for (const QJsonValue& workspace : reply.array()) {
-            const QJsonObject object = workspace.toObject();
-            if (!object.value(QLatin1String("focused")).toBool())
-                continue;
-            const QJsonObject rect = object.value(QLatin1String("rect")).toObject();
-            const QSize size(rect.value(QLatin1String("width")).toInt(),
-                             rect.value(QLatin1String("height")).toInt());
-            if (size.isEmpty())
-                break;
-            command_ = corner_command(title_, QCoreApplication::applicationPid(), window_, size);
-            send(run_command, command_.toUtf8());
-            return;
-        }
-        give_up(false);
+    if (type == get_tree) {
+        const QString command =
+            command_from_tree(payload, QCoreApplication::applicationPid(), title_, window_);
+        if (command.isEmpty())
+            try_again(); // not mapped in sway's tree yet
+        else
+            send(run_command, command.toUtf8());
     } else if (type == run_command) {
-        const bool moved = reply.array().first().toObject().value(QLatin1String("success")).toBool();
-        if (moved || --tries_left_ <= 0) {
-            give_up(moved);
-            return;
-        }
-        // Not mapped in sway's tree yet: ask again shortly.
-        set_timer(this, retry_timer, retry_ms);
+        const QJsonDocument reply = QJsonDocument::fromJson(payload);
+        const bool moved =
+            reply.array().first().toObject().value(QLatin1String("success")).toBool();
+        if (moved)
+            give_up(true);
+        else
+            try_again();
     }
 }
 

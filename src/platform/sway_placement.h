@@ -1,11 +1,12 @@
 // SwayPlacement: under sway, where a Wayland program cannot place its own
 // windows, asks the compositor over its IPC socket ($SWAYSOCK) to move one
-// floating window of this process into the bottom right corner of the
-// focused workspace, out of the middle of the tiled windows.
+// floating window of this process into the bottom right corner of its
+// workspace, out of the middle of the tiled windows.
 //
 // Asynchronous and best effort: without sway, or when sway refuses, the
-// window stays where sway put it. The window is named by this process's id
-// and its exact title, both the program's own.
+// window stays where sway put it. The window is found in sway's tree by
+// this process's id, its title and its size (a ring pop-up may share the
+// title), and moved by sway's own id for it.
 #pragma once
 
 #include "platform/message_target.h"
@@ -24,7 +25,7 @@ class SwayPlacement : public QObject, public MessageTarget {
 public:
     // Message types of the IPC.
     static constexpr quint32 run_command = 0;
-    static constexpr quint32 get_workspaces = 1;
+    static constexpr quint32 get_tree = 4;
     // Room left between the window and the workspace's edges.
     static constexpr int margin = 8;
     // The pause before asking again, and how often to ask.
@@ -40,12 +41,17 @@ public:
     // One IPC message: the magic, the payload's length and the type in
     // native byte order, and the payload.
     static QByteArray message(quint32 type, const QByteArray& payload);
-    // The command that moves the window (title, this process) of a size to
-    // the bottom right corner of a workspace of a size.
-    static QString corner_command(const QString& title, qint64 pid, QSize window, QSize workspace);
+    // The command that moves sway's container con_id, of a size (its
+    // decorations included), to the bottom right corner of a workspace.
+    static QString corner_command(qint64 con_id, QSize container, QSize workspace);
+    // The command for the floating window of process pid with this title
+    // and of this size (with sway's decorations around it), from sway's
+    // tree; empty when sway does not show such a window (yet).
+    static QString command_from_tree(const QByteArray& tree, qint64 pid, const QString& title,
+                                     QSize window);
 
-    // Starts moving the window; tries again a few times while sway does not
-    // know it yet (it has only just been mapped).
+    // Starts moving the window (of this size); tries again a few
+    // times while sway does not know it yet (it has only just been mapped).
     void move_to_corner(const QString& title, QSize window);
 
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
@@ -59,12 +65,12 @@ private:
     void send(quint32 type, const QByteArray& payload);
     void take_reply();
     void handle(quint32 type, const QByteArray& payload);
+    void try_again();
     void give_up(bool moved);
 
     QLocalSocket* socket_ = nullptr;
     QByteArray received_;
     QString title_;
-    QString command_;
     QSize window_;
     int tries_left_ = 0;
 };

@@ -738,9 +738,7 @@ void TalkIcon::showEvent(QShowEvent* event) {
         sway_placement_->deleteLater();
         sway_placement_ = nullptr;
     });
-    // Room for the title bar and borders sway draws around it.
-    const QSize frame = size() + QSize(4, fontMetrics().height() + 12);
-    sway_placement_->move_to_corner(app_title, frame);
+    sway_placement_->move_to_corner(app_title, size());
 }
 
 void TalkIcon::close_by_user() {
