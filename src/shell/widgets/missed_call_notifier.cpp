@@ -17,14 +17,16 @@ MissedCallNotifier::MissedCallNotifier(DesktopNotifications& notifications, QObj
 
 MissedCallNotifier::~MissedCallNotifier() = default;
 
-QString MissedCallNotifier::summary_text(const MissedCall& call) {
-    return QStringLiteral("Missed call from %1@%2").arg(call.caller, call.host);
-}
+// The summary is the program's own text: servers that read markup may read
+// it in summaries too, and only the body is escaped for them. The names
+// from the network go in the body.
+QString MissedCallNotifier::summary_text(const MissedCall&) { return QStringLiteral("Missed call"); }
 
 QString MissedCallNotifier::body_text(const MissedCall& call) {
     // The time as the "Missed calls" list shows it.
     const QString time = call.time.toLocalTime().toString(QStringLiteral("HH:mm"));
-    return QStringLiteral("The call for %1 at %2 went unanswered.").arg(call.callee, time);
+    return QStringLiteral("Missed call from %1@%2, for %3 at %4.")
+        .arg(call.caller, call.host, call.callee, time);
 }
 
 void MissedCallNotifier::notify(const MissedCall& call) {

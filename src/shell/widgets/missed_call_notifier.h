@@ -1,5 +1,5 @@
 // MissedCallNotifier: a desktop notification for each call that stopped
-// ringing unanswered, "Missed call from user@host", with "Call back".
+// ringing unanswered, "Missed call from user@host, ...", with "Call back".
 //
 // Only while the desktop-notifications setting allows notifications; the
 // names come from the network and go out as plain text. The notifications

@@ -386,15 +386,18 @@ private Q_SLOTS:
     // setting allows notifications, one names the caller with "Call back".
     void a_missed_call_shows_its_count_and_a_notification_data() {
         QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("markup"); // the server reads markup in bodies
         QTest::addColumn<bool>("notified");
-        QTest::newRow("notifications allowed") << QByteArray("yes") << true;
-        QTest::newRow("notifications off") << QByteArray("no") << false;
+        QTest::newRow("notifications allowed") << QByteArray("yes") << false << true;
+        QTest::newRow("a server that reads markup") << QByteArray("yes") << true << true;
+        QTest::newRow("notifications off") << QByteArray("no") << false << false;
     }
     void a_missed_call_shows_its_count_and_a_notification() {
         QFETCH(QByteArray, setting);
+        QFETCH(bool, markup);
         QFETCH(bool, notified);
         write_ini("[Zandrik]\nusernames=kim:\ndesktop-notifications=" + setting + "\n");
-        zk::test::NotificationServer server(bus->connect(QStringLiteral("server")), false);
+        zk::test::NotificationServer server(bus->connect(QStringLiteral("server")), markup);
         QVERIFY(server.registered());
         notification_area_exists = true;
         start_icon();
@@ -415,18 +418,21 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(zk::test::pump_until([&] { return server.notifications().size() == 2; }));
-        QStringList summaries;
+        QStringList bodies;
         uint bob = 0;
         for (const zk::test::NotificationServer::Notification& n : server.notifications()) {
-            summaries << n.summary;
+            QCOMPARE(n.summary, QStringLiteral("Missed call"));
+            bodies << n.body.left(n.body.indexOf(u','));
             QCOMPARE(n.actions, (QStringList{QStringLiteral("call-back"), QStringLiteral("Call back"),
                                              QStringLiteral("default"), QStringLiteral("Show")}));
-            if (n.summary.contains(QStringLiteral("bob")))
+            if (n.body.contains(QStringLiteral("bob")))
                 bob = n.id;
         }
-        summaries.sort();
-        QCOMPARE(summaries, (QStringList{QStringLiteral("Missed call from <b>al</b>@orbit"),
-                                         QStringLiteral("Missed call from bob@zunix")}));
+        bodies.sort();
+        // The caller's name always reads as plain text, escaped for a server that reads markup.
+        const QString al = markup ? QStringLiteral("&lt;b&gt;al&lt;/b&gt;") : QStringLiteral("<b>al</b>");
+        QCOMPARE(bodies, (QStringList{QStringLiteral("Missed call from %1@orbit").arg(al),
+                                      QStringLiteral("Missed call from bob@zunix")}));
         server.invoke(bob, QStringLiteral("call-back"));
         QVERIFY(zk::test::pump_until([] { return talk_windows.size() == 1; }));
         const TalkCall& call = talk_windows.front()->call();
