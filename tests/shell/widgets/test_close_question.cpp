@@ -2,6 +2,7 @@
 // conversation is counted as one that ends, a window whose call is over
 // (the party hung up) or never got going is named apart when it holds
 // unsaved text, and an empty one is not mentioned.
+#include "config/load_settings.h"
 #include "config/settings.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/talk_conversation.h"
