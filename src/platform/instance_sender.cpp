@@ -25,12 +25,9 @@ bool ensure_private_directory(const QString& path, bool create) {
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
                                        int timeout_ms, int cancel_fd) {
     if (!instance_directory_usable(warn_through_qt))
-        return HandOver::NoInstance;
-    if (target.size() > HANDOVER_TEXT_ROOM) {
-        qWarning("Zandrik: the target is longer than %d characters; not handing it over.",
-                 HANDOVER_TEXT_ROOM);
-        return HandOver::Failed;
-    }
+        return HandOver::Unsafe;
+    if (target.size() > HANDOVER_TEXT_ROOM)
+        return HandOver::TooLong;
     const QByteArray text = target.toUtf8();
     QByteArray request(static_cast<qsizetype>(HANDOVER_REQUEST_ROOM), Qt::Uninitialized);
     request.truncate(static_cast<qsizetype>(
@@ -40,6 +37,7 @@ HandOver hand_over_to_running_instance(const QString& class_name, const QString&
                                      request.constData(), static_cast<std::size_t>(request.size()),
                                      timeout_ms, cancel_fd, warn_through_qt)) {
     case Answer::NoInstance: return HandOver::NoInstance;
+    case Answer::Unsafe: return HandOver::Unsafe;
     case Answer::Taken: return HandOver::Delivered;
     case Answer::Cancelled: return HandOver::Cancelled;
     case Answer::Declined:
