@@ -20,7 +20,7 @@ bool ensure_private_directory(const QString& path, bool create);
 // Hands target to the instance listening for class_name and waits (at most
 // timeout_ms) for its reply. NoInstance when nobody listens; Unsafe when
 // the socket's directory is not safe to use; TooLong at once for a target
-// of more than HANDOVER_TEXT_ROOM characters; Failed when an instance
+// of more than HANDOVER_TEXT_ROOM characters when an instance listens; Failed when an instance
 // listens but did not answer in time or refused;
 // Cancelled as soon as cancel_fd (when not -1) becomes readable, so a
 // signal can end the wait at once.

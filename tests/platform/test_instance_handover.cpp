@@ -305,6 +305,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(instance_socket_path(class_name)));
         QCOMPARE(hand_over_to_running_instance(class_name, QStringLiteral("kim@orbit"), 1000),
                  HandOver::NoInstance);
+        // Nobody to refuse a long target either: the first start takes it itself.
+        QCOMPARE(hand_over_to_running_instance(class_name, QString(5000, QLatin1Char('x')), 1000),
+                 HandOver::NoInstance);
         QProcess peer;
         QCOMPARE(run_peer(peer, {class_name, QStringLiteral("kim@orbit")}), 1);
     }
