@@ -3,7 +3,9 @@
 //
 // The line is read left to right as one text (the arguments joined with
 // single blanks): options /i, /f, /v, /l and /ln in either case, then a talk
-// target "user@host [tty]" or the name of a file that holds one. Problems
+// target "user@host [tty]" or the name of a file that holds one. A rest of
+// the line that names an existing file is that file, even when it begins
+// with "/" like an option (an absolute path). Problems
 // are reported in message boxes captioned "Zandrik"; only an unknown option
 // and an unreadable target file end start-up.
 #pragma once
