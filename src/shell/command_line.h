@@ -10,6 +10,8 @@
 // and an unreadable target file end start-up.
 #pragma once
 
+#include "platform/process_value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,10 @@ struct CommandLine {
     QString cmd_tty;
     bool target_parsed = false; // the last parse_target succeeded
 };
+
+// What the command line (or the last hand-over) said.
+inline ProcessValue<CommandLine> command_line_state;
+inline CommandLine& command_line = command_line_state.value;
 
 // Usage is "zandrik [/i inifile] [[/f fromname] user@host [tty#]]"
 QString usage_text();

@@ -12,6 +12,9 @@
 
 namespace zk {
 
+// The window class that names the running instance.
+inline const QString icon_class_name = QString::fromLatin1(icon_class_text);
+
 // The target a second start with these arguments hands over, read as in
 // directory (the process's own when empty); nullopt when it would not
 // hand over: the command line asks for a box (the ordinary start-up shows

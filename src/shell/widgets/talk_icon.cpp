@@ -26,6 +26,7 @@
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
 #include "shell/program_start.h"
 #include "shell/widgets/about_dialog.h"
 #include "shell/widgets/talk_icon_accessible.h"
