@@ -38,15 +38,15 @@ QString shell_word(const QString& path) {
 }
 
 // How to let the program bind the privileged talk ports: through sudo
-// where there is one, else as root. The path stands on a line of its own.
+// where there is one, else as root. Each command is one line to copy (the
+// box never breaks a line indented by four blanks).
 QString port_permission_advice() {
     const bool sudo = !QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty();
     const QString prefix = sudo ? QStringLiteral("sudo ") : QString();
     return QStringLiteral(
                "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
                "run once%1 (again after each update of the program):\n"
-               "    %2setcap cap_net_bind_service=+ep\n"
-               "        %3\n"
+               "    %2setcap cap_net_bind_service=+ep %3\n"
                "or allow the low ports to every program, until the next reboot, with:\n"
                "    %2sysctl net.ipv4.ip_unprivileged_port_start=517")
         .arg(sudo ? QString() : QStringLiteral(" as root"), prefix,

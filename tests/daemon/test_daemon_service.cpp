@@ -222,15 +222,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("absent");
         const QString refused = QStringLiteral("Zandrik : NTALK Control socket bind");
         const QString first = QStringLiteral("Zandrik cannot use the talk ports.");
-        const QString path = QStringLiteral("        ") + QCoreApplication::applicationFilePath();
+        const QString path = QLatin1Char(' ') + QCoreApplication::applicationFilePath();
         QTest::newRow("refused, sudo here")
             << int(VARIANT_NTALK) << int(BoundPort::BindFailed) << EACCES << true << refused << first
-            << QStringList{QStringLiteral("    sudo setcap cap_net_bind_service=+ep"), path,
+            << QStringList{QStringLiteral("    sudo setcap cap_net_bind_service=+ep") + path,
                            QStringLiteral("    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")}
             << "as root";
         QTest::newRow("refused, no sudo")
             << int(VARIANT_NTALK) << int(BoundPort::BindFailed) << EACCES << false << refused << first
-            << QStringList{QStringLiteral("    setcap cap_net_bind_service=+ep"), path}
+            << QStringList{QStringLiteral("    setcap cap_net_bind_service=+ep") + path}
             << "sudo";
         QTest::newRow("old talk's port taken")
             << int(VARIANT_OTALK) << int(BoundPort::BindFailed) << EADDRINUSE << true
