@@ -29,6 +29,8 @@
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
+#include "shell/program_start.h"
 #include "shell/widgets/about_dialog.h"
 #include "shell/widgets/missed_call_notifier.h"
 #include "shell/widgets/talk_icon_accessible.h"
@@ -297,7 +299,11 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
 
 // Daemon sockets, settings, then ready and the command-line talk.
 void TalkIcon::prepare() {
-    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK))) {
+    // The launcher bound the ports before it gave up the right to; what it
+    // could not bind is told here as if the daemon had tried.
+    const std::optional<BoundPorts> bound = take_launcher_ports();
+    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK),
+                                      bound ? &*bound : nullptr)) {
         start_failed_ = true; // the daemon has asked for the close
         return;
     }
