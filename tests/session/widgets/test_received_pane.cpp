@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <memory>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -602,6 +604,17 @@ private Q_SLOTS:
                 amber = c.red() > 200 && c.red() - c.blue() > 100;
             }
         QVERIFY(amber);
+
+        // A new window style recolours it to read on the new background.
+        const auto warning_color = [&my] {
+            QTextCursor at(my.document()->firstBlock());
+            at.movePosition(QTextCursor::NextCharacter);
+            return at.charFormat().foreground().color();
+        };
+        QVERIFY(warning_color().lightness() < 128);
+        my.setPalette(dark);
+        QVERIFY(warning_color().lightness() > 128);
+        QCOMPARE(my.toPlainText(), shown + u'\n');
 
         his.show_received("hi\x7f", 3); // not yet applied
         his.add_notice_line(ReceivedLines::Kind::Separator, QStringLiteral("-- new --"));
