@@ -346,6 +346,9 @@ private Q_SLOTS:
         QVERIFY(theirs > mine);
         QCOMPARE(lines.mid(theirs + 1, 4), (QStringList{QStringLiteral("old words"), line,
                                                         QStringLiteral("new"), QStringLiteral("there")}));
+        // A line of the window's own is nothing new to save.
+        c.window->add_notice_line(ReceivedLines::Kind::Warning, QStringLiteral("not encrypted"));
+        QVERIFY(!c.window->has_unsaved_text());
     }
 
     // A first call has no "New call" line, and a new call after one that
