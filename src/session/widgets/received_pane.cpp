@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/timer_service.h"
+#include "session/widgets/pane_style.h"
 #include "session/widgets/received_pane_accessible.h"
 
 #include <QAccessible>
@@ -217,6 +218,24 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
         Q_EMIT selectionChanged();
 }
 
+void ReceivedPane::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    flush_received(); // what came before it stays above it
+    const TextPoint old_end = lines_.end_point();
+    const qsizetype position = lines_.char_count();
+    const bool caret_at_end = !has_selection() && cursor_ == old_end;
+    lines_.add_line(kind, kind == ReceivedLines::Kind::Warning ? warning_mark() + text : text);
+    forget_layout(old_end.line); // its kind may be the new one
+    if (caret_at_end) {
+        anchor_ = cursor_ = lines_.end_point();
+        Q_EMIT selectionChanged();
+    }
+    // (A line this short is left to the next received text's trim.)
+    announce(position, old_end, QString());
+    update_bar();
+    viewport()->update();
+    Q_EMIT textChanged();
+}
+
 TextPoint ReceivedPane::after_trim(TextPoint point, const ReceivedLines::Trimmed& trimmed) const {
     if (point.line < lines_.first_number())
         return {lines_.first_number(), 0};
@@ -248,7 +267,9 @@ const QTextLayout& ReceivedPane::layout_of(std::int64_t line) const {
     if (slot)
         return *slot;
     const QString text = lines_.line(line);
-    slot = std::make_unique<QTextLayout>(text, font());
+    const ReceivedLines::Kind kind = lines_.kind(line);
+    slot = std::make_unique<QTextLayout>(
+        text, kind == ReceivedLines::Kind::Text ? font() : notice_font(font(), kind));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Each line takes the direction of its first strong character: an
@@ -388,6 +409,9 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
         const qreal height = height_of(layout);
         if (y + height >= clip_top) {
             const QList<QTextLayout::FormatRange> selection = selection_in(line);
+            const ReceivedLines::Kind kind = lines_.kind(line);
+            painter.setPen(kind == ReceivedLines::Kind::Text ? palette().color(QPalette::Text)
+                                                             : notice_color(palette(), kind));
             layout.draw(&painter, QPointF(MARGIN, y), selection);
             const TextPoint from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
             if (from.line <= line && line < to.line && !lines_.continues(line + 1)) {

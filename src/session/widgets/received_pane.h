@@ -57,6 +57,9 @@ public:
     // Applies received edits at the end of the text, keeping the user's
     // selection and view (a view at the bottom follows).
     void apply_edits(const std::vector<PaneEdit>& edits);
+    // A line of the pane's own (not the peer's: its edits never reach it)
+    // below what came so far; what comes next starts on the line below it.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
 
     // The pane's text, line feeds between its lines.
     QString toPlainText() const { return lines_.all_text(); }

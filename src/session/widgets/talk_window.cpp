@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -599,6 +601,11 @@ void TalkWindow::set_connected(bool connected) {
         if (!ever_connected_) {
             ever_connected_ = true;
             started_ = calendar_time();
+        } else if (!myedit_->is_empty() || !hisedit_->is_empty()) {
+            // "Try again" reached the party: the new call goes below the old one.
+            const QTime now = QDateTime::fromSecsSinceEpoch(calendar_time()).time();
+            add_notice_line(ReceivedLines::Kind::Separator,
+                            tr("── New call, %1 ──").arg(QLocale().toString(now, QLocale::ShortFormat)));
         }
         myedit_->tracker().start_line();
         if (isMinimized())
@@ -607,6 +614,13 @@ void TalkWindow::set_connected(bool connected) {
         hisedit_->finish_received();
     }
     update_commands();
+}
+
+void TalkWindow::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    const bool unsaved = unsaved_;
+    myedit_->add_notice_line(kind, text);
+    hisedit_->add_notice_line(kind, text);
+    unsaved_ = unsaved;
 }
 
 void TalkWindow::set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,

@@ -90,6 +90,9 @@ public:
     // Asks where, then writes both panes there ("Save conversation...");
     // true when they were saved.
     bool save_conversation();
+    // A line of the window's own in both panes, below their text (a new
+    // call's separator, a warning); it is neither sent nor new text to save.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
     // Runs one menu command (whether or not it is enabled).
     void run_command(unsigned command);
     // The menu item or accelerator of a command; nullptr when the menu has none.
