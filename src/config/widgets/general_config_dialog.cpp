@@ -2,6 +2,7 @@
 // the announce and sound choices, and OK's steps in their fixed order.
 #include "general_config_dialog.h"
 
+#include "config/widgets/pinned_parties_dialog.h"
 #include "config/autostart_entry.h"
 #include "config/settings.h"
 #include "platform/help.h"
@@ -231,6 +232,15 @@ QGroupBox* GeneralConfigDialog::make_desktop_group() {
     column->addWidget(autostart_check_);
     column->addWidget(notifications_check_);
     column->addWidget(tray_only_check_);
+    // Encryption with other Zandrik desktops, and the keys they were seen with.
+    private_check_ = named(new QCheckBox(tr("Offer encrypted conversations to other Zandrik "
+                                            "desktops"), desktop), private_check_id);
+    auto* pins = named(new QPushButton(tr("P&inned parties..."), desktop), pinned_parties_id);
+    connect(pins, &QPushButton::clicked, this, [this] { PinnedPartiesDialog::show_pins(this); });
+    auto* private_row = new QHBoxLayout;
+    private_row->addWidget(private_check_, 1);
+    private_row->addWidget(pins);
+    column->addLayout(private_row);
     return desktop;
 }
 
@@ -321,6 +331,7 @@ void GeneralConfigDialog::initialise() {
     tray_only_was_on_ = is_yes(get_profile_string(settings_section, QStringLiteral("tray_only"),
                                                   QStringLiteral("no"), VALUE_TEXT, ini_file));
     tray_only_check_->setChecked(tray_only_was_on_);
+    private_check_->setChecked(settings.private_conversations);
 }
 
 // The sound in use first (unless it is the beep), the program's own
@@ -462,6 +473,8 @@ void GeneralConfigDialog::accept() {
     if (tray_only_check_->isChecked() != tray_only_was_on_)
         write_setting(QStringLiteral("tray_only"),
                       tray_only_check_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    if (private_check_->isChecked() != settings.private_conversations)
+        write_yes_no(SettingKey::PrivateConversations, private_check_->isChecked());
     // The autostart entry is the setting itself: written or removed only when changed.
     const bool autostart_on = autostart_check_->isChecked();
     if (autostart_on != autostart_was_on_) {

@@ -47,6 +47,8 @@ public:
     static constexpr int autostart_check_id = 3001;
     static constexpr int notifications_check_id = 3002;
     static constexpr int tray_only_check_id = 3003;
+    static constexpr int private_check_id = 3004;
+    static constexpr int pinned_parties_id = 3005;
 
     // The ring sound's list text for the system beep.
     static inline const QString system_beep_item = QStringLiteral("<System beep>");
@@ -111,6 +113,7 @@ private:
     QCheckBox* autostart_check_ = nullptr;
     QCheckBox* notifications_check_ = nullptr;
     QCheckBox* tray_only_check_ = nullptr;
+    QCheckBox* private_check_ = nullptr;
     bool tray_only_was_on_ = false;
     bool autostart_was_on_ = false;
 };
