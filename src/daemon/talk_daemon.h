@@ -157,6 +157,9 @@ private:
                               std::uint32_t source);
     // LOOK_UP: the invitation left for the asker.
     std::uint8_t look_up(const CtlRequest& request, CtlResponse& response);
+    // IDENTIFY: SUCCESS, and the privacy mark in id_num when the invitation
+    // a LOOK_UP would find is an own window's that offers it (else 0).
+    std::uint8_t identify(const CtlRequest& request, CtlResponse& response);
     int handle_announce(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                         std::uint32_t arrived_at, std::uint32_t source);
     // The three cases of an ANNOUNCE that got through: a call not filed

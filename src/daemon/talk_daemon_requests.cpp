@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/timer_service.h"
+#include "protocol/private_offers.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
@@ -52,7 +53,7 @@ std::uint8_t TalkDaemon::answer_request(const CtlRequest& request, CtlResponse& 
     case DELETE:
         return table_.delete_by_id(request);
     case IDENTIFY:
-        return SUCCESS;
+        return identify(request, response);
     default:
         return UNKNOWN_REQUEST;
     }
@@ -80,6 +81,17 @@ std::uint8_t TalkDaemon::look_up(const CtlRequest& request, CtlResponse& respons
         return NOT_HERE;
     write_be32(response.id_num(), entry->request.id_num);
     sockaddr_to_wire(entry->request.addr, response.addr());
+    return SUCCESS;
+}
+
+std::uint8_t TalkDaemon::identify(const CtlRequest& request, CtlResponse& response) {
+    // Only an invitation one of our own windows left from this machine, and
+    // listed as offering, earns the mark: a Unix talk on this desktop leaves
+    // its invitation here too, and a remote sender could name any address.
+    const Tabent* entry = table_.match_invite(request);
+    if (entry && own_address != 0 && entry->source == own_address &&
+        private_offers().contains(entry->request.addr))
+        write_be32(response.id_num(), PRIVACY_OFFER_MARK);
     return SUCCESS;
 }
 
