@@ -13,7 +13,9 @@
 #include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"
 #include "session/transcript.h"
+#include "session/widgets/key_change_dialog.h"
 #include "session/widgets/pane_style.h"
+#include "session/widgets/privacy_status.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
@@ -564,11 +566,45 @@ void TalkWindow::update_message_tip() {
     // At the usual window width the indicator panes leave room for about
     // 35 characters, so a longer status is cut; its tip keeps it readable.
     QString tip = status_text_;
+    if (!privacy_text_.isEmpty() && privacy_text_ != status_text_)
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + privacy_text_;
     if (!peer_address_.isEmpty())
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
                QStringLiteral("Connection with %1").arg(peer_address_);
     message_pane_->setToolTip(tip.isEmpty() ? QString()
                                             : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+}
+
+void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
+                              bool offer_here) {
+    const PrivacyStatus status = privacy_status(decision, session_->remote_party(), code,
+                                                offer_here);
+    privacy_text_ = status.text;
+    message_pane_->setAccessibleName(status.accessible_name);
+    // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
+    // in the line (the tip and the accessible name carry the quiet note).
+    if (decision.action == PinAction::ClearQuiet)
+        update_message_tip();
+    else
+        show_status(status.text);
+}
+
+void TalkWindow::ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) {
+    KeyChange change;
+    change.party = session_->remote_party();
+    change.old_fingerprint = old_pin.fingerprint;
+    change.new_fingerprint = new_fingerprint;
+    change.old_first_seen = old_pin.first_seen;
+    change.was_verified = old_pin.verified;
+    auto* box = new KeyChangeDialog(change, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (box->choice() == KeyChangeDialog::Choice::TrustNewKey)
+            session_->trust_new_key();
+        else
+            session_->close_connection();
+    });
+    box->open();
 }
 
 void TalkWindow::set_peer_address(const QString& address) {

@@ -136,6 +136,10 @@ public:
     void post_close() override;
     QObject* box_owner() override;
     void set_up_waits() override;
+    void show_privacy(const PinDecision& decision, const QString& code, bool offer_here) override;
+    void ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) override;
+    // What the status says about the conversation's privacy; empty until known.
+    const QString& privacy_text() const { return privacy_text_; }
 
     // MessageTarget
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
@@ -177,6 +181,7 @@ private:
     QString remote_tty_;
     QString status_text_;
     QString peer_address_;
+    QString privacy_text_;
     int remote_wrap_col_ = 0;
     bool side_by_side_ = false;
     COLORREF their_text_color_ = 0;
