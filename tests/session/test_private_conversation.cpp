@@ -19,6 +19,7 @@
 #include "support/stream_peer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void a_broken_handshake_ends_the_attempt_data();
     void a_broken_handshake_ends_the_attempt();
     void a_calling_window_lists_its_offer_while_it_rings();
+    void a_bad_key_file_talks_in_clear_and_says_so_once();
 };
 
 void TestPrivateConversation::two_windows_talk_encrypted() {
@@ -507,6 +509,40 @@ void TestPrivateConversation::a_calling_window_lists_its_offer_while_it_rings() 
         c.session->close_connection();
         QVERIFY(!private_offers().contains(listening));
     }
+}
+
+void TestPrivateConversation::a_bad_key_file_talks_in_clear_and_says_so_once() {
+    KeyFolder keys;
+    const QString path = keys.dir.filePath(QStringLiteral("identity_key"));
+    const QByteArray junk("not a key at all\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    int problems_shown = 0;
+    for (int window = 0; window < 2; ++window) {
+        // The party's daemon offers, but we cannot: clear, as with the offer off.
+        Answering a(lab, true);
+        QVERIFY(a.connects());
+        QCOMPARE(a.peer.read(3), own_chars);
+        QVERIFY(a.peer.write(unix_chars));
+        QVERIFY(lab.settle_until([&] { return a.session->connected(); }));
+        QCOMPARE(a.session->privacy().action, PinAction::ClearQuiet);
+        for (const QString& status : a.view.statuses)
+            if (status.endsWith(QStringLiteral("(talking in clear)")))
+                ++problems_shown;
+        a.session->close_window();
+        lab.settle();
+    }
+    QCOMPARE(problems_shown, 1);
+    QVERIFY(!own_identity.problem().isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), junk);
 }
 
 QTEST_MAIN(TestPrivateConversation)

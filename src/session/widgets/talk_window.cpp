@@ -499,7 +499,8 @@ bool TalkWindow::save_conversation() {
     QString host = call_.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call_.remote_address));
-    const Transcript transcript(call_.local_user, call_.remote_user + u'@' + host, started_);
+    Transcript transcript(call_.local_user, call_.remote_user + u'@' + host, started_);
+    transcript.set_privacy(privacy_heading_);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
@@ -580,6 +581,7 @@ void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
     const PrivacyStatus status = privacy_status(decision, session_->remote_party(), code,
                                                 offer_here);
     privacy_text_ = status.text;
+    privacy_heading_ = status.heading;
     message_pane_->setAccessibleName(status.accessible_name);
     // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
     // in the line (the tip and the accessible name carry the quiet note).

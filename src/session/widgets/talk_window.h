@@ -182,6 +182,7 @@ private:
     QString status_text_;
     QString peer_address_;
     QString privacy_text_;
+    QString privacy_heading_;
     int remote_wrap_col_ = 0;
     bool side_by_side_ = false;
     COLORREF their_text_color_ = 0;
