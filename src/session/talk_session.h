@@ -212,6 +212,9 @@ private:
     // Our key while this attempt offers encryption; null when it talks in clear.
     const TlsIdentity* offer_ = nullptr;
     bool peer_offered_ = false;
+    // The window answers a ring: its title says whether the caller's key is
+    // the one pinned for the party it rang as (a ring itself proves nothing).
+    bool answers_ring_ = false;
     bool offer_listed_ = false;
     sockaddr_in listed_addr_{};
     QString code_;

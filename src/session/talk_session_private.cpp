@@ -54,8 +54,11 @@ PartyAddress TalkSession::party_address() const {
 }
 
 void TalkSession::stream_connected() {
-    if (connection_.secure())
-        return; // judged when the handshake was through
+    if (connection_.secure()) {
+        // Judged when the handshake was through; said again over "Connected!!".
+        view_.show_privacy(*privacy_, code_, true);
+        return;
+    }
     // In clear: quietly so with a peer that cannot, a warning for a party
     // that was encrypted before.
     PinInputs in;
@@ -86,6 +89,12 @@ void TalkSession::secure_opened() {
         in.pin = &pins.list()[at];
     *privacy_ = decide_pin(in, remote_party_);
     code_ = zk::verification_code(offer_->fingerprint(), fingerprint);
+    if (answers_ring_ && privacy_->action != PinAction::Fail) {
+        const QString how = privacy_->action == PinAction::Ask     ? QStringLiteral("key changed")
+                            : privacy_->standing == KeyStanding::New ? QStringLiteral("new key")
+                                                                     : QStringLiteral("key matches");
+        view_.set_title(QStringLiteral("Talk with %1 (%2)").arg(remote_party_, how));
+    }
     switch (privacy_->action) {
     case PinAction::Run:
         if (!pins.pin_first_key(party, fingerprint, QDateTime::currentDateTimeUtc()))
@@ -120,6 +129,8 @@ void TalkSession::trust_new_key() {
     log_message(LOG_EVENTS, "Trusting the new key of %s", remote_party_.toUtf8().constData());
     privacy_->action = PinAction::Run;
     privacy_->standing = KeyStanding::New;
+    if (answers_ring_)
+        view_.set_title(QStringLiteral("Talk with %1 (new key)").arg(remote_party_));
     view_.show_privacy(*privacy_, code_, true);
     connection_.hold_text(false);
 }

@@ -307,6 +307,8 @@ void TestPrivateConversation::a_changed_key_holds_all_text_until_trusted() {
         peer.pump();
         return answering.session->privacy().action == PinAction::Ask;
     }));
+    // The ring named alice; her key is not the one pinned for her.
+    QCOMPARE(answering.view.title, QStringLiteral("Talk with alice@127.0.0.2 (key changed)"));
     QCOMPARE(answering.view.key_change_old, old_key->fingerprint());
     QCOMPARE(answering.view.key_change_new, new_key->fingerprint());
     // The edit characters still complete both ways, so neither side times out.
@@ -326,6 +328,7 @@ void TestPrivateConversation::a_changed_key_holds_all_text_until_trusted() {
 
     answering.session->trust_new_key();
     QCOMPARE(answering.view.received, std::string("are you there?"));
+    QCOMPARE(answering.view.title, QStringLiteral("Talk with alice@127.0.0.2 (new key)"));
     QVERIFY(answering.session->send_char(U'y'));
     QVERIFY(lab.settle_until([&] {
         peer.pump();
