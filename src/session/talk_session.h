@@ -80,6 +80,9 @@ public:
     // The user's choice about a changed key: the new key is pinned and the
     // conversation runs. (Hanging up is close_connection.)
     void trust_new_key();
+    // The two people compared the code and it matched: kept with the pin;
+    // false when there is no encrypted conversation or it could not be kept.
+    bool mark_verified();
 
     bool connected() const;
     // The party's daemon marked its IDENTIFY answer: its window offers encryption.

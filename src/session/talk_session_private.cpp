@@ -135,6 +135,20 @@ void TalkSession::trust_new_key() {
     connection_.hold_text(false);
 }
 
+bool TalkSession::mark_verified() {
+    if (!connection_.secure() || privacy_->action != PinAction::Run)
+        return false;
+    PinnedParties& pins = own_identity.pins();
+    if (!pins.mark_verified(party_address(), connection_.channel()->peer_fingerprint())) {
+        log_message(LOG_ALWAYS, "Could not keep %s as verified: %s",
+                    remote_party_.toUtf8().constData(), pins.error().toUtf8().constData());
+        return false;
+    }
+    privacy_->standing = KeyStanding::Verified;
+    view_.show_privacy(*privacy_, code_, true);
+    return true;
+}
+
 void TalkSession::secure_failed(const QString& why) {
     close_connection();
     *privacy_ = PinDecision{};

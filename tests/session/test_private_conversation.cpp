@@ -223,10 +223,35 @@ void TestPrivateConversation::two_windows_talk_encrypted() {
     QVERIFY(relay.wire.find("noon") == std::string::npos);
     QVERIFY(relay.wire.find(own_chars) == std::string::npos);
 
-    // Both parties are pinned now: the next time, the key is known.
+    // Both parties are pinned now; the codes matched, so one side marks it.
     PinnedParties& pins = own_identity.pins();
-    QVERIFY(pins.find(party_at_remote(QStringLiteral("alice"))) >= 0);
     QVERIFY(pins.find(party_at_remote(QStringLiteral("kim"))) >= 0);
+    const qsizetype alice = pins.find(party_at_remote(QStringLiteral("alice")));
+    QVERIFY(alice >= 0);
+    QVERIFY(!pins.list()[alice].verified);
+    QVERIFY(answering.session->mark_verified());
+    QVERIFY(pins.list()[alice].verified);
+    QCOMPARE(answering.view.privacy.back().standing, KeyStanding::Verified);
+
+    // The next conversation with the same party finds the key as verified.
+    answering.session->close_connection();
+    calling.session->close_connection();
+    lab.settle();
+    Calling calling_again(lab);
+    QVERIFY(calling_again.ringing());
+    Answering answering_again(lab, true);
+    QVERIFY(answering_again.connects());
+    StreamPeer to_calling_again;
+    QVERIFY(to_calling_again.connect_to(calling_again.session->talk_addr(), remote_host_ip));
+    Relay relay_again(answering_again.peer, to_calling_again);
+    QVERIFY(lab.settle_until([&] {
+        relay_again.pump();
+        return answering_again.session->connected() && calling_again.session->connected();
+    }));
+    QCOMPARE(answering_again.session->privacy().standing, KeyStanding::Verified);
+    QCOMPARE(calling_again.session->privacy().standing, KeyStanding::Known);
+    QCOMPARE(answering_again.view.title,
+             QStringLiteral("Talk with alice@127.0.0.2 (key matches)"));
 }
 
 void TestPrivateConversation::a_relay_with_its_own_keys_is_caught() {
