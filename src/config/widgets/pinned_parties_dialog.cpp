@@ -24,7 +24,7 @@ constexpr int index_role = Qt::UserRole;
 
 PinnedPartiesDialog::PinnedPartiesDialog(PinnedParties& pins, QWidget* parent)
     : QDialog(parent), pins_(pins), list_(new QTreeWidget(this)),
-      empty_note_(new QLabel(this)), forget_(new QPushButton(tr("&Forget..."), this)),
+      key_detail_(new QLabel(this)), empty_note_(new QLabel(this)), forget_(new QPushButton(tr("&Forget..."), this)),
       verify_(new QPushButton(tr("Mark as &verified"), this)) {
     setWindowTitle(tr("Pinned parties"));
     list_->setColumnCount(5);
@@ -35,8 +35,13 @@ PinnedPartiesDialog::PinnedPartiesDialog(PinnedParties& pins, QWidget* parent)
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(true);
-    for (int column : {PartyColumn, FirstSeenColumn, VerifiedColumn})
+    for (int column : {PartyColumn, OtherNamesColumn, FirstSeenColumn, VerifiedColumn})
         list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    key_detail_->setObjectName(QStringLiteral("key_detail"));
+    key_detail_->setTextFormat(Qt::PlainText);
+    key_detail_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    key_detail_->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                         Qt::TextSelectableByKeyboard);
     empty_note_->setTextFormat(Qt::PlainText);
     empty_note_->setWordWrap(true);
     empty_note_->setText(tr("No parties yet. The first key another Zandrik desktop uses in an "
@@ -57,6 +62,7 @@ PinnedPartiesDialog::PinnedPartiesDialog(PinnedParties& pins, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
+    layout->addWidget(key_detail_);
     layout->addWidget(empty_note_);
     layout->addWidget(buttons);
     resize(760, 320);
@@ -85,6 +91,7 @@ void PinnedPartiesDialog::fill(qsizetype current) {
     }
     const int rows = list_->topLevelItemCount();
     list_->setVisible(rows > 0);
+    key_detail_->setVisible(rows > 0);
     empty_note_->setVisible(rows == 0);
     if (rows > 0)
         list_->setCurrentItem(list_->topLevelItem(int(std::min<qsizetype>(current, rows - 1))));
@@ -105,6 +112,11 @@ void PinnedPartiesDialog::update_buttons() {
     verify_->setEnabled(index >= 0);
     const bool verified = index >= 0 && pins_.list()[index].verified;
     verify_->setText(verified ? tr("&Unmark as verified") : tr("Mark as &verified"));
+    key_detail_->setText(index < 0 ? QString()
+                                   : tr("Key of %1:\n%2")
+                                         .arg(printable_text(pins_.list()[index].label()),
+                                              fingerprint_text(pins_.list()[index].fingerprint,
+                                                               8)));
 }
 
 void PinnedPartiesDialog::forget() {

@@ -25,6 +25,8 @@ public:
     explicit PinnedPartiesDialog(PinnedParties& pins, QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return list_; }
+    // The current party's whole fingerprint, which the list's column may cut.
+    QLabel* key_detail() const { return key_detail_; }
 
     // Loads the pinned parties file and shows the list modally; a file
     // that cannot be used is reported and left alone.
@@ -40,6 +42,7 @@ private:
 
     PinnedParties& pins_;
     QTreeWidget* list_;
+    QLabel* key_detail_;
     QLabel* empty_note_;
     QPushButton* forget_;
     QPushButton* verify_;

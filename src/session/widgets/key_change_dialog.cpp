@@ -57,8 +57,8 @@ KeyChangeDialog::KeyChangeDialog(const KeyChange& change, QWidget* talk_window)
                                                   QLocale::LongFormat)
                              : tr("an unknown time");
     QString what = tr("%1 talked to you before with another key, first seen %2. Either %1 "
-                      "has a new key (a new or reinstalled computer), or someone between you "
-                      "is reading along. Nothing is shown or sent until you choose.")
+                      "has a new key (a new or reinstalled computer), or someone between the two "
+                      "of you is reading along. Nothing is shown or sent until you choose.")
                        .arg(party, seen);
     QLabel* explanation = plain_label(what, this);
     explanation->setObjectName(QStringLiteral("explanation"));

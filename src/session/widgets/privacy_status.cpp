@@ -2,16 +2,9 @@
 
 #include "platform/printable_text.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace zk {
-
-namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("PrivacyStatus", text); }
-
-} // namespace
 
 QString spoken_code(const QString& code) {
     QStringList groups;
@@ -26,6 +19,11 @@ QString spoken_code(const QString& code) {
 
 PrivacyStatus privacy_status(const PinDecision& decision, const QString& party,
                              const QString& code, bool offer_here) {
+    return PrivacyStatus::of(decision, party, code, offer_here);
+}
+
+PrivacyStatus PrivacyStatus::of(const PinDecision& decision, const QString& party,
+                                const QString& code, bool offer_here) {
     const QString who = printable_text(party);
     PrivacyStatus out;
     switch (decision.action) {

@@ -6,6 +6,7 @@
 
 #include "session/pin_decision.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace zk {
@@ -15,6 +16,10 @@ struct PrivacyStatus {
     QString accessible_name; // the same, as a screen reader should say it
     QString heading;         // the transcript's line, plain text
     bool warning = false;    // shown as a warning, not a quiet note
+
+    static PrivacyStatus of(const PinDecision& decision, const QString& party,
+                            const QString& code, bool offer_here);
+    Q_DECLARE_TR_FUNCTIONS(PrivacyStatus)
 };
 
 // party as the window names it ("kim@orbit", from the network); code is

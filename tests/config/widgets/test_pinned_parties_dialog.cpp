@@ -86,7 +86,14 @@ private Q_SLOTS:
         QCOMPARE(kim->text(PinnedPartiesDialog::FingerprintColumn),
                  QStringLiteral("3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F "
                                 "3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F"));
+        QCOMPARE(dialog.key_detail()->text(),
+                 QStringLiteral("Key of kim@orbit.example:\n"
+                                "3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F\n"
+                                "3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F 3F3F"));
         const QTreeWidgetItem* eve = list->topLevelItem(1);
+        list->setCurrentItem(list->topLevelItem(1));
+        QVERIFY(dialog.key_detail()->text().startsWith(
+            QStringLiteral("Key of <b>eve</b>@evil.example:\n0101 0101 ")));
         QCOMPARE(eve->text(PinnedPartiesDialog::PartyColumn),
                  QStringLiteral("<b>eve</b>@evil.example"));
         QCOMPARE(eve->text(PinnedPartiesDialog::OtherNamesColumn), QString());
