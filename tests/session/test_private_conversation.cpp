@@ -17,6 +17,7 @@
 #include "session_test_support.h"
 #include "support/inviting_caller.h"
 #include "support/stream_peer.h"
+#include "support/tls_end.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -55,31 +56,6 @@ std::unique_ptr<TlsIdentity> identity_of(std::uint8_t fill) {
 PartyAddress party_at_remote(const QString& user) {
     return PartyAddress{user, {QStringLiteral("127.0.0.2")}, {QStringLiteral("127.0.0.2")}};
 }
-
-// A TLS end driven by the test over a plain socket.
-struct TlsEnd {
-    TlsEnd(StreamPeer& the_socket, TlsRole role, const TlsIdentity& identity)
-        : socket(the_socket), channel(role, identity) {}
-    void pump() {
-        const std::string in = socket.read_available();
-        if (!in.empty())
-            channel.receive(QByteArrayView(in.data(), static_cast<qsizetype>(in.size())));
-        flush();
-    }
-    void flush() {
-        const QByteArray out = channel.take_outgoing();
-        if (!out.isEmpty())
-            socket.write(out.toStdString());
-    }
-    void send(const std::string& text) {
-        channel.send(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-        flush();
-    }
-    std::string plain;
-    void collect() { plain += channel.take_received().toStdString(); }
-    StreamPeer& socket;
-    TlsChannel channel;
-};
 
 // The calling window: alice here calls kim on 127.0.0.2 over old talk
 // (the lab's old-talk daemons), so an answering window on new talk can

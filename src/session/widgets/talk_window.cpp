@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -224,6 +225,14 @@ void TalkWindow::build_status_bar() {
     wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(wrap_indicator_text) +
                               margin);
     bar->addPermanentWidget(wrap_pane_);
+    verify_button_ = new QPushButton(tr("Mark as verified"), bar);
+    verify_button_->setToolTip(tr("The code matches the one the other person sees"));
+    verify_button_->hide();
+    bar->addPermanentWidget(verify_button_);
+    connect(verify_button_, &QPushButton::clicked, this, [this] {
+        if (session_->mark_verified())
+            verify_button_->hide();
+    });
     // A menu prompt is drawn beside the indicator panes and would be cut
     // at about 35 characters; while one shows, it has the whole bar.
     connect(bar, &QStatusBar::messageChanged, this, [this] { fit_status(); });
@@ -582,6 +591,8 @@ void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
                                                 offer_here);
     privacy_text_ = status.text;
     privacy_heading_ = status.heading;
+    verify_button_->setVisible(decision.action == PinAction::Run &&
+                               decision.standing != KeyStanding::Verified);
     message_pane_->setAccessibleName(status.accessible_name);
     // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
     // in the line (the tip and the accessible name carry the quiet note).
@@ -631,6 +642,8 @@ void TalkWindow::set_remote_wrap_col(int columns) {
 
 void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? connected_text : QString());
+    if (!connected)
+        verify_button_->hide();
     fit_status();
     myedit_->setReadOnly(!connected);
     reveal();

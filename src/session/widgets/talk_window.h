@@ -20,6 +20,8 @@
 #include "session/talk_view.h"
 
 #include <QMainWindow>
+
+class QPushButton;
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,6 +142,8 @@ public:
     void ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) override;
     // What the status says about the conversation's privacy; empty until known.
     const QString& privacy_text() const { return privacy_text_; }
+    // "Mark as verified", shown while an encrypted conversation's key is not.
+    QPushButton* verify_button() const { return verify_button_; }
 
     // MessageTarget
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
@@ -203,6 +207,7 @@ private:
     ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;
+    QPushButton* verify_button_ = nullptr;
     std::map<unsigned, QAction*> actions_;
     // Last, so it goes first: it never calls the window on its way out.
     std::unique_ptr<TalkSession> session_;

@@ -1,19 +1,23 @@
 // What a talk window says about a conversation's privacy: a clear peer
 // keeps "Connected!!" in the line with the quiet note in its tip and
-// accessible name; an encrypted one shows its standing and code; a changed
-// key opens the box, whose default hangs up.
+// accessible name; an encrypted one shows its standing and code and can be
+// marked verified; a changed key opens the box, whose default hangs up.
 #include "session/widgets/talk_window.h"
 
 #include "config/load_settings.h"
 #include "config/settings.h"
+#include "protocol/private_offers.h"
+#include "session/own_identity.h"
 #include "session/pin_decision.h"
 #include "session/session_test_support.h"
 #include "session/widgets/key_change_dialog.h"
 #include "support/talk_conversation.h"
+#include "support/tls_end.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zk;
@@ -66,6 +70,46 @@ private Q_SLOTS:
                  QStringLiteral("Encrypted (new key): compare the code "
                                 "12345 67890 11111 22222 33333 44444"));
         QVERIFY(status_accessible_name(*c.window).contains(QStringLiteral("1 2 3 4 5, 6 7 8 9 0")));
+    }
+
+    void an_encrypted_window_can_mark_the_key_verified() {
+        QTemporaryDir dir;
+        own_identity_state.reset();
+        own_identity.use_files(dir.filePath(QStringLiteral("identity_key")),
+                               dir.filePath(QStringLiteral("pinned_parties")));
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        lab.ntalk.remote->answer(IDENTIFY, SUCCESS, PRIVACY_OFFER_MARK);
+        c.window = new TalkWindow(InvitingCaller::answered_call(remote_host_ip));
+        QVERIFY(c.peer.accept_one());
+        IdentitySeed seed;
+        seed.bytes().fill(0x5a);
+        const auto theirs = TlsIdentity::from_seed(seed);
+        TlsEnd peer(c.peer, TlsRole::Server, *theirs);
+        QVERIFY(lab.settle_until([&] {
+            peer.pump();
+            return c.window->session().connection().secure();
+        }));
+        peer.send("\x7f\x15\x17");
+        QVERIFY(lab.settle_until([&] {
+            peer.pump();
+            return c.window->connected_indicator();
+        }));
+        const QString code = c.window->session().verification_code();
+        QCOMPARE(c.window->status_text(),
+                 QStringLiteral("Encrypted (new key): compare the code ") + code);
+        QVERIFY(!c.window->verify_button()->isHidden());
+        c.window->verify_button()->click();
+        QVERIFY(c.window->verify_button()->isHidden());
+        QCOMPARE(c.window->status_text(),
+                 QStringLiteral("Encrypted and verified: alice@127.0.0.2"));
+        const PinnedParties& pins = own_identity.pins();
+        QCOMPARE(pins.list().size(), 1);
+        QVERIFY(pins.list().front().verified);
+        QCOMPARE(pins.list().front().fingerprint, theirs->fingerprint());
+        TalkWindowLab::close_all();
+        own_identity_state.reset();
     }
 
     void the_key_change_box_hangs_up_by_default() {
