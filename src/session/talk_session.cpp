@@ -162,8 +162,8 @@ void TalkSession::handle_talk_event(LPARAM event) {
         if (connection_.handshaking()) {
             // What came last may say why (an alert); then the end is the reason.
             connection_.handle_readable();
-            if (connection_.end_of_handshake())
-                break;
+            if (talk_socket_ == INVALID_SOCKET || connection_.end_of_handshake())
+                break; // the attempt has ended, with its reason shown
         }
         close_connection();
         break;

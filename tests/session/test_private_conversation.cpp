@@ -443,6 +443,9 @@ void TestPrivateConversation::a_broken_handshake_ends_the_attempt_data() {
     QTest::newRow("answering: silence") << true << QByteArray() << false << too_slow;
     QTest::newRow("answering: closes mid-handshake")
         << true << QByteArray("\x16\x03\x03\x00\x40\x02", 6) << true << ended;
+    QTest::newRow("answering: an alert, then the end")
+        << true << QByteArray("\x15\x03\x03\x00\x02\x02\x28", 7) << true
+        << QStringLiteral("The other side broke off the secure connection");
     QTest::newRow("calling: a record, then garbage")
         << false << QByteArray("\x16\x03\x01\x00\x05\x01\x00\x00\x01\x00junkjunk", 18) << false
         << not_tls;
@@ -492,7 +495,8 @@ void TestPrivateConversation::a_broken_handshake_ends_the_attempt() {
     for (int ms = 0; ms < 10'000 && !session->can_retry(); ms += 250)
         lab.advance(250);
     QVERIFY(session->can_retry());
-    QCOMPARE(view->status, status);
+    // The reason, as the channel words it (an alert's name follows in brackets).
+    QVERIFY2(view->status.startsWith(status), qPrintable(view->status));
     QCOMPARE(session->privacy().action, PinAction::Fail);
     QVERIFY(!session->connected());
     QVERIFY(lab.boxes.boxes.empty());
