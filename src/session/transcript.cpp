@@ -36,6 +36,8 @@ QString Transcript::text(const QString& mine, const QString& theirs) const {
     out += QStringLiteral("Started: ") + stamp + u'\n';
     out += QStringLiteral("Between: ") + local_party + QStringLiteral(" (here) and ") +
            remote_party + u'\n';
+    if (!privacy_.isEmpty())
+        out += QStringLiteral("Privacy: ") + printable_text(privacy_) + u'\n';
     out += u'\n';
     out += QStringLiteral("=== ") + local_party + QStringLiteral(" (here) ===\n");
     out += pane_block(mine);
