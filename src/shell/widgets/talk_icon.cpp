@@ -19,7 +19,7 @@
 #include "platform/socket_error_words.h"
 #include "platform/desktop/sway_placement.h"
 #include "platform/widgets/screen_placement.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
