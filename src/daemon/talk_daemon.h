@@ -28,7 +28,7 @@
 #include "daemon/ring_presenter.h"
 #include "daemon/timed_list.h"
 #include "daemon/timer_host.h"
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"

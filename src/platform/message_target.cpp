@@ -60,7 +60,8 @@ MessageTarget::MessageTarget() : id_(next_target_id++) { live_targets().emplace(
 
 MessageTarget::~MessageTarget() {
     live_targets().erase(id_);
-    timer_service().kill_timers_of(this);
+    if (TimerService* timers = timer_service_in_use())
+        timers->kill_timers_of(this);
 }
 
 MessageTarget* MessageTarget::find(TargetId id) {

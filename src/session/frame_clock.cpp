@@ -2,7 +2,7 @@
 // frame lasts.
 #include "session/frame_clock.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 
 #include <algorithm>

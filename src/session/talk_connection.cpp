@@ -2,7 +2,7 @@
 #include "session/talk_connection.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"
 #include "session/stream_opening.h"

@@ -3,7 +3,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"

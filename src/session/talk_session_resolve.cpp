@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "platform/log.h"
 #include "platform/socket_error_words.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"

@@ -2,7 +2,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/daemon_port.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/otalk_ctl_msg.h"

@@ -4,7 +4,7 @@
 #include "notifying_ring_presenter.h"
 
 #include "config/settings.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 
 #include <algorithm>
 

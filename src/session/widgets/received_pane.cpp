@@ -3,7 +3,7 @@
 #include "session/widgets/received_pane.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "session/widgets/pane_style.h"
 #include "session/widgets/received_pane_accessible.h"
 

@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/printable_text.h"
 #include "platform/user_interface.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"

@@ -4,7 +4,7 @@
 // loop and shutdown.
 #include "config/list_editor_service.h"
 #include "config/widgets/widgets_list_editor_service.h"
-#include "platform/canberra_sound.h"
+#include "platform/desktop/canberra_sound.h"
 #include "platform/help.h"
 #include "platform/session_end_watcher.h"
 #include "platform/sound.h"

@@ -2,7 +2,7 @@
 #include "missed_call_notifier.h"
 
 #include "config/settings.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 
 
 namespace zk {
