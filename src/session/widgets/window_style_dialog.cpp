@@ -45,19 +45,17 @@ struct ButtonRow {
     int width; // dialog units
 };
 constexpr ButtonRow style_buttons[] = {
-    {WindowStyleDialog::switch_id, "&Switch orientation", 70},
-    {WindowStyleDialog::font_id, "Choose &font...", 60},
-    {WindowStyleDialog::edit_colors_id, "&Edit colors", 55},
+    {WindowStyleDialog::switch_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Switch orientation"), 70},
+    {WindowStyleDialog::font_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "Choose &font..."), 60},
+    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Edit colors"), 55},
 };
 constexpr ButtonRow closing_buttons[] = {
-    {WindowStyleDialog::apply_id, "&Apply", 45},
-    {WindowStyleDialog::defaults_id, "Set &Defaults", 50},
-    {WindowStyleDialog::cancel_id, "&Cancel", 40},
-    {WindowStyleDialog::help_id, "&Help", 45},
+    {WindowStyleDialog::apply_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Apply"), 45},
+    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "Set &Defaults"), 50},
+    {WindowStyleDialog::cancel_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Cancel"), 40},
+    {WindowStyleDialog::help_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Help"), 45},
 };
 
-const QString left_click_text = QStringLiteral("Left click = Set text color");
-const QString right_click_text = QStringLiteral("Right click = Set background color");
 
 std::optional<QFont> default_choose_font(QWidget* parent, const QFont& initial) {
     bool chosen = false;
@@ -87,7 +85,7 @@ WindowStyleDialog::WindowStyleDialog(COLORREF their_text_color, COLORREF their_b
       their_back_color_(their_back_color), my_text_color_(my_text_color),
       my_back_color_(my_back_color), font_(font), side_by_side_(side_by_side),
       for_window_(for_window) {
-    setWindowTitle(QStringLiteral("Window Style"));
+    setWindowTitle(tr("Window Style"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     lay_out();
@@ -110,7 +108,7 @@ void WindowStyleDialog::lay_out() {
     auto place_row = [&](const auto& rows, int top, std::vector<QPushButton*>& made) {
         int left = units.width(margin);
         for (const ButtonRow& row : rows) {
-            auto* button = new QPushButton(QLatin1String(row.text), this);
+            auto* button = new QPushButton(tr(row.text), this);
             button->setObjectName(QString::number(row.id));
             button->setAutoDefault(false);
             const int width = std::max(units.width(row.width), button->sizeHint().width());
@@ -141,8 +139,8 @@ void WindowStyleDialog::lay_out() {
     sample_area_->setGeometry(units.width(margin), units.height(sample_top),
                               width - 2 * units.width(margin), units.height(sample_height));
     sample_area_->lower();
-    local_sample_ = sample(QStringLiteral("A sample of local text"), local_sample_id, this);
-    remote_sample_ = sample(QStringLiteral("A sample of remote text"), remote_sample_id, this);
+    local_sample_ = sample(tr("A sample of local text"), local_sample_id, this);
+    remote_sample_ = sample(tr("A sample of remote text"), remote_sample_id, this);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -262,9 +260,9 @@ void WindowStyleDialog::paintEvent(QPaintEvent* event) {
     const int tm = fontMetrics().height();
     const int below = palette_rect_.top() + palette_rect_.height();
     painter.drawText(QRect(0, below + 5, width(), tm), Qt::AlignHCenter | Qt::AlignTop,
-                     left_click_text);
+                     tr("Left click = Set text color"));
     painter.drawText(QRect(0, below + tm + 7, width(), tm), Qt::AlignHCenter | Qt::AlignTop,
-                     right_click_text);
+                     tr("Right click = Set background color"));
 }
 
 void WindowStyleDialog::mousePressEvent(QMouseEvent* event) {
