@@ -54,12 +54,12 @@ constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
 
 constexpr int ICON_SIDE = 48;
 constexpr int MARGIN = 8;
-const QString menu_hint = QStringLiteral("Click for the menu");
+constexpr const char* menu_hint = QT_TRANSLATE_NOOP("TalkIcon", "Click for the menu");
 
 QSize icon_window_size(const QFontMetrics& metrics) {
-    int text_width = metrics.horizontalAdvance(menu_hint);
+    int text_width = metrics.horizontalAdvance(TalkIcon::tr(menu_hint));
     for (const AnswerModeRow& row : answer_modes)
-        text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
+        text_width = std::max(text_width, metrics.horizontalAdvance(TalkIcon::tr(row.text)));
     // Wide enough that a title bar keeps "Zandrik" beside its icon and
     // three buttons (Qt draws them itself on Wayland).
     text_width = std::max(text_width, metrics.horizontalAdvance(app_title) + 12 * metrics.height());
@@ -77,7 +77,7 @@ QString explained(int error) {
 QString answer_mode_text(unsigned mode) {
     for (const AnswerModeRow& row : answer_modes)
         if (row.command == mode)
-            return QLatin1String(row.text);
+            return TalkIcon::tr(row.text);
     return {};
 }
 
@@ -114,7 +114,7 @@ TalkIcon::TalkIcon() {
     // A small window of fixed size: nothing to maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setToolTip(QStringLiteral("Click, or press Return, for Zandrik's menu"));
+    setToolTip(tr("Click, or press Return, for Zandrik's menu"));
     setFocusPolicy(Qt::StrongFocus); // the menu opens from the keyboard too
     setFixedSize(icon_window_size(fontMetrics()));
     setAttribute(Qt::WA_QuitOnClose, false); // the close path quits on its own
@@ -158,36 +158,36 @@ QAction* TalkIcon::command_action(unsigned command) const {
 
 // Builds the answer-mode, configuration and window (or tray) menus.
 void TalkIcon::build_menus() {
-    answer_mode_menu_ = new QMenu(QStringLiteral("A&nswer Mode"), this);
+    answer_mode_menu_ = new QMenu(tr("A&nswer Mode"), this);
     for (const AnswerModeRow& row : answer_modes) {
-        QAction* action = add_command(answer_mode_menu_, QLatin1String(row.text), row.command);
+        QAction* action = add_command(answer_mode_menu_, tr(row.text), row.command);
         action->setCheckable(true);
         action->setChecked(row.command == answer_mode_);
     }
-    config_menu_ = new QMenu(QStringLiteral("Con&figure"), this);
-    add_command(config_menu_, QStringLiteral("&General"), ID_CONFIG_GENERAL);
-    add_command(config_menu_, QStringLiteral("&Local users"), ID_CONFIG_LOCAL_USERS);
-    add_command(config_menu_, QStringLiteral("&Hotlist"), ID_CONFIG_HOTLIST);
-    add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
+    config_menu_ = new QMenu(tr("Con&figure"), this);
+    add_command(config_menu_, tr("&General"), ID_CONFIG_GENERAL);
+    add_command(config_menu_, tr("&Local users"), ID_CONFIG_LOCAL_USERS);
+    add_command(config_menu_, tr("&Hotlist"), ID_CONFIG_HOTLIST);
+    add_command(config_menu_, tr("&Window Style"), ID_CONFIG_WINDOW_STYLE);
 
     QMenu* menu = new QMenu(this);
     menu->setAccessibleName(app_title);
     const bool tray_mode = tray_only_mode();
     if (tray_mode)
-        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
-    add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
-    add_command(menu, QStringLiteral("&Answer"), ID_ANSWER)->setEnabled(false);
-    add_command(menu, QStringLiteral("&Missed calls"), ID_MISSED_CALLS);
+        add_command(menu, tr("&Close"), ID_CLOSE);
+    add_command(menu, tr("&Talk..."), ID_TALK);
+    add_command(menu, tr("&Answer"), ID_ANSWER)->setEnabled(false);
+    add_command(menu, tr("&Missed calls"), ID_MISSED_CALLS);
     update_missed_calls_item();
     menu->addMenu(answer_mode_menu_);
     menu->addMenu(config_menu_);
     menu->addSeparator();
-    add_command(menu, QStringLiteral("A&bout..."), ID_ABOUT);
-    add_command(menu, QStringLiteral("&Help"), ID_HELP);
+    add_command(menu, tr("A&bout..."), ID_ABOUT);
+    add_command(menu, tr("&Help"), ID_HELP);
     if (!tray_mode) {
         // The window menu stands in for the system menu, whose Close it keeps.
         menu->addSeparator();
-        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
+        add_command(menu, tr("&Close"), ID_CLOSE);
     }
     (tray_mode ? tray_menu_ : window_menu_) = menu;
 }
@@ -198,7 +198,7 @@ void TalkIcon::find_own_address() {
     int error = 0;
     const std::uint32_t tested = address_probe().route_source(error);
     if (error != 0) {
-        message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!") +
+        message_box(tr("Couldn't get socket for IP-address determination.  Aborting!") +
                         explained(error),
                     QString::fromStdString(numbered_socket_error("WinSock error #", error)),
                     MB_OK | MB_ICONWARNING);
@@ -215,7 +215,7 @@ void TalkIcon::find_own_address() {
     if (ws_gethostname(host_name) != 0) {
         const int code = last_socket_error();
         const int answer = message_box(
-            QStringLiteral(
+            tr(
                 "Zandrik couldn't get your hostname from the system's socket library.  This could "
                 "indicate a problem with your system configuration, or a problem with the winsock.  "
                 "Please talk to your system administrator or network vendor - Zandrik will now "
@@ -243,13 +243,13 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
         return;
     }
     const int answer = message_box(
-        QStringLiteral(
+        tr(
             "Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
             "This could indicate a problem with your DNS configuration (is your host registered?), "
             "or a problem with the system's socket library.  Please talk to your system "
             "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
             "the relevant Zandrik help page?"),
-        QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
+        tr("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
         help().show_closing_help(HELP_HOSTNAME_PROBLEM);
     abort_start();
@@ -391,7 +391,7 @@ void TalkIcon::set_answer_mode(unsigned command) {
 void TalkIcon::describe_for_assistive_technology() {
     setAccessibleName(app_title);
     setAccessibleDescription(
-        QStringLiteral("Answer mode %1. Press Return, Space or the Menu key for the menu.")
+        tr("Answer mode %1. Press Return, Space or the Menu key for the menu.")
             .arg(answer_mode_text(answer_mode_)));
 }
 
@@ -410,8 +410,8 @@ void TalkIcon::update_missed_calls_item() {
     if (!action)
         return;
     const std::size_t count = missed_calls_.count();
-    action->setText(count == 0 ? QStringLiteral("&Missed calls")
-                               : QStringLiteral("&Missed calls (%1)").arg(count));
+    action->setText(count == 0 ? tr("&Missed calls")
+                               : tr("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
 }
 
@@ -640,8 +640,8 @@ void TalkIcon::close_by_user() {
     if (!ending.empty()) {
         const int count = static_cast<int>(ending.size());
         const QString text =
-            count == 1 ? QStringLiteral("Closing Zandrik ends 1 conversation.")
-                       : QStringLiteral("Closing Zandrik ends %1 conversations.").arg(count);
+            count == 1 ? tr("Closing Zandrik ends 1 conversation.")
+                       : tr("Closing Zandrik ends %n conversations.", nullptr, count);
         const int answer = message_box(text, app_title, MB_SAVEALLCLOSECANCEL | MB_ICONQUESTION);
         if (closing_)
             return; // closed meanwhile (a session end)
@@ -671,7 +671,7 @@ void TalkIcon::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(text_area.topLeft(), QSize(text_area.width(), line)),
                      Qt::AlignHCenter | Qt::TextSingleLine, answer_mode_text(answer_mode_));
     painter.drawText(QRect(text_area.left(), text_area.top() + line, text_area.width(), line),
-                     Qt::AlignHCenter | Qt::TextSingleLine, menu_hint);
+                     Qt::AlignHCenter | Qt::TextSingleLine, tr(menu_hint));
     if (hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
