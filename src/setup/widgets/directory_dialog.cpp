@@ -19,7 +19,7 @@ namespace {
 
 // The platform's directory picker.
 QString pick_with_file_dialog(QWidget* parent, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open"), start,
+    return QFileDialog::getExistingDirectory(parent, DirectoryDialog::tr("Open"), start,
                                              QFileDialog::ShowDirsOnly);
 }
 
@@ -45,13 +45,13 @@ QString find_start_directory(const QString& text) {
 
 DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(default_text, this)),
-      browse_(new QPushButton(QStringLiteral("&Browse..."), this)),
+      browse_(new QPushButton(tr("&Browse..."), this)),
       picker_(pick_with_file_dialog) {
-    setWindowTitle(QStringLiteral("Zandrik installation directory"));
+    setWindowTitle(tr("Zandrik installation directory"));
     setObjectName(QStringLiteral("directory_dialog"));
 
     auto* intro = new QLabel(
-        QStringLiteral("Please choose a directory where the Zandrik files should be installed.  "
+        tr("Please choose a directory where the Zandrik files should be installed.  "
                        "If you pick a directory that does not exist, setup will create it for "
                        "you."),
         this);
@@ -59,7 +59,7 @@ DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     intro->setTextFormat(Qt::PlainText);
     intro->setMinimumWidth(dialog_units(*this, 210, 0).width());
 
-    auto* label = new QLabel(QStringLiteral("Installation directory:"), this);
+    auto* label = new QLabel(tr("Installation directory:"), this);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("directory_edit"));
@@ -68,8 +68,8 @@ DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     browse_->setAutoDefault(false);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
 
     auto* field_row = new QHBoxLayout;
@@ -102,8 +102,8 @@ void DirectoryDialog::choose_directory() {
     if (picked.isEmpty())
         return;
     const QString directory = QDir::cleanPath(picked);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zandrik Setup"),
-                    QStringLiteral("Selected directory is %1").arg(directory), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, tr("Zandrik Setup"),
+                    tr("Selected directory is %1").arg(directory), QMessageBox::Ok,
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
