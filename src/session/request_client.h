@@ -11,6 +11,8 @@
 // set-up is a chain of such requests, each completion sending the next.
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
@@ -27,6 +29,9 @@
 namespace zk {
 
 class RequestClient {
+public:
+    Q_DECLARE_TR_FUNCTIONS(RequestClient)
+
 public:
     using Completion = std::function<void(int)>;
 

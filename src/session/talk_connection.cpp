@@ -53,7 +53,7 @@ void TalkConnection::read_edit_chars() {
     }
     view_.set_peer_edit_chars(chars[0], chars[1], chars[2]);
     edit_chars_in_ = true;
-    view_.show_status(QStringLiteral("Connected!!"));
+    view_.show_status(tr("Connected!!"));
     log_message(LOG_EVENTS, "Connected to %s [%s]", remote_party_.toUtf8().constData(),
                 dotted(remote_ip_).c_str());
     connected_ = true;
@@ -89,7 +89,7 @@ void TalkConnection::report_backlog() {
     } else if (!backlog_status_.isEmpty()) {
         backlog_status_.clear();
         if (connected_)
-            view_.show_status(QStringLiteral("Connected!!"));
+            view_.show_status(tr("Connected!!"));
     }
 }
 

@@ -11,6 +11,8 @@
 // until the queue has drained.
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "session/send_queue.h"
@@ -24,6 +26,9 @@
 namespace zk {
 
 class TalkConnection {
+public:
+    Q_DECLARE_TR_FUNCTIONS(TalkConnection)
+
 public:
     // The size of one read of conversation text.
     static constexpr int READ_SIZE = 1536;

@@ -17,6 +17,8 @@
 // other party's connection (only from the host called).
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/host_lookup.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
@@ -37,6 +39,9 @@
 namespace zk {
 
 class TalkSession : public MessageTarget {
+public:
+    Q_DECLARE_TR_FUNCTIONS(TalkSession)
+
 public:
     // Fills the fields from the call; does not start.
     TalkSession(TalkView& view, const TalkCall& call);

@@ -14,7 +14,7 @@ namespace zk {
 
 void TalkSession::check_invitation() {
     sockaddr_to_wire(ctl_addr_, requests_.request().ctl_addr());
-    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    view_.show_status(tr("Checking for invitation on caller's machine"));
     requests_.send_request(remote_ip_, IDENTIFY, [this](int result) { identify_done(result); });
 }
 
@@ -23,7 +23,7 @@ void TalkSession::identify_done(int result) {
     if (result == 0 && requests_.reply().type == IDENTIFY &&
         requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
-        view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+        view_.set_wrap_pane(tr("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }
     requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { look_up_done(r); });
 }
@@ -36,7 +36,7 @@ void TalkSession::look_up_done(int result) {
     const CtlReply& reply = requests_.reply();
     write_be32(requests_.request().id_num(), reply.id_num);
     log_message(LOG_DETAILS, "Confirmed foreign invitation!");
-    view_.show_status(QStringLiteral("Waiting to connect with caller"));
+    view_.show_status(tr("Waiting to connect with caller"));
     if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
         Killsocket(ctl_socket_);

@@ -35,7 +35,7 @@ void TalkSession::start_inviting() {
 
 void TalkSession::ring_party() {
     if (ring_count_ == 0)
-        view_.show_status(QStringLiteral("Trying to connect to your party's talk daemon"));
+        view_.show_status(tr("Trying to connect to your party's talk daemon"));
     // The invitation is left before the party is rung, so an answer
     // always finds it, however soon it comes.
     requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
@@ -62,7 +62,7 @@ void TalkSession::announce_done(int result) {
     if (answer == SUCCESS) {
         if (ring_count_ == 0 && inviting_) {
             set_timer(this, RING_TIMER, RING_TIMER_MS);
-            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+            view_.show_status(tr("Waiting for your party to respond..."));
         }
         return;
     }
@@ -90,15 +90,15 @@ void TalkSession::ring_timed_out() {
     // Everything is withdrawn before the box: a connection that came in
     // while it is open must not be torn down when it closes.
     send_delete();
-    view_.show_status(QStringLiteral("No answer."));
+    view_.show_status(tr("No answer."));
     log_message(LOG_EVENTS, "No answer.");
     set_can_retry(true);
-    message_box(QStringLiteral("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
+    message_box(tr("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
                 view_.box_owner());
 }
 
 void TalkSession::ring_again() {
-    view_.show_status(QStringLiteral("Ringing your party again..."));
+    view_.show_status(tr("Ringing your party again..."));
     // Above the id the daemon gave: it takes this as a new announcement.
     write_be32(requests_.request().id_num(), remote_invite_id_ + 1);
     ring_party();
@@ -154,7 +154,7 @@ bool TalkSession::take_crossing_call(const TalkCall& call, const sockaddr_in& li
     requests_.abandon();
     crossing_ = true;
     crossing_look_ups_ = 0;
-    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    view_.show_status(tr("Checking for invitation on caller's machine"));
     look_up_crossing();
     return true;
 }
@@ -182,11 +182,11 @@ void TalkSession::crossing_look_up_done(int result) {
         // Not there: ring on as before.
         set_timer(this, RING_TIMER, RING_TIMER_MS);
         if (!crossing_cut_ring_) {
-            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+            view_.show_status(tr("Waiting for your party to respond..."));
             return;
         }
         if (ring_count_ > 0)
-            view_.show_status(QStringLiteral("Ringing your party again..."));
+            view_.show_status(tr("Ringing your party again..."));
         ring_party();
         return;
     }

@@ -42,7 +42,7 @@ void TalkSession::Start_Talk() {
             view_.post_close();
         return;
     }
-    view_.show_status(QStringLiteral("Resolving hostname..."));
+    view_.show_status(tr("Resolving hostname..."));
     set_timer(this, RESOLVE_TIMER, RESOLVE_TIMER_MS);
 }
 
@@ -100,7 +100,7 @@ void TalkSession::resolve_timed_out() {
     if (resolve_task_ != 0)
         cancel_async_request(resolve_task_);
     resolve_task_ = 0;
-    view_.show_status(QStringLiteral("DNS timed out resolving hostname..."));
+    view_.show_status(tr("DNS timed out resolving hostname..."));
     set_can_retry(true);
 }
 
@@ -135,7 +135,7 @@ void TalkSession::begin_attempt() {
     }
     log_message(LOG_EVENTS, "Attempting talk with %s", remote_party_.toUtf8().constData());
     if (scanning) {
-        view_.show_status(QStringLiteral("Scanning for remote talk daemon..."));
+        view_.show_status(tr("Scanning for remote talk daemon..."));
         scan_ticks_ = 0;
         otalk_answered_ = false;
         scan_for_daemon();
