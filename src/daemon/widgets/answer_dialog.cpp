@@ -50,13 +50,13 @@ struct ButtonRow {
     const char* text;
 };
 constexpr ButtonRow answer_rows[] = {
-    {AnswerDialog::talk_id, QT_TRANSLATE_NOOP("AnswerDialog", "&Talk")},
-    {AnswerDialog::refuse_id, QT_TRANSLATE_NOOP("AnswerDialog", "&Refuse")},
-    {AnswerDialog::ignore_id, QT_TRANSLATE_NOOP("AnswerDialog", "&Ignore")},
+    {AnswerDialog::talk_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Talk")},
+    {AnswerDialog::refuse_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Refuse")},
+    {AnswerDialog::ignore_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Ignore")},
 };
 constexpr ButtonRow column_rows[] = {
-    {AnswerDialog::close_id, QT_TRANSLATE_NOOP("AnswerDialog", "&Close")},
-    {AnswerDialog::help_id, QT_TRANSLATE_NOOP("AnswerDialog", "&Help")},
+    {AnswerDialog::close_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Close")},
+    {AnswerDialog::help_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Help")},
 };
 
 // The outcome a button gives, for the three answering buttons.

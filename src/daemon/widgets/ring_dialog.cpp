@@ -37,8 +37,8 @@ struct TextRow {
 };
 // The two prompts start at the left margin, the bell and the caller are centred.
 constexpr TextRow text_rows[] = {
-    {QT_TRANSLATE_NOOP("RingDialog", "You have a talk request from:"), 20, 9},
-    {QT_TRANSLATE_NOOP("RingDialog", "Would you like to:"), 49, 8},
+    {QT_TRANSLATE_NOOP("zk::RingDialog", "You have a talk request from:"), 20, 9},
+    {QT_TRANSLATE_NOOP("zk::RingDialog", "Would you like to:"), 49, 8},
 };
 
 struct ButtonRow {
@@ -48,9 +48,9 @@ struct ButtonRow {
     RingOutcome outcome;
 };
 constexpr ButtonRow button_rows[] = {
-    {RingDialog::talk_id, QT_TRANSLATE_NOOP("RingDialog", "&Talk"), 3, RingOutcome::Accepted},
-    {RingDialog::refuse_id, QT_TRANSLATE_NOOP("RingDialog", "&Refuse"), 52, RingOutcome::Refused},
-    {RingDialog::ignore_id, QT_TRANSLATE_NOOP("RingDialog", "&Ignore"), 101, RingOutcome::Ignored},
+    {RingDialog::talk_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Talk"), 3, RingOutcome::Accepted},
+    {RingDialog::refuse_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Refuse"), 52, RingOutcome::Refused},
+    {RingDialog::ignore_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Ignore"), 101, RingOutcome::Ignored},
 };
 constexpr int button_y = 62;
 constexpr int button_width = 39;

@@ -36,10 +36,10 @@ namespace zk {
 
 namespace {
 
-constexpr const char* connected_text = QT_TRANSLATE_NOOP("TalkWindow", "CONNECTED");
+constexpr const char* connected_text = QT_TRANSLATE_NOOP("zk::TalkWindow", "CONNECTED");
 // The auto-wrap pane is as wide as its longest text.
 constexpr const char* wrap_indicator_text =
-    QT_TRANSLATE_NOOP("TalkWindow", "Remote Auto-Wrap : OFF (Zandrik detected)");
+    QT_TRANSLATE_NOOP("zk::TalkWindow", "Remote Auto-Wrap : OFF (Zandrik detected)");
 
 } // namespace
 

@@ -45,15 +45,15 @@ struct ButtonRow {
     int width; // dialog units
 };
 constexpr ButtonRow style_buttons[] = {
-    {WindowStyleDialog::switch_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Switch orientation"), 70},
-    {WindowStyleDialog::font_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "Choose &font..."), 60},
-    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Edit colors"), 55},
+    {WindowStyleDialog::switch_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Switch orientation"), 70},
+    {WindowStyleDialog::font_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Choose &font..."), 60},
+    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Edit colors"), 55},
 };
 constexpr ButtonRow closing_buttons[] = {
-    {WindowStyleDialog::apply_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Apply"), 45},
-    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "Set &Defaults"), 50},
-    {WindowStyleDialog::cancel_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Cancel"), 40},
-    {WindowStyleDialog::help_id, QT_TRANSLATE_NOOP("WindowStyleDialog", "&Help"), 45},
+    {WindowStyleDialog::apply_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Apply"), 45},
+    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Set &Defaults"), 50},
+    {WindowStyleDialog::cancel_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Cancel"), 40},
+    {WindowStyleDialog::help_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Help"), 45},
 };
 
 

@@ -54,7 +54,7 @@ constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
 
 constexpr int ICON_SIDE = 48;
 constexpr int MARGIN = 8;
-constexpr const char* menu_hint = QT_TRANSLATE_NOOP("TalkIcon", "Click for the menu");
+constexpr const char* menu_hint = QT_TRANSLATE_NOOP("zk::TalkIcon", "Click for the menu");
 
 QSize icon_window_size(const QFontMetrics& metrics) {
     int text_width = metrics.horizontalAdvance(TalkIcon::tr(menu_hint));

@@ -61,8 +61,8 @@ struct AnswerModeRow {
 };
 // The texts are shown translated; the setting keeps them in English.
 inline constexpr AnswerModeRow answer_modes[] = {
-    {QT_TRANSLATE_NOOP("TalkIcon", "Enabled"), ID_MODE_ENABLED, IDI_ENABLED},
-    {QT_TRANSLATE_NOOP("TalkIcon", "Disabled"), ID_MODE_DISABLED, IDI_DISABLED}};
+    {QT_TRANSLATE_NOOP("zk::TalkIcon", "Enabled"), ID_MODE_ENABLED, IDI_ENABLED},
+    {QT_TRANSLATE_NOOP("zk::TalkIcon", "Disabled"), ID_MODE_DISABLED, IDI_DISABLED}};
 
 class TalkIcon : public QWidget, public MessageTarget, public DaemonHost {
     Q_OBJECT
