@@ -48,7 +48,7 @@ HelpWindow::HelpWindow(QWidget* parent)
         return true;
     }();
     (void)accessible_installed;
-    browser_->setAccessibleName(QStringLiteral("Help page"));
+    browser_->setAccessibleName(tr("Help page"));
     // Pages only link to each other; nothing is fetched from elsewhere.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);

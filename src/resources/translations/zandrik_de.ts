@@ -449,6 +449,10 @@
         <source>Zandrik Help - %1</source>
         <translation>Zandrik-Hilfe – %1</translation>
     </message>
+    <message>
+        <source>Help page</source>
+        <translation>Hilfeseite</translation>
+    </message>
 </context>
 <context>
     <name>zk::HotlistEditor</name>

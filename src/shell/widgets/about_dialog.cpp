@@ -106,6 +106,11 @@ QLabel* AboutDialog::add_label(const QString& text, int x, int y, int width, int
         const int needed = label->sizeHint().width();
         area.setWidth(std::min(std::max(area.width(), needed), right_edge - area.left()));
         area.setHeight(std::max(area.height(), label->sizeHint().height()));
+        // A longer translation than the edge allows takes a second line.
+        if (needed > area.width()) {
+            label->setWordWrap(true);
+            area.setHeight(label->heightForWidth(area.width()));
+        }
     }
     label->setGeometry(area);
     return label;
