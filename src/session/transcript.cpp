@@ -5,6 +5,7 @@
 #include "platform/regular_file.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSaveFile>
 #include <utility>
 
@@ -31,7 +32,8 @@ Transcript::Transcript(QString local_party, QString remote_party, std::time_t st
 QString Transcript::text(const QString& mine, const QString& theirs) const {
     const QString local_party = printable_text(local_party_);
     const QString remote_party = printable_text(remote_party_);
-    const QString stamp = local_time(started_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    // The reader's own form of a date and time; the file name keeps ISO order.
+    const QString stamp = QLocale().toString(local_time(started_), QLocale::LongFormat);
     QString out;
     out += QStringLiteral("Zandrik conversation\n");
     out += QStringLiteral("Started: ") + stamp + u'\n';
