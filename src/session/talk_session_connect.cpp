@@ -46,11 +46,12 @@ void TalkSession::look_up_done(int result) {
     if (!called_host().may_connect_to(caller_addr_.sin_addr.s_addr, MachineAddresses())) {
         // Only the called host may be reached this way: an answer naming
         // this machine's own services or a third host is someone else's.
-        const QString text = QStringLiteral("Not connecting to %1:%2 (not the host called)")
-                                 .arg(QString::fromStdString(dotted(caller_addr_.sin_addr.s_addr)))
-                                 .arg(ntohs(caller_addr_.sin_port));
-        log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
-        view_.show_status(text);
+        const QString where = QStringLiteral("%1:%2")
+                                  .arg(QString::fromStdString(dotted(caller_addr_.sin_addr.s_addr)))
+                                  .arg(ntohs(caller_addr_.sin_port));
+        log_message(LOG_EVENTS, "Not connecting to %s (not the host called)",
+                    where.toUtf8().constData());
+        view_.show_status(tr("Not connecting to %1 (not the host called)").arg(where));
         start_inviting();
         return;
     }

@@ -68,7 +68,7 @@ void TalkSession::announce_done(int result) {
     }
     const QString text = answer_text(answer);
     if (!text.isEmpty()) {
-        view_.show_status(text);
+        view_.show_status(QCoreApplication::translate("TalkCodes", text.toUtf8().constData()));
         log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
     }
     kill_timer(this, RING_TIMER);

@@ -70,8 +70,8 @@ QSize icon_window_size(const QFontMetrics& metrics) {
 // What a socket error number means and what to do, after a box's own text.
 QString explained(int error) {
     const SocketErrorWords words = socket_error_words(error);
-    return QStringLiteral("\n\n%1 %2").arg(QString::fromStdString(words.happened),
-                                           QString::fromStdString(words.remedy));
+    return QStringLiteral("\n\n%1 %2").arg(shown_socket_words(words.happened),
+                                           shown_socket_words(words.remedy));
 }
 
 QString answer_mode_text(unsigned mode) {
