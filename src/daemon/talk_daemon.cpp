@@ -36,7 +36,7 @@ QString shell_word(const QString& path) {
 
 // How to let the program bind the privileged talk ports.
 QString port_permission_advice() {
-    return QStringLiteral(
+    return TalkDaemon::tr(
                "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
                "run once (again after each update of the program):\n"
                "    sudo setcap cap_net_bind_service=+ep %1\n"
@@ -72,12 +72,12 @@ bool TalkDaemon::open_daemon_socket(SOCKET& sock, const char* upper_name, const 
     }
     if (ws_bind(sock, make_address(htonl(INADDR_ANY), htons(port))) != 0) {
         if (last_socket_error() == WSAEADDRINUSE) {
-            message_box(QStringLiteral("Some other process seems to have already bound the %1 "
+            message_box(tr("Some other process seems to have already bound the %1 "
                                        "socket - this usually means you have some other talk "
                                        "program already running.  Please shut it down and then "
                                        "try Zandrik again.")
                             .arg(name),
-                        QStringLiteral("Error binding socket - Zandrik aborting!"),
+                        tr("Error binding socket - Zandrik aborting!"),
                         MB_OK | MB_ICONWARNING);
         } else {
             report_socket_error(QStringLiteral("%1 Control socket bind").arg(name), true,
@@ -128,9 +128,9 @@ bool TalkDaemon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam) 
 
 void TalkDaemon::handle_socket_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(QStringLiteral("Unknown message %1").arg(event),
-                    variant == VARIANT_NTALK ? QStringLiteral("Talkd Socket Error")
-                                             : QStringLiteral("OTalkd Socket Error"));
+        message_box(tr("Unknown message %1").arg(event),
+                    variant == VARIANT_NTALK ? tr("Talkd Socket Error")
+                                             : tr("OTalkd Socket Error"));
         return;
     }
     if (variant == VARIANT_NTALK) {
@@ -196,7 +196,7 @@ void TalkDaemon::send_response_from(SOCKET s, std::unique_ptr<CtlResponse> respo
         report_socket_error(QStringLiteral("Sending talkd response"), false);
     } else {
         response.reset();
-        message_box(QStringLiteral("Error sending response!"), QStringLiteral("Ctl Socket Error"));
+        message_box(tr("Error sending response!"), tr("Ctl Socket Error"));
     }
 }
 

@@ -11,8 +11,6 @@
 // set-up is a chain of such requests, each completion sending the next.
 #pragma once
 
-#include <QCoreApplication>
-
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
@@ -20,6 +18,7 @@
 #include "protocol/ctl_response.h"
 #include "session/talk_view.h"
 
+#include <QCoreApplication>
 #include <netinet/in.h>
 
 #include <cstdint>

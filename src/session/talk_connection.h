@@ -11,13 +11,12 @@
 // until the queue has drained.
 #pragma once
 
-#include <QCoreApplication>
-
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "session/send_queue.h"
 #include "session/talk_view.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -17,8 +17,6 @@
 // other party's connection (only from the host called).
 #pragma once
 
-#include <QCoreApplication>
-
 #include "platform/host_lookup.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
@@ -28,6 +26,7 @@
 #include "session/talk_connection.h"
 #include "session/talk_view.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <netinet/in.h>
 
