@@ -2,6 +2,94 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>The %1 given with %2 is longer than %3 characters.  Ignoring it.</source>
+        <translation>Der mit %2 angegebene %1 ist länger als %3 Zeichen.  Er wird nicht beachtet.</translation>
+    </message>
+    <message>
+        <source>The data file is larger than %1 KB, aborting.</source>
+        <translation>Die Datendatei ist größer als %1 KB, Abbruch.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open data file, aborting.</source>
+        <translation>Die Datendatei konnte nicht geöffnet werden, Abbruch.</translation>
+    </message>
+    <message>
+        <source>Usage is &quot;zandrik [/i inifile] [[/f fromname] user@host [tty#]]&quot;</source>
+        <translation>Aufruf: „zandrik [/i inidatei] [[/f absendername] benutzer@rechner [tty#]]“</translation>
+    </message>
+    <message>
+        <source>The character &apos;@&apos; is not allowed in &apos;From&apos; names.  Ignoring command line options.</source>
+        <translation>Das Zeichen „@“ ist in „Von“-Namen nicht erlaubt.  Die Befehlszeilenoptionen werden nicht beachtet.</translation>
+    </message>
+    <message>
+        <source>&apos;From&apos; name</source>
+        <translation>„Von“-Name</translation>
+    </message>
+    <message>
+        <source>settings file name</source>
+        <translation>Name der Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>log file name</source>
+        <translation>Name der Protokolldatei</translation>
+    </message>
+    <message>
+        <source>Unknown option : /%1
+%2</source>
+        <translation>Unbekannte Option : /%1
+%2</translation>
+    </message>
+    <message>
+        <source>If you use a command-line username, it must be of the format &lt;user&gt;@&lt;host&gt;!</source>
+        <translation>Ein Benutzername auf der Befehlszeile muss die Form &lt;benutzer&gt;@&lt;rechner&gt; haben!</translation>
+    </message>
+    <message>
+        <source>Command Line: Must include a username before the &apos;@&apos; sign!
+%1</source>
+        <translation>Befehlszeile: Vor dem „@“ muss ein Benutzername stehen!
+%1</translation>
+    </message>
+    <message>
+        <source>Must include a hostname after the &apos;@&apos; sign!
+%1</source>
+        <translation>Nach dem „@“ muss ein Rechnername stehen!
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ListEntry</name>
+    <message>
+        <source>An address</source>
+        <translation>Eine Adresse</translation>
+    </message>
+    <message>
+        <source>Address must be in the format &quot;user@hostname&quot;.</source>
+        <translation>Die Adresse muss die Form „benutzer@rechnername“ haben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot contain &apos;%2&apos; or &apos;%3&apos;.</source>
+        <translation>%1 darf weder „%2“ noch „%3“ enthalten.</translation>
+    </message>
+    <message>
+        <source>%1 cannot contain control characters.</source>
+        <translation>%1 darf keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>%1 cannot begin with a blank.</source>
+        <translation>%1 darf nicht mit einem Leerzeichen beginnen.</translation>
+    </message>
+    <message>
+        <source>A local user name</source>
+        <translation>Ein lokaler Benutzername</translation>
+    </message>
+    <message>
+        <source>Names must not contain &apos;@&apos; or spaces.</source>
+        <translation>Namen dürfen weder „@“ noch Leerzeichen enthalten.</translation>
+    </message>
+</context>
+<context>
     <name>RequestClient</name>
     <message>
         <source>Resending request...</source>
@@ -10,6 +98,17 @@
     <message>
         <source>Timed out connecting to talk daemon!</source>
         <translation>Zeitüberschreitung bei der Verbindung zum Talk-Dienst!</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Zandrik requires at least one local username, to be used as the default &apos;from&apos; name - please click &apos;OK&apos; and then enter a username in the dialog box.</source>
+        <translation>Zandrik braucht mindestens einen lokalen Benutzernamen als Standard-Absender – bitte klicken Sie auf „OK“ und geben Sie dann im Dialog einen Benutzernamen ein.</translation>
+    </message>
+    <message>
+        <source>No usernames configured.  Aborting.</source>
+        <translation>Keine Benutzernamen eingetragen.  Abbruch.</translation>
     </message>
 </context>
 <context>
@@ -60,6 +159,264 @@
     </message>
 </context>
 <context>
+    <name>SocketErrorWords</name>
+    <message>
+        <source>Try again; if it keeps happening, start Zandrik with /v 3 and report what its log says.</source>
+        <translation>Versuchen Sie es erneut; wenn es wieder geschieht, starten Sie Zandrik mit /v 3 und melden Sie, was im Protokoll steht.</translation>
+    </message>
+    <message>
+        <source>Check the network connection and the host&apos;s address, then try again.</source>
+        <translation>Prüfen Sie die Netzwerkverbindung und die Adresse des Rechners und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Check the spelling of the host name, or call the host by its IP address (user@192.0.2.5); &quot;getent hosts NAME&quot; in a terminal shows what this machine knows of a name.</source>
+        <translation>Prüfen Sie die Schreibweise des Rechnernamens oder rufen Sie den Rechner über seine IP-Adresse an (benutzer@192.0.2.5); „getent hosts NAME“ in einem Terminal zeigt, was dieser Rechner über einen Namen weiß.</translation>
+    </message>
+    <message>
+        <source>A system call was interrupted.</source>
+        <translation>Ein Systemaufruf wurde unterbrochen.</translation>
+    </message>
+    <message>
+        <source>Try again.</source>
+        <translation>Versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The socket had already been closed.</source>
+        <translation>Der Socket war bereits geschlossen.</translation>
+    </message>
+    <message>
+        <source>Linux refused the permission for this.</source>
+        <translation>Linux hat die Berechtigung dafür verweigert.</translation>
+    </message>
+    <message>
+        <source>Ports below 1024 (the talk ports 517 and 518 among them) need a grant: sudo setcap cap_net_bind_service=+ep on the program; a firewall rule can refuse it too.</source>
+        <translation>Ports unter 1024 (darunter die Talk-Ports 517 und 518) brauchen eine Freigabe: sudo setcap cap_net_bind_service=+ep auf das Programm; auch eine Firewall-Regel kann sie verweigern.</translation>
+    </message>
+    <message>
+        <source>The system was handed an address it cannot use.</source>
+        <translation>Das System erhielt eine Adresse, die es nicht verwenden kann.</translation>
+    </message>
+    <message>
+        <source>The system refused the request as invalid.</source>
+        <translation>Das System hat die Anforderung als ungültig abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The program has run out of file descriptors.</source>
+        <translation>Dem Programm sind die Dateideskriptoren ausgegangen.</translation>
+    </message>
+    <message>
+        <source>Close some talk windows, or raise the limit (ulimit -n) before starting Zandrik.</source>
+        <translation>Schließen Sie einige Gesprächsfenster oder erhöhen Sie die Grenze (ulimit -n), bevor Sie Zandrik starten.</translation>
+    </message>
+    <message>
+        <source>The operation would have had to wait.</source>
+        <translation>Der Vorgang hätte warten müssen.</translation>
+    </message>
+    <message>
+        <source>An earlier operation on the socket has not finished.</source>
+        <translation>Ein früherer Vorgang auf dem Socket ist noch nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>A datagram had no address to go to.</source>
+        <translation>Ein Datagramm hatte keine Zieladresse.</translation>
+    </message>
+    <message>
+        <source>A message was too long for the socket.</source>
+        <translation>Eine Nachricht war zu lang für den Socket.</translation>
+    </message>
+    <message>
+        <source>This kind of socket is not available on this system.</source>
+        <translation>Diese Art Socket gibt es auf diesem System nicht.</translation>
+    </message>
+    <message>
+        <source>Zandrik needs IPv4 UDP and TCP sockets: check that the kernel offers them.</source>
+        <translation>Zandrik braucht IPv4-Sockets für UDP und TCP: Prüfen Sie, ob der Kernel sie anbietet.</translation>
+    </message>
+    <message>
+        <source>A socket option is not available on this system.</source>
+        <translation>Eine Socket-Option gibt es auf diesem System nicht.</translation>
+    </message>
+    <message>
+        <source>The socket does not support this operation.</source>
+        <translation>Der Socket unterstützt diesen Vorgang nicht.</translation>
+    </message>
+    <message>
+        <source>IPv4 is not available on this system.</source>
+        <translation>IPv4 ist auf diesem System nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Zandrik needs IPv4: check that the kernel offers it.</source>
+        <translation>Zandrik braucht IPv4: Prüfen Sie, ob der Kernel es anbietet.</translation>
+    </message>
+    <message>
+        <source>Another program already uses this address and port.</source>
+        <translation>Ein anderes Programm verwendet diese Adresse und diesen Port bereits.</translation>
+    </message>
+    <message>
+        <source>Close the other talk program or daemon (&quot;sudo ss -ulpn&quot; shows who holds UDP 517 and 518; an inetd running talkd is a common one), then start Zandrik again.</source>
+        <translation>Beenden Sie das andere Talk-Programm oder den anderen Dienst („sudo ss -ulpn“ zeigt, wer UDP 517 und 518 belegt; häufig ist es ein inetd, der talkd startet) und starten Sie Zandrik erneut.</translation>
+    </message>
+    <message>
+        <source>This machine does not have that address (any more).</source>
+        <translation>Dieser Rechner hat diese Adresse nicht (mehr).</translation>
+    </message>
+    <message>
+        <source>The network may have changed since Zandrik started: start Zandrik again.</source>
+        <translation>Das Netzwerk hat sich seit dem Start von Zandrik vielleicht geändert: Starten Sie Zandrik erneut.</translation>
+    </message>
+    <message>
+        <source>The network is down.</source>
+        <translation>Das Netzwerk ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Check the network connection, then try again.</source>
+        <translation>Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>There is no route to that network.</source>
+        <translation>Es gibt keinen Weg zu diesem Netzwerk.</translation>
+    </message>
+    <message>
+        <source>The network broke the connection off.</source>
+        <translation>Das Netzwerk hat die Verbindung abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Call again.</source>
+        <translation>Rufen Sie erneut an.</translation>
+    </message>
+    <message>
+        <source>The connection was broken off on this machine.</source>
+        <translation>Die Verbindung wurde auf diesem Rechner abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The other side broke the connection off.</source>
+        <translation>Die Gegenseite hat die Verbindung abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The system ran out of memory for the network.</source>
+        <translation>Dem System ist der Speicher für das Netzwerk ausgegangen.</translation>
+    </message>
+    <message>
+        <source>Close some connections or programs, then try again.</source>
+        <translation>Schließen Sie einige Verbindungen oder Programme und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The socket was connected already.</source>
+        <translation>Der Socket war bereits verbunden.</translation>
+    </message>
+    <message>
+        <source>The connection had already ended.</source>
+        <translation>Die Verbindung war bereits beendet.</translation>
+    </message>
+    <message>
+        <source>The connection had already been closed for sending.</source>
+        <translation>Die Verbindung war zum Senden bereits geschlossen.</translation>
+    </message>
+    <message>
+        <source>The other host did not answer in time.</source>
+        <translation>Der andere Rechner hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>Check that the host is up and reachable (ping it), then try again.</source>
+        <translation>Prüfen Sie, ob der Rechner läuft und erreichbar ist (mit ping), und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The other host refused the connection: nothing listens on that port.</source>
+        <translation>Der andere Rechner hat die Verbindung abgelehnt: An diesem Port wartet niemand.</translation>
+    </message>
+    <message>
+        <source>The other side may have given the call up; call again.</source>
+        <translation>Die Gegenseite hat den Anruf vielleicht aufgegeben; rufen Sie erneut an.</translation>
+    </message>
+    <message>
+        <source>A path could not be followed.</source>
+        <translation>Einem Pfad konnte nicht gefolgt werden.</translation>
+    </message>
+    <message>
+        <source>A name was too long.</source>
+        <translation>Ein Name war zu lang.</translation>
+    </message>
+    <message>
+        <source>Use a shorter name.</source>
+        <translation>Verwenden Sie einen kürzeren Namen.</translation>
+    </message>
+    <message>
+        <source>That host is down.</source>
+        <translation>Dieser Rechner ist nicht in Betrieb.</translation>
+    </message>
+    <message>
+        <source>That host cannot be reached.</source>
+        <translation>Dieser Rechner ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The host name is not known: no name server has an address for it.</source>
+        <translation>Der Rechnername ist unbekannt: Kein Namensserver kennt eine Adresse dafür.</translation>
+    </message>
+    <message>
+        <source>The host name is not known: no name server gave an answer for it (they may be out of reach).</source>
+        <translation>Der Rechnername ist unbekannt: Kein Namensserver hat darauf geantwortet (sie sind vielleicht nicht erreichbar).</translation>
+    </message>
+    <message>
+        <source>The name look-up failed in this machine&apos;s resolver.</source>
+        <translation>Die Namensauflösung auf diesem Rechner ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Check the resolver&apos;s settings (/etc/resolv.conf, /etc/nsswitch.conf), or call the host by its IP address.</source>
+        <translation>Prüfen Sie die Einstellungen der Namensauflösung (/etc/resolv.conf, /etc/nsswitch.conf) oder rufen Sie den Rechner über seine IP-Adresse an.</translation>
+    </message>
+    <message>
+        <source>The host name is known but has no IPv4 address.</source>
+        <translation>Der Rechnername ist bekannt, hat aber keine IPv4-Adresse.</translation>
+    </message>
+    <message>
+        <source>Talk works over IPv4 only: call the host by an IPv4 address.</source>
+        <translation>Talk funktioniert nur über IPv4: Rufen Sie den Rechner über eine IPv4-Adresse an.</translation>
+    </message>
+    <message>
+        <source>The system reported an unexpected socket error.</source>
+        <translation>Das System meldete einen unerwarteten Socket-Fehler.</translation>
+    </message>
+</context>
+<context>
+    <name>SocketErrors</name>
+    <message>
+        <source>socket() returned -1 in open_socket</source>
+        <translation>socket() gab in open_socket -1 zurück</translation>
+    </message>
+    <message>
+        <source>Binding local socket</source>
+        <translation>Binden des lokalen Sockets</translation>
+    </message>
+    <message>
+        <source>Bad address for socket</source>
+        <translation>Ungültige Adresse für den Socket</translation>
+    </message>
+    <message>
+        <source>Bad socket in init_dgram</source>
+        <translation>Ungültiger Socket in init_dgram</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t bind control socket</source>
+        <translation>Steuer-Socket konnte nicht gebunden werden</translation>
+    </message>
+    <message>
+        <source>Bad address for ctl socket</source>
+        <translation>Ungültige Adresse für den Steuer-Socket</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t watch control socket</source>
+        <translation>Steuer-Socket konnte nicht überwacht werden</translation>
+    </message>
+    <message>
+        <source>Zandrik : %1</source>
+        <translation>Zandrik : %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t initiate async hostname resolution</source>
+        <translation>Die Auflösung des Rechnernamens konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
     <name>TalkApp</name>
     <message>
         <source>Zandrik reads its settings only from a regular file, and %1 is not one.  Aborting.</source>
@@ -71,10 +428,90 @@
     </message>
 </context>
 <context>
+    <name>TalkCodes</name>
+    <message>
+        <source>Your party is not logged on</source>
+        <translation>Ihr Gesprächspartner ist nicht angemeldet</translation>
+    </message>
+    <message>
+        <source>Target machine is too confused to talk to us</source>
+        <translation>Der Zielrechner ist zu verwirrt, um mit uns zu sprechen</translation>
+    </message>
+    <message>
+        <source>Target machine does not recognize us</source>
+        <translation>Der Zielrechner erkennt uns nicht</translation>
+    </message>
+    <message>
+        <source>Your party is refusing messages</source>
+        <translation>Ihr Gesprächspartner nimmt keine Nachrichten an</translation>
+    </message>
+    <message>
+        <source>Target machine can not handle remote talk</source>
+        <translation>Der Zielrechner kann keine entfernten Gespräche führen</translation>
+    </message>
+    <message>
+        <source>Target machine indicates protocol mismatch</source>
+        <translation>Der Zielrechner meldet ein abweichendes Protokoll</translation>
+    </message>
+    <message>
+        <source>Target machine indicates protocol botch (addr)</source>
+        <translation>Der Zielrechner meldet einen Protokollfehler (addr)</translation>
+    </message>
+    <message>
+        <source>Target machine indicates protocol botch (ctl_addr)</source>
+        <translation>Der Zielrechner meldet einen Protokollfehler (ctl_addr)</translation>
+    </message>
+</context>
+<context>
     <name>TalkConnection</name>
     <message>
         <source>Connected!!</source>
         <translation>Verbunden!!</translation>
+    </message>
+    <message>
+        <source>%1 KiB waiting to be sent: your party is not reading</source>
+        <translation>%1 KiB warten auf das Senden: Ihr Gesprächspartner liest nicht</translation>
+    </message>
+</context>
+<context>
+    <name>TalkDaemon</name>
+    <message>
+        <source>The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, run once (again after each update of the program):
+    sudo setcap cap_net_bind_service=+ep %1
+or allow the low ports to every program, until the next reboot, with:
+    sudo sysctl net.ipv4.ip_unprivileged_port_start=517</source>
+        <translation>Die Talk-Ports 517 und 518 sind unter Linux privilegiert.  Damit Zandrik sie verwenden darf, führen Sie einmal aus (und erneut nach jeder Aktualisierung des Programms):
+    sudo setcap cap_net_bind_service=+ep %1
+oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm mit:
+    sudo sysctl net.ipv4.ip_unprivileged_port_start=517</translation>
+    </message>
+    <message>
+        <source>Some other process seems to have already bound the %1 socket - this usually means you have some other talk program already running.  Please shut it down and then try Zandrik again.</source>
+        <translation>Ein anderer Prozess hat den %1-Socket anscheinend bereits gebunden – meist läuft schon ein anderes Talk-Programm.  Bitte beenden Sie es und starten Sie Zandrik erneut.</translation>
+    </message>
+    <message>
+        <source>Error binding socket - Zandrik aborting!</source>
+        <translation>Fehler beim Binden des Sockets – Zandrik bricht ab!</translation>
+    </message>
+    <message>
+        <source>Unknown message %1</source>
+        <translation>Unbekannte Nachricht %1</translation>
+    </message>
+    <message>
+        <source>Talkd Socket Error</source>
+        <translation>Fehler am Talkd-Socket</translation>
+    </message>
+    <message>
+        <source>OTalkd Socket Error</source>
+        <translation>Fehler am OTalkd-Socket</translation>
+    </message>
+    <message>
+        <source>Error sending response!</source>
+        <translation>Fehler beim Senden der Antwort!</translation>
+    </message>
+    <message>
+        <source>Ctl Socket Error</source>
+        <translation>Fehler am Steuer-Socket</translation>
     </message>
 </context>
 <context>
@@ -151,6 +588,49 @@
         <source>No remote talk daemon!</source>
         <translation>Kein Talk-Dienst auf der Gegenseite!</translation>
     </message>
+    <message>
+        <source>Not connecting to %1 (not the host called)</source>
+        <translation>Keine Verbindung zu %1 (nicht der angerufene Rechner)</translation>
+    </message>
+    <message>
+        <source>Host not found</source>
+        <translation>Rechner nicht gefunden</translation>
+    </message>
+    <message>
+        <source>No IP address associated with name</source>
+        <translation>Zu diesem Namen gibt es keine IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Error code %1</source>
+        <translation>Fehlercode %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t resolve hostname!  (%1)</source>
+        <translation>Der Rechnername konnte nicht aufgelöst werden!  (%1)</translation>
+    </message>
+    <message>
+        <source>Talk with %1</source>
+        <translation>Gespräch mit %1</translation>
+    </message>
+</context>
+<context>
+    <name>Transcript</name>
+    <message>
+        <source>Zandrik conversation</source>
+        <translation>Zandrik-Gespräch</translation>
+    </message>
+    <message>
+        <source>Started: %1</source>
+        <translation>Begonnen: %1</translation>
+    </message>
+    <message>
+        <source>Between: %1 (here) and %2</source>
+        <translation>Zwischen: %1 (hier) und %2</translation>
+    </message>
+    <message>
+        <source>=== %1 (here) ===</source>
+        <translation>=== %1 (hier) ===</translation>
+    </message>
 </context>
 <context>
     <name>UserInterface</name>
@@ -173,6 +653,45 @@
     <message>
         <source>Text files (*.txt);;All files (*)</source>
         <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>WaveFile</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>the file cannot be read (%1)</source>
+        <translation>die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>it is not a wave file</source>
+        <translation>es ist keine Wave-Datei</translation>
+    </message>
+    <message>
+        <source>its format header is damaged</source>
+        <translation>ihr Formatkopf ist beschädigt</translation>
+    </message>
+    <message>
+        <source>its sound is compressed (only plain PCM wave files play)</source>
+        <translation>ihr Klang ist komprimiert (nur einfache PCM-Wave-Dateien werden abgespielt)</translation>
+    </message>
+    <message>
+        <source>it has %1 bits per sample (only 8 and 16 play)</source>
+        <translation>sie hat %1 Bit pro Abtastwert (nur 8 und 16 werden abgespielt)</translation>
+    </message>
+    <message>
+        <source>its format header is missing</source>
+        <translation>ihr Formatkopf fehlt</translation>
+    </message>
+    <message>
+        <source>it holds no sound</source>
+        <translation>sie enthält keinen Klang</translation>
     </message>
 </context>
 <context>
