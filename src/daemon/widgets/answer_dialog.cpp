@@ -7,6 +7,7 @@
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
 #include "platform/widgets/screen_placement.h"
+#include "platform/widgets/right_to_left.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -112,6 +113,8 @@ void AnswerDialog::lay_out() {
     QRect heading_area = units.to_pixels(margin, heading_y, 0, 8);
     heading_area.setSize(heading_area.size().expandedTo(heading->sizeHint()));
     heading->setGeometry(heading_area);
+    heading_ = heading;
+    heading_base_ = heading_area;
 
     // The list is as wide as the template's, or as the row of buttons under it.
     const int row_width = 3 * button_size.width() + 2 * units.width(button_gap);
@@ -169,6 +172,9 @@ void AnswerDialog::resizeEvent(QResizeEvent* event) {
         button->setGeometry(place.translated(dx / 2, dy));
     for (const auto& [button, place] : column_base_)
         button->setGeometry(place.translated(dx, 0));
+    if (heading_)
+        heading_->setGeometry(heading_base_);
+    mirror_placed_children(*this);
 }
 
 QPushButton* AnswerDialog::add_button(int id, const QString& text) {

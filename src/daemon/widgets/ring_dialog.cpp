@@ -7,6 +7,7 @@
 #include "platform/widgets/dialog_units.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
+#include "platform/widgets/right_to_left.h"
 
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -104,6 +105,7 @@ void RingDialog::lay_out() {
     const int height = std::max(units.height(template_height),
                                 top + button_size.height() + units.height(bottom_margin));
     setFixedSize(dialog_width, height);
+    mirror_placed_children(*this);
 }
 
 std::vector<QPushButton*> RingDialog::make_buttons(const DialogUnits& units, QSize& size) {

@@ -7,6 +7,7 @@
 #include "platform/help.h"
 #include "platform/widgets/dialog_units.h"
 #include "session/widgets/pane_style.h"
+#include "platform/widgets/right_to_left.h"
 
 #include <QFontDialog>
 #include <QFrame>
@@ -149,6 +150,7 @@ void WindowStyleDialog::lay_out() {
 
     setFixedSize(width, std::max(units.height(template_height),
                                  closing_top + height + units.height(3)));
+    mirror_placed_children(*this);
 
     connect(style_row[0], &QPushButton::clicked, this, [this] { switch_orientation(); });
     connect(style_row[1], &QPushButton::clicked, this, [this] { pick_font(); });
@@ -177,8 +179,8 @@ void WindowStyleDialog::lay_out_samples() {
         local_rect_ = span(x0 + 4, y0 + 4, x1 - 4, my - 1);
         remote_rect_ = span(x0 + 4, my + 1, x1 - 4, y1 - 4);
     }
-    local_sample_->setGeometry(local_rect_);
-    remote_sample_->setGeometry(remote_rect_);
+    local_sample_->setGeometry(placed_for_direction(*this, local_rect_));
+    remote_sample_->setGeometry(placed_for_direction(*this, remote_rect_));
     update();
 }
 
@@ -248,11 +250,11 @@ void WindowStyleDialog::paintEvent(QPaintEvent* event) {
     const QRect selected = local_selected_ ? local_rect_ : remote_rect_;
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(selected.adjusted(-1, -1, 0, 0));
+    painter.drawRect(placed_for_direction(*this, selected.adjusted(-1, -1, 0, 0)));
 
     painter.setPen(QPen(Qt::black, 1));
     for (int entry = 0; entry < SYSTEM_PALETTE_SIZE; ++entry) {
-        const QRect cell = palette_cell(entry);
+        const QRect cell = placed_for_direction(*this, palette_cell(entry));
         painter.setBrush(to_qcolor(palette_index(entry)));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
     }
@@ -268,7 +270,7 @@ void WindowStyleDialog::paintEvent(QPaintEvent* event) {
 void WindowStyleDialog::mousePressEvent(QMouseEvent* event) {
     if (!editing_colors_)
         return;
-    const QPoint point = event->position().toPoint();
+    const QPoint point = left_to_right_point(*this, event->position().toPoint());
     const bool left = event->button() == Qt::LeftButton;
     if (left && local_selected_ && remote_rect_.contains(point)) {
         local_selected_ = false;

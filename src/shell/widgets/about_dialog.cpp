@@ -1,5 +1,6 @@
 // The about box, placed control by control from its template.
 #include "about_dialog.h"
+#include "platform/widgets/right_to_left.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     unit_y_ = std::max(1, metrics.height());
 
     add_label(tr("Zandrik (tm) - TALK for Linux"), 101, 10, 110, 8);
-    const QLabel* version_caption = add_label(tr("Version"), 101, 25, 31, 8);
+    QLabel* version_caption = add_label(tr("Version"), 101, 25, 31, 8);
     QLabel* version_label = add_label(version, 127, 25, 110, 8);
     // Keep a blank's width after "Version" when the font runs wide.
     const int version_left =
@@ -56,6 +57,9 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
                                std::min(version_label->width(), right_edge - version_left),
                                version_label->height());
     version_label->setObjectName(QString::number(version_id));
+    // The caption ends where the version begins (the template's overlap).
+    version_caption->resize(std::min(version_caption->width(), version_left - version_caption->x()),
+                            version_caption->height());
     add_label(tr("Written for Linux"), 101, 39, 80, 10);
     add_label(tr("Free to use and share."), 101, 52, 89, 17, true);
     add_label(tr("Sockets:"), 56, 72, 36, 8);
@@ -73,6 +77,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(to_pixels(0, 0, dialog_width, dialog_height).size());
+    mirror_placed_children(*this);
 
     QImageReader reader(picture_resource);
     const qreal ratio = devicePixelRatioF();
@@ -138,7 +143,9 @@ void AboutDialog::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(QRect(picture_x, picture_y, picture_width, picture_height), picture_);
+    painter.drawPixmap(placed_for_direction(
+                           *this, QRect(picture_x, picture_y, picture_width, picture_height)),
+                       picture_);
 }
 
 } // namespace zk

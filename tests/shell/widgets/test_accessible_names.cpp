@@ -242,10 +242,9 @@ QStringList untranslated_or_cut(QWidget* window) {
                              faults);
         }
     }
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        for (QAction* action : bar->actions())
-            if (action->menu())
-                check_menu(action->menu(), faults);
+    // The menu bar's menus, and the menus a window pops up (the icon's).
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        check_menu(menu, faults);
     return faults;
 }
 
@@ -254,8 +253,8 @@ bool is_backdrop(const QWidget* widget) {
     return widget->metaObject() == &QFrame::staticMetaObject;
 }
 
-// Sibling controls that overlap, and laid-out controls that do not sit
-// mirrored; ltr holds each control's place in the left-to-right window.
+// Sibling controls that overlap, and controls that do not sit mirrored;
+// ltr holds each control's place in the left-to-right window.
 QStringList overlaps_or_unmirrored(QWidget* window, const std::map<QString, QRect>& ltr) {
     QStringList faults;
     if (!window->isRightToLeft())
@@ -274,8 +273,8 @@ QStringList overlaps_or_unmirrored(QWidget* window, const std::map<QString, QRec
         QWidget* parent = widget->parentWidget();
         const auto was = ltr.find(widget->objectName() + u'/' + name_of(widget) +
                                   QString::number(all.indexOf(widget)));
-        if (parent && parent->layout() && parent->layout()->indexOf(widget) >= 0 &&
-            was != ltr.end() && widget->width() < parent->width()) {
+        // Placed by a layout or by the window's own code alike.
+        if (parent && was != ltr.end() && widget->width() < parent->width()) {
             const int mirrored_x = parent->width() - was->second.right() - 1;
             if (std::abs(widget->x() - mirrored_x) > 1)
                 faults << QStringLiteral("%1 not mirrored (x %2, mirrored %3)")
@@ -285,6 +284,13 @@ QStringList overlaps_or_unmirrored(QWidget* window, const std::map<QString, QRec
         }
     }
     return faults;
+}
+
+// A talk window shows itself, with its panes laid out, when it reveals.
+void show_as_the_program_does(QWidget* window) {
+    if (auto* talk = qobject_cast<TalkWindow*>(window))
+        talk->reveal();
+    window->show();
 }
 
 std::map<QString, QRect> places_of(QWidget* window) {
@@ -466,7 +472,7 @@ private Q_SLOTS:
             bench.call = bob_call();
             QWidget* window = open(bench);
             QVERIFY(window);
-            window->show();
+            show_as_the_program_does(window);
             QVERIFY(QTest::qWaitForWindowExposed(window));
             ltr = places_of(window);
             size = window->size();
@@ -484,14 +490,9 @@ private Q_SLOTS:
         QWidget* window = open(bench);
         QVERIFY(window);
         window->resize(size);
-        window->show();
+        show_as_the_program_does(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList faults = overlaps_or_unmirrored(window, ltr);
-        const QString row = QString::fromLatin1(QTest::currentDataTag());
-        // Known: the panes overlap by their splitter's handle right to left,
-        // and the about box's template places do not mirror yet.
-        if (row == QLatin1String("talk window") || row == QLatin1String("about"))
-            QEXPECT_FAIL("", "not mirrored yet", Continue);
         if (bench.icon) {
             send_message(bench.icon, WM_CLOSE, 0, 0);
             QTRY_VERIFY(bench.icon.isNull());
