@@ -27,6 +27,7 @@
 #include "shell/widgets/talk_icon.h"
 #include "support/described_interfaces.h"
 #include "support/talk_window_lab.h"
+#include "support/window_texts.h"
 #include "testing/fake_answerer.h"
 #include "testing/virtual_clock.h"
 
@@ -39,6 +40,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -50,15 +52,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <QTreeWidget>
-#include <QTranslator>
-#include <QGroupBox>
-#include <QLayout>
-#include <QLabel>
-#include <QRegularExpression>
-#include <QGuiApplication>
-#include <map>
-#include <cstdlib>
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
@@ -151,139 +144,19 @@ QStringList faults_of(QWidget* window) {
     return faults;
 }
 
-// Marks every text it is asked for and makes it 40 % longer, so a text
-// that escaped translation shows unmarked and a control too small for a
-// longer language shows cut.
-class PseudoTranslator : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char*, int n) const override {
-        QString text = QString::fromUtf8(source);
-        if (n >= 0)
-            text.replace(QStringLiteral("%n"), QString::number(n));
-        const qsizetype tab = text.indexOf(u'\t'); // a menu item's shortcut stays apart
-        const QString shortcut = tab >= 0 ? text.mid(tab) : QString();
-        if (tab >= 0)
-            text.truncate(tab);
-        const qsizetype longer = (text.size() * 4 + 9) / 10;
-        return QStringLiteral("[~") + text + QString(longer, u'~') + QStringLiteral("~]") +
-               shortcut;
-    }
-};
-
-// Data, not the program's texts: the names and hosts of the bench's
-// parties, the program's own name, numbers and versions.
-bool is_data(const QString& text) {
-    static const QStringList parties{QStringLiteral("alice"), QStringLiteral("bob"),
-                                     QStringLiteral("kim"), QStringLiteral("orbit"),
-                                     QStringLiteral("unixhost"), QStringLiteral("unix.example.org"),
-                                     QStringLiteral("sockets"), QStringLiteral("Zandrik")};
-    QString rest = text;
-    for (const QString& party : parties)
-        rest.remove(party);
-    return !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));
-}
-
-void check_marked(const QString& what, const QString& text, QStringList& faults) {
-    if (text.trimmed().isEmpty() || text.contains(QStringLiteral("[~")) || is_data(text))
-        return;
-    faults << QStringLiteral("%1: \"%2\"").arg(what, text);
-}
-
-QString name_of(const QWidget* widget) {
-    return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                       widget->objectName());
-}
-
-void check_menu(QMenu* menu, QStringList& faults) {
-    check_marked(QStringLiteral("menu"), menu->title(), faults);
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            continue;
-        check_marked(QStringLiteral("menu item"), action->text(), faults);
-        check_marked(QStringLiteral("menu tip"), action->statusTip(), faults);
-        if (action->menu())
-            check_menu(action->menu(), faults);
-    }
-}
-
-// The texts of window and its controls that are not marked, and the
-// labels and buttons too small for their text.
-QStringList untranslated_or_cut(QWidget* window) {
-    QStringList faults;
-    check_marked(QStringLiteral("window title"), window->windowTitle(), faults);
-    check_marked(QStringLiteral("window tip"), window->toolTip(), faults);
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window))
-            continue;
-        const QString name = name_of(widget);
-        check_marked(name + QStringLiteral(" tip"), widget->toolTip(), faults);
-        check_marked(name + QStringLiteral(" accessible name"), widget->accessibleName(), faults);
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            text = label->text();
-            check_marked(name, text, faults);
-            // An eliding label cuts by design and carries the whole text as a tip.
-            const bool fits = label->wordWrap()
-                                  ? label->heightForWidth(label->width()) <= label->height()
-                                  : label->sizeHint().width() <= label->width();
-            if (!fits && !dynamic_cast<ElidedLabel*>(widget))
-                faults << QStringLiteral("%1 cut: \"%2\"").arg(name, text);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
-                   button && !button->text().isEmpty()) {
-            check_marked(name, button->text(), faults);
-            if (button->sizeHint().width() > button->width())
-                faults << QStringLiteral("%1 cut: \"%2\"").arg(name, button->text());
-        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-            check_marked(name, group->title(), faults);
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
-            for (int column = 0; column < tree->columnCount(); ++column)
-                check_marked(name + QStringLiteral(" heading"), tree->headerItem()->text(column),
-                             faults);
-        }
-    }
-    // The menu bar's menus, and the menus a window pops up (the icon's).
-    for (QMenu* menu : window->findChildren<QMenu*>())
-        check_menu(menu, faults);
-    return faults;
-}
-
-// A bare frame drawn behind the controls it boxes.
-bool is_backdrop(const QWidget* widget) {
-    return widget->metaObject() == &QFrame::staticMetaObject;
-}
-
-// Sibling controls that overlap, and controls that do not sit mirrored;
-// ltr holds each control's place in the left-to-right window.
-QStringList overlaps_or_unmirrored(QWidget* window, const std::map<QString, QRect>& ltr) {
-    QStringList faults;
-    if (!window->isRightToLeft())
-        faults << QStringLiteral("window not right-to-left");
-    const QList<QWidget*> all = window->findChildren<QWidget*>();
-    for (QWidget* widget : all) {
-        if (!widget->isVisibleTo(window) || widget->isWindow())
-            continue;
-        for (QWidget* other : all)
-            if (other < widget && other->parentWidget() == widget->parentWidget() &&
-                other->isVisibleTo(window) && !other->isWindow() &&
-                !qobject_cast<QMenuBar*>(other) && !qobject_cast<QMenuBar*>(widget) &&
-                !is_backdrop(other) && !is_backdrop(widget) &&
-                widget->geometry().intersects(other->geometry()))
-                faults << QStringLiteral("%1 overlaps %2").arg(name_of(widget), name_of(other));
-        QWidget* parent = widget->parentWidget();
-        const auto was = ltr.find(widget->objectName() + u'/' + name_of(widget) +
-                                  QString::number(all.indexOf(widget)));
-        // Placed by a layout or by the window's own code alike.
-        if (parent && was != ltr.end() && widget->width() < parent->width()) {
-            const int mirrored_x = parent->width() - was->second.right() - 1;
-            if (std::abs(widget->x() - mirrored_x) > 1)
-                faults << QStringLiteral("%1 not mirrored (x %2, mirrored %3)")
-                              .arg(name_of(widget))
-                              .arg(widget->x())
-                              .arg(mirrored_x);
-        }
-    }
-    return faults;
+// The bench's data: its parties' names and hosts, the sockets text and
+// the program's own name, which no language changes.
+WindowTextRules bench_rules() {
+    WindowTextRules rules;
+    rules.data = {QStringLiteral("alice"),     QStringLiteral("bob"),
+                  QStringLiteral("kim"),       QStringLiteral("orbit"),
+                  QStringLiteral("unixhost"),  QStringLiteral("unix.example.org"),
+                  QStringLiteral("sockets"),   QStringLiteral("Zandrik")};
+    // An eliding label cuts by design and carries the whole text as a tip.
+    rules.cuts_by_design = [](const QWidget* widget) {
+        return dynamic_cast<const ElidedLabel*>(widget) != nullptr;
+    };
+    return rules;
 }
 
 // A talk window shows itself, with its panes laid out, when it reveals.
@@ -291,15 +164,6 @@ void show_as_the_program_does(QWidget* window) {
     if (auto* talk = qobject_cast<TalkWindow*>(window))
         talk->reveal();
     window->show();
-}
-
-std::map<QString, QRect> places_of(QWidget* window) {
-    std::map<QString, QRect> places;
-    const QList<QWidget*> all = window->findChildren<QWidget*>();
-    for (QWidget* widget : all)
-        places[widget->objectName() + u'/' + name_of(widget) + QString::number(all.indexOf(widget))] =
-            widget->geometry();
-    return places;
 }
 
 // A machine on 192.0.2.5, so the icon window finds its address at once.
@@ -450,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QStringList faults = untranslated_or_cut(window);
+        const QStringList faults = untranslated_or_cut(window, bench_rules());
         if (bench.icon) {
             send_message(bench.icon, WM_CLOSE, 0, 0);
             QTRY_VERIFY(bench.icon.isNull());
