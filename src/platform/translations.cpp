@@ -68,8 +68,8 @@ QString install_translations(const QString& base) {
     const QString language =
         choose_translation(QLocale::system().uiLanguages(), [&](const QString& candidate) {
             for (const QString& dir : dirs) {
-                if (QFileInfo::exists(dir + QLatin1Char('/') + base + QLatin1Char('_') +
-                                      candidate + QStringLiteral(".qm"))) {
+                if (QFileInfo::exists(dir + QLatin1Char('/') + base + QLatin1Char('_') + candidate +
+                                      QStringLiteral(".qm"))) {
                     found_dir = dir;
                     return true;
                 }

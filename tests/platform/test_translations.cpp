@@ -36,9 +36,8 @@ private Q_SLOTS:
         QFETCH(QStringList, wanted);
         QFETCH(QString, chosen);
         const QStringList files{QStringLiteral("de"), QStringLiteral("fr_CA")};
-        QCOMPARE(choose_translation(wanted, [&](const QString& language) {
-                     return files.contains(language);
-                 }),
+        QCOMPARE(choose_translation(
+                     wanted, [&](const QString& language) { return files.contains(language); }),
                  chosen);
     }
 };

@@ -71,8 +71,7 @@ QString PseudoTranslator::translate(const char*, const char* source, const char*
     if (tab >= 0)
         text.truncate(tab);
     const qsizetype longer = (text.size() * 4 + 9) / 10;
-    return QStringLiteral("[~") + text + QString(longer, u'~') + QStringLiteral("~]") +
-           shortcut;
+    return QStringLiteral("[~") + text + QString(longer, u'~') + QStringLiteral("~]") + shortcut;
 }
 
 QStringList untranslated_or_cut(QWidget* window, const WindowTextRules& rules) {
