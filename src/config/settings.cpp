@@ -68,8 +68,8 @@ bool ask_first_local_user() {
         login_name(),
         QCoreApplication::translate(
             "Settings", "Zandrik requires at least one local username, to be used as the default "
-                       "'from' name - please click 'OK' and then enter a username in the dialog "
-                       "box."));
+                        "'from' name - please click 'OK' and then enter a username in the dialog "
+                        "box."));
     if (edited && !local_users.empty())
         return true;
     message_box(QCoreApplication::translate("Settings", "No usernames configured.  Aborting."),

@@ -73,12 +73,11 @@ bool TalkDaemon::open_daemon_socket(SOCKET& sock, const char* upper_name, const 
     if (ws_bind(sock, make_address(htonl(INADDR_ANY), htons(port))) != 0) {
         if (last_socket_error() == WSAEADDRINUSE) {
             message_box(tr("Some other process seems to have already bound the %1 "
-                                       "socket - this usually means you have some other talk "
-                                       "program already running.  Please shut it down and then "
-                                       "try Zandrik again.")
+                           "socket - this usually means you have some other talk "
+                           "program already running.  Please shut it down and then "
+                           "try Zandrik again.")
                             .arg(name),
-                        tr("Error binding socket - Zandrik aborting!"),
-                        MB_OK | MB_ICONWARNING);
+                        tr("Error binding socket - Zandrik aborting!"), MB_OK | MB_ICONWARNING);
         } else {
             report_socket_error(QStringLiteral("%1 Control socket bind").arg(name), true,
                                 last_socket_error() == WSAEACCES ? port_permission_advice()
@@ -128,9 +127,9 @@ bool TalkDaemon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam) 
 
 void TalkDaemon::handle_socket_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(tr("Unknown message %1").arg(event),
-                    variant == VARIANT_NTALK ? tr("Talkd Socket Error")
-                                             : tr("OTalkd Socket Error"));
+        message_box(tr("Unknown message %1").arg(event), variant == VARIANT_NTALK
+                                                             ? tr("Talkd Socket Error")
+                                                             : tr("OTalkd Socket Error"));
         return;
     }
     if (variant == VARIANT_NTALK) {

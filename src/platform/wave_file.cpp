@@ -38,7 +38,8 @@ QString wave_file_problem(const QString& path) {
         return QCoreApplication::translate("WaveFile", "it is not a file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QCoreApplication::translate("WaveFile", "the file cannot be read (%1)").arg(file.errorString());
+        return QCoreApplication::translate("WaveFile", "the file cannot be read (%1)")
+            .arg(file.errorString());
     const QByteArray riff = file.read(12);
     if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
         return QCoreApplication::translate("WaveFile", "it is not a wave file");
@@ -60,9 +61,12 @@ QString wave_file_problem(const QString& path) {
             const std::uint32_t rate = little32(format, 4);
             const std::uint16_t bits = little16(format, 14);
             if (tag != PCM_FORMAT)
-                return QCoreApplication::translate("WaveFile", "its sound is compressed (only plain PCM wave files play)");
+                return QCoreApplication::translate(
+                    "WaveFile", "its sound is compressed (only plain PCM wave files play)");
             if (bits != 8 && bits != 16)
-                return QCoreApplication::translate("WaveFile", "it has %1 bits per sample (only 8 and 16 play)").arg(bits);
+                return QCoreApplication::translate("WaveFile",
+                                                   "it has %1 bits per sample (only 8 and 16 play)")
+                    .arg(bits);
             if (channels == 0 || channels > MAX_CHANNELS || rate == 0)
                 return QCoreApplication::translate("WaveFile", "its format header is damaged");
             format_seen = true;

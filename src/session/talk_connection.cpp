@@ -80,8 +80,7 @@ void TalkConnection::report_backlog() {
     const std::size_t waiting = send_queue_.waiting_bytes();
     if (waiting > BACKLOG_NOTICE || (!backlog_status_.isEmpty() && waiting > 0)) {
         const QString text =
-            tr("%1 KiB waiting to be sent: your party is not reading")
-                .arg((waiting + 1023) / 1024);
+            tr("%1 KiB waiting to be sent: your party is not reading").arg((waiting + 1023) / 1024);
         if (text != backlog_status_) {
             backlog_status_ = text;
             view_.show_status(text);

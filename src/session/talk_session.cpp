@@ -49,8 +49,8 @@ TalkSession::~TalkSession() {
 void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
     const LifeWatch life = watch_life();
-    message_box(tr("Timeout waiting for talk initialization"),
-                tr("Aborting talk..."), MB_OK, view_.box_owner());
+    message_box(tr("Timeout waiting for talk initialization"), tr("Aborting talk..."), MB_OK,
+                view_.box_owner());
     if (!life.expired())
         view_.post_close();
 }

@@ -37,9 +37,9 @@ void TalkSession::Start_Talk() {
                                              &host_buffer_);
     if (resolve_task_ == 0) {
         const LifeWatch life = watch_life();
-        report_socket_error(
-            QStringLiteral(QT_TRANSLATE_NOOP("SocketErrors", "Couldn't initiate async hostname resolution")),
-            true);
+        report_socket_error(QStringLiteral(QT_TRANSLATE_NOOP(
+                                "SocketErrors", "Couldn't initiate async hostname resolution")),
+                            true);
         if (!life.expired())
             view_.post_close();
         return;

@@ -65,7 +65,8 @@ void warn(const QString& text) { message_box(text, app_title, MB_OK | MB_ICONWAR
 bool fits_room(const QString& value, int room, const QString& what, const QString& option) {
     if (count_characters(value) <= room)
         return true;
-    warn(QCoreApplication::translate("CommandLine", "The %1 given with %2 is longer than %3 characters.  Ignoring it.")
+    warn(QCoreApplication::translate(
+             "CommandLine", "The %1 given with %2 is longer than %3 characters.  Ignoring it.")
              .arg(what, option, QString::number(room)));
     return false;
 }
@@ -89,7 +90,8 @@ bool read_target_file(const QString& name, QString& content) {
         content = QString::fromUtf8(data);
         return true;
     case FileRead::TooLarge:
-        warn(QCoreApplication::translate("CommandLine", "The data file is larger than %1 KB, aborting.")
+        warn(QCoreApplication::translate("CommandLine",
+                                         "The data file is larger than %1 KB, aborting.")
                  .arg(TARGET_FILE_ROOM / 1024));
         return false;
     default:
@@ -108,7 +110,8 @@ QString in_directory(const QString& name, const QString& directory) {
 } // namespace
 
 QString usage_text() {
-    return QCoreApplication::translate("CommandLine", "Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
+    return QCoreApplication::translate(
+        "CommandLine", "Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
 }
 
 QString join_arguments(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
@@ -141,9 +144,11 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             // A refused from-name is dropped, but the rest of the line still
             // counts: the user gets the talk, under the usual from-name.
             if (name.contains(QLatin1Char('@')))
-                warn(QCoreApplication::translate("CommandLine", "The character '@' is not allowed in 'From' names.  "
-                                    "Ignoring command line options."));
-            else if (fits_room(name, FROM_NAME_ROOM, QCoreApplication::translate("CommandLine", "'From' name"),
+                warn(QCoreApplication::translate(
+                    "CommandLine", "The character '@' is not allowed in 'From' names.  "
+                                   "Ignoring command line options."));
+            else if (fits_room(name, FROM_NAME_ROOM,
+                               QCoreApplication::translate("CommandLine", "'From' name"),
                                QStringLiteral("/f")))
                 line.from_name = name;
         } else if (option == u'i') {
@@ -151,7 +156,8 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             if (pos >= text.size())
                 break;
             const QString name = take_run(text, pos, false);
-            if (fits_room(name, INI_FILE_ROOM, QCoreApplication::translate("CommandLine", "settings file name"),
+            if (fits_room(name, INI_FILE_ROOM,
+                          QCoreApplication::translate("CommandLine", "settings file name"),
                           QStringLiteral("/i")))
                 // A path is the directory's; a bare name stays the settings folder's.
                 line.ini_file = complete_ini_path(name) == name ? in_directory(name, directory)
@@ -170,11 +176,13 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             if (pos >= text.size())
                 break;
             const QString name = take_run(text, pos, false);
-            if (fits_room(name, LOG_FILE_ROOM, QCoreApplication::translate("CommandLine", "log file name"),
+            if (fits_room(name, LOG_FILE_ROOM,
+                          QCoreApplication::translate("CommandLine", "log file name"),
                           QStringLiteral("/l")))
                 line.log_file = name;
         } else {
-            warn(QCoreApplication::translate("CommandLine", "Unknown option : /%1\n%2").arg(letter, usage_text()));
+            warn(QCoreApplication::translate("CommandLine", "Unknown option : /%1\n%2")
+                     .arg(letter, usage_text()));
             return false;
         }
     }
@@ -191,12 +199,14 @@ bool parse_target(CommandLine& line) {
     const qsizetype at = target.indexOf(QLatin1Char('@'));
     if (at < 0) {
         warn(QCoreApplication::translate(
-            "CommandLine", "If you use a command-line username, it must be of the format <user>@<host>!"));
+            "CommandLine",
+            "If you use a command-line username, it must be of the format <user>@<host>!"));
         return false;
     }
     const QString user = target.left(at);
     if (user.isEmpty()) {
-        warn(QCoreApplication::translate("CommandLine", "Command Line: Must include a username before the '@' sign!\n%1")
+        warn(QCoreApplication::translate(
+                 "CommandLine", "Command Line: Must include a username before the '@' sign!\n%1")
                  .arg(usage_text()));
         return false;
     }
@@ -212,7 +222,9 @@ bool parse_target(CommandLine& line) {
         line.command_line_target.truncate(blank);
     }
     if (host.isEmpty()) {
-        warn(QCoreApplication::translate("CommandLine", "Must include a hostname after the '@' sign!\n%1").arg(usage_text()));
+        warn(QCoreApplication::translate("CommandLine",
+                                         "Must include a hostname after the '@' sign!\n%1")
+                 .arg(usage_text()));
         return false;
     }
     line.cmd_user = user;

@@ -132,8 +132,7 @@ QGroupBox* GeneralConfigDialog::make_announce_group() {
     sound_list_->setMinimumContentsLength(16);
     play_button_ = named(new QPushButton(tr("&Play"), announce), play_id);
     choose_button_ = named(new QPushButton(tr("Choo&se..."), announce), choose_id);
-    popup_check_ =
-        named(new QCheckBox(tr("Pop-up dialog :"), announce), popup_check_id);
+    popup_check_ = named(new QCheckBox(tr("Pop-up dialog :"), announce), popup_check_id);
     modality_list_ = named(new QComboBox(announce), modality_list_id);
     auto* grid = new QGridLayout(announce);
     grid->addWidget(sound_check_, 0, 0);
@@ -197,8 +196,7 @@ QGroupBox* GeneralConfigDialog::make_timeout_group() {
     auto* timeout = new QGroupBox(tr("Ring timeout:"), this);
     timeout_edit_ = make_number_field(timeout_edit_id, timeout);
     action_refuse_ = named(new QRadioButton(tr("Refuse"), timeout), action_refuse_id);
-    action_not_here_ =
-        named(new QRadioButton(tr("Not here"), timeout), action_not_here_id);
+    action_not_here_ = named(new QRadioButton(tr("Not here"), timeout), action_not_here_id);
     auto* grid = new QGridLayout(timeout);
     auto* row = new QHBoxLayout;
     row->addWidget(timeout_edit_);
@@ -216,14 +214,11 @@ QGroupBox* GeneralConfigDialog::make_timeout_group() {
 // and the notification area as the program's only home.
 QGroupBox* GeneralConfigDialog::make_desktop_group() {
     auto* desktop = new QGroupBox(tr("Desktop:"), this);
-    autostart_check_ = named(new QCheckBox(tr("Start when I log in"), desktop),
-                             autostart_check_id);
-    notifications_check_ = named(
-        new QCheckBox(tr("Show calls as desktop notifications"), desktop),
-        notifications_check_id);
+    autostart_check_ = named(new QCheckBox(tr("Start when I log in"), desktop), autostart_check_id);
+    notifications_check_ = named(new QCheckBox(tr("Show calls as desktop notifications"), desktop),
+                                 notifications_check_id);
     tray_only_check_ = named(
-        new QCheckBox(tr("Only an icon in the notification area (from the next start)"),
-                      desktop),
+        new QCheckBox(tr("Only an icon in the notification area (from the next start)"), desktop),
         tray_only_check_id);
     auto* column = new QVBoxLayout(desktop);
     column->addWidget(autostart_check_);
@@ -252,17 +247,14 @@ QLayout* GeneralConfigDialog::make_buttons() {
 // them, so the dialog fits a small screen (1280 x 1024 at 192 dots per inch).
 void GeneralConfigDialog::lay_out() {
     QGroupBox* announce = make_announce_group();
-    QGroupBox* requests = make_choice_group(
-        tr("Process requests for:"), 104, local_only_,
-        tr("Local users only"), local_only_id, anyone_, tr("Anyone"),
-        anyone_id);
-    QGroupBox* mode = make_choice_group(tr("Default answer mode:"), 0, mode_enabled_,
-                                        tr("Enabled"), mode_enabled_id,
-                                        mode_disabled_, tr("Disabled"),
-                                        mode_disabled_id);
-    QGroupBox* disabled = make_choice_group(tr("Result on disable:"), 0,
-                                            disabled_refuse_, tr("Refuse"),
-                                            disabled_refuse_id, disabled_not_here_,
+    QGroupBox* requests =
+        make_choice_group(tr("Process requests for:"), 104, local_only_, tr("Local users only"),
+                          local_only_id, anyone_, tr("Anyone"), anyone_id);
+    QGroupBox* mode =
+        make_choice_group(tr("Default answer mode:"), 0, mode_enabled_, tr("Enabled"),
+                          mode_enabled_id, mode_disabled_, tr("Disabled"), mode_disabled_id);
+    QGroupBox* disabled = make_choice_group(tr("Result on disable:"), 0, disabled_refuse_,
+                                            tr("Refuse"), disabled_refuse_id, disabled_not_here_,
                                             tr("Not here"), disabled_not_here_id);
     QGroupBox* wrap = make_wrap_group();
     QGroupBox* timeout = make_timeout_group();
@@ -378,8 +370,8 @@ void GeneralConfigDialog::choose_sound() {
     for (const QChar c : path) {
         if (c.category() == QChar::Other_Control) {
             message_box(tr("The name of the sound file \"%1\" holds characters the "
-                                       "settings file cannot store. Please rename the file or "
-                                       "choose another one.")
+                           "settings file cannot store. Please rename the file or "
+                           "choose another one.")
                             .arg(name),
                         app_title, MB_OK | MB_ICONERROR);
             return;
@@ -387,7 +379,7 @@ void GeneralConfigDialog::choose_sound() {
     }
     if (const QString problem = wave_file_problem(path); !problem.isEmpty()) {
         message_box(tr("The sound file \"%1\" cannot be played: %2. Please choose "
-                                   "another file.")
+                       "another file.")
                         .arg(path, problem),
                     app_title, MB_OK | MB_ICONERROR);
         return;
@@ -453,8 +445,7 @@ void GeneralConfigDialog::accept() {
     write_default_answer_mode(mode_disabled_->isChecked() ? ANSWER_MODE_DISABLED
                                                           : ANSWER_MODE_ENABLED);
     write_disabled_response(disabled_not_here_->isChecked() ? 1 : 0);
-    write_yes_no(SettingKey::SysmodalRings,
-                 modality_list_->currentIndex() == 1);
+    write_yes_no(SettingKey::SysmodalRings, modality_list_->currentIndex() == 1);
     if (notifications_check_->isChecked() != settings.desktop_notifications)
         write_yes_no(SettingKey::DesktopNotifications, notifications_check_->isChecked());
     if (tray_only_check_->isChecked() != tray_only_was_on_)

@@ -11,9 +11,8 @@ namespace zk {
 
 HotlistEditor::HotlistEditor(QWidget* parent)
     : ListEditorDialog(hotlist, settings.update_hotlist, settings.auto_hotlist,
-                       {tr("Talk hotlist"), tr("Addresses:"),
-                        tr("New address (user@host):")},
-                       true, HELP_HOTLIST, parent) {}
+                       {tr("Talk hotlist"), tr("Addresses:"), tr("New address (user@host):")}, true,
+                       HELP_HOTLIST, parent) {}
 
 QString HotlistEditor::flag_caption() const { return flag_button()->text(); }
 
@@ -28,8 +27,7 @@ bool HotlistEditor::ValidateEntry(const QString& text) {
 void HotlistEditor::ToggleFlag(int index) {
     ListEntry& entry = working().at(index);
     entry.flag = entry.flag == 1 ? 0 : 1;
-    flag_button()->setText(entry.flag == 1 ? tr("Unset VIP")
-                                           : tr("Set VIP"));
+    flag_button()->setText(entry.flag == 1 ? tr("Unset VIP") : tr("Set VIP"));
     refresh_row(index);
 }
 

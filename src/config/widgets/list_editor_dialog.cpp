@@ -140,11 +140,10 @@ void ListEditorDialog::add_notes(QGridLayout* layout, int row) {
     layout->addWidget(line, row, 0, 1, 2);
     // The hotlist has no flag note: its flag is toggled, the local list's is not.
     if (!is_hotlist_)
-        layout->addWidget(plain_label(tr("First name is default"), flag_label_id, this),
-                          row + 1, 0, 1, 2);
-    layout->addWidget(
-        plain_label(tr("Click to select/deselect, drag to change order"), -1, this),
-        row + 2, 0, 1, 2);
+        layout->addWidget(plain_label(tr("First name is default"), flag_label_id, this), row + 1, 0,
+                          1, 2);
+    layout->addWidget(plain_label(tr("Click to select/deselect, drag to change order"), -1, this),
+                      row + 2, 0, 1, 2);
 }
 
 void ListEditorDialog::offer_text(const QString& text) { name_edit_->setText(text); }

@@ -92,8 +92,7 @@ void MissedCallsDialog::call_back() {
 
 void MissedCallsDialog::clear_calls() {
     if (!calls_.clear())
-        message_box(tr("Zandrik couldn't write the missed calls to %1.")
-                        .arg(calls_.path()),
+        message_box(tr("Zandrik couldn't write the missed calls to %1.").arg(calls_.path()),
                     app_title, MB_OK | MB_ICONWARNING);
     fill();
 }

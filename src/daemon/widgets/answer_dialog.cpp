@@ -6,8 +6,8 @@
 #include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
-#include "platform/widgets/screen_placement.h"
 #include "platform/widgets/right_to_left.h"
+#include "platform/widgets/screen_placement.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -25,7 +25,9 @@ NotifyingRingPresenter::~NotifyingRingPresenter() {
         notifications_.withdraw(handle);
 }
 
-QString NotifyingRingPresenter::summary_text() { return tr("Talk request"); }
+QString NotifyingRingPresenter::summary_text() {
+    return tr("Talk request");
+}
 
 QString NotifyingRingPresenter::body_text(const Ring& ring) {
     return tr("%1 wants to talk with you.").arg(ring.caller_text());
@@ -71,12 +73,11 @@ void NotifyingRingPresenter::notify(Ring& ring) {
     withdraw(&ring);
     if (!settings.desktop_notifications)
         return;
-    const quint64 handle = notifications_.show(
-        summary_text(), body_text(ring),
-        {{QStringLiteral("talk"), tr("Talk")},
-         {QStringLiteral("refuse"), tr("Refuse")},
-         {QStringLiteral("ignore"), tr("Ignore")},
-         {QStringLiteral("default"), tr("Show")}});
+    const quint64 handle = notifications_.show(summary_text(), body_text(ring),
+                                               {{QStringLiteral("talk"), tr("Talk")},
+                                                {QStringLiteral("refuse"), tr("Refuse")},
+                                                {QStringLiteral("ignore"), tr("Ignore")},
+                                                {QStringLiteral("default"), tr("Show")}});
     if (handle != 0)
         shown_[&ring] = handle;
 }

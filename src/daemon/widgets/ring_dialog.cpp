@@ -5,9 +5,9 @@
 #include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
+#include "platform/widgets/right_to_left.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
-#include "platform/widgets/right_to_left.h"
 
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -50,8 +50,10 @@ struct ButtonRow {
 };
 constexpr ButtonRow button_rows[] = {
     {RingDialog::talk_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Talk"), 3, RingOutcome::Accepted},
-    {RingDialog::refuse_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Refuse"), 52, RingOutcome::Refused},
-    {RingDialog::ignore_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Ignore"), 101, RingOutcome::Ignored},
+    {RingDialog::refuse_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Refuse"), 52,
+     RingOutcome::Refused},
+    {RingDialog::ignore_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Ignore"), 101,
+     RingOutcome::Ignored},
 };
 constexpr int button_y = 62;
 constexpr int button_width = 39;

@@ -40,8 +40,7 @@ QAccessibleInterface* help_window_accessible(const QString& class_name, QObject*
 // Builds the window hidden; the first help request shows it.
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)),
-      back_(new QPushButton(tr("&Back"), this)),
-      contents_(new QPushButton(tr("&Contents"), this)) {
+      back_(new QPushButton(tr("&Back"), this)), contents_(new QPushButton(tr("&Contents"), this)) {
     setWindowTitle(tr("Zandrik Help"));
     static const bool accessible_installed = [] {
         QAccessible::installFactory(help_window_accessible);
@@ -80,8 +79,8 @@ void HelpWindow::show_help(unsigned context) {
     const QString page = help_page_for_context(context);
     if (!load_help_file() || !QFile::exists(page)) {
         message_box(tr("The help file zndrk32.hlp could not be found.  It belongs "
-                                   "beside the zndrk32 program or in share/zandrik of its "
-                                   "installation."),
+                       "beside the zndrk32 program or in share/zandrik of its "
+                       "installation."),
                     app_title, MB_OK | MB_ICONWARNING);
         return;
     }

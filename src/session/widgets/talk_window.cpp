@@ -142,8 +142,8 @@ TalkWindow::~TalkWindow() {
 
 void TalkWindow::build_menus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    add_command(file, tr("&Try again\tCtrl+T"), ID_TRY_AGAIN,
-                tr("Re-initiate a talk request"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    add_command(file, tr("&Try again\tCtrl+T"), ID_TRY_AGAIN, tr("Re-initiate a talk request"),
+                {QKeySequence(Qt::CTRL | Qt::Key_T)});
     add_command(file, tr("&Close connection\tCtrl+Q"), ID_CLOSE_CONNECTION,
                 tr("Close the connection"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     if (!settings.auto_hotlist)
@@ -156,8 +156,7 @@ void TalkWindow::build_menus() {
     add_command(file, tr("E&xit"), ID_EXIT, tr("Close this talk window"));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    add_command(edit, tr("&Copy\tCtrl+C"), ID_COPY,
-                tr("Copy selected text to the clipboard"),
+    add_command(edit, tr("&Copy\tCtrl+C"), ID_COPY, tr("Copy selected text to the clipboard"),
                 {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
     add_command(edit, tr("&Paste\tCtrl+V"), ID_PASTE,
                 tr("Paste clipboard text to the talk connection"),
@@ -166,8 +165,7 @@ void TalkWindow::build_menus() {
     QMenu* configure = menuBar()->addMenu(tr("&Configure"));
     add_command(configure, tr("&Window Style"), ID_WINDOW_STYLE,
                 tr("Configure window layout, colors, and fonts"));
-    add_command(configure, tr("&AutoWrap"), ID_AUTOWRAP,
-                tr("Configure remote line length"));
+    add_command(configure, tr("&AutoWrap"), ID_AUTOWRAP, tr("Configure remote line length"));
 
     QMenu* help_menu = menuBar()->addMenu(tr("&Help"));
     add_command(help_menu, tr("&Index"), ID_HELP_INDEX, QString());
@@ -213,8 +211,8 @@ void TalkWindow::build_status_bar() {
     connected_pane_->setFrameShadow(QFrame::Sunken);
     connected_pane_->setAlignment(Qt::AlignCenter);
     const int margin = 2 * (connected_pane_->frameWidth() + 4);
-    connected_pane_->setFixedWidth(connected_pane_->fontMetrics().horizontalAdvance(tr(connected_text)) +
-                                   margin);
+    connected_pane_->setFixedWidth(
+        connected_pane_->fontMetrics().horizontalAdvance(tr(connected_text)) + margin);
     bar->addPermanentWidget(connected_pane_);
     wrap_pane_ = new QLabel(bar);
     wrap_pane_->setTextFormat(Qt::PlainText);
@@ -503,15 +501,13 @@ bool TalkWindow::save_conversation() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const std::optional<QString> path = user_interface().ask_save_path(
-        tr("Save conversation"),
-        QDir(folder).filePath(transcript.suggested_file_name()), this);
+        tr("Save conversation"), QDir(folder).filePath(transcript.suggested_file_name()), this);
     if (!path || closing_)
         return false;
     hisedit_->flush_received(); // what came is saved too, not only what is shown yet
     QString error;
     if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error)) {
-        message_box(tr("Zandrik couldn't save the conversation to %1: %2")
-                        .arg(*path, error),
+        message_box(tr("Zandrik couldn't save the conversation to %1: %2").arg(*path, error),
                     app_title, MB_OK | MB_ICONWARNING, this);
         return false;
     }
@@ -535,7 +531,9 @@ void TalkWindow::show_wrap_col() {
 
 QString TalkWindow::wrap_pane_text() const { return wrap_pane_->text(); }
 
-bool TalkWindow::connected_indicator() const { return connected_pane_->text() == tr(connected_text); }
+bool TalkWindow::connected_indicator() const {
+    return connected_pane_->text() == tr(connected_text);
+}
 
 QString TalkWindow::message_pane_text() const {
     const QString prompt = statusBar()->currentMessage();

@@ -6,8 +6,8 @@
 #include "config/system_palette.h"
 #include "platform/help.h"
 #include "platform/widgets/dialog_units.h"
-#include "session/widgets/pane_style.h"
 #include "platform/widgets/right_to_left.h"
+#include "session/widgets/pane_style.h"
 
 #include <QFontDialog>
 #include <QFrame>
@@ -46,17 +46,19 @@ struct ButtonRow {
     int width; // dialog units
 };
 constexpr ButtonRow style_buttons[] = {
-    {WindowStyleDialog::switch_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Switch orientation"), 70},
+    {WindowStyleDialog::switch_id,
+     QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Switch orientation"), 70},
     {WindowStyleDialog::font_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Choose &font..."), 60},
-    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Edit colors"), 55},
+    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Edit colors"),
+     55},
 };
 constexpr ButtonRow closing_buttons[] = {
     {WindowStyleDialog::apply_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Apply"), 45},
-    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Set &Defaults"), 50},
+    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Set &Defaults"),
+     50},
     {WindowStyleDialog::cancel_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Cancel"), 40},
     {WindowStyleDialog::help_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Help"), 45},
 };
-
 
 std::optional<QFont> default_choose_font(QWidget* parent, const QFont& initial) {
     bool chosen = false;

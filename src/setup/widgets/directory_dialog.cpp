@@ -45,16 +45,15 @@ QString find_start_directory(const QString& text) {
 
 DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(default_text, this)),
-      browse_(new QPushButton(tr("&Browse..."), this)),
-      picker_(pick_with_file_dialog) {
+      browse_(new QPushButton(tr("&Browse..."), this)), picker_(pick_with_file_dialog) {
     setWindowTitle(tr("Zandrik installation directory"));
     setObjectName(QStringLiteral("directory_dialog"));
 
-    auto* intro = new QLabel(
-        tr("Please choose a directory where the Zandrik files should be installed.  "
-                       "If you pick a directory that does not exist, setup will create it for "
-                       "you."),
-        this);
+    auto* intro =
+        new QLabel(tr("Please choose a directory where the Zandrik files should be installed.  "
+                      "If you pick a directory that does not exist, setup will create it for "
+                      "you."),
+                   this);
     intro->setWordWrap(true);
     intro->setTextFormat(Qt::PlainText);
     intro->setMinimumWidth(dialog_units(*this, 210, 0).width());
@@ -103,8 +102,7 @@ void DirectoryDialog::choose_directory() {
         return;
     const QString directory = QDir::cleanPath(picked);
     QMessageBox box(QMessageBox::NoIcon, tr("Zandrik Setup"),
-                    tr("Selected directory is %1").arg(directory), QMessageBox::Ok,
-                    this);
+                    tr("Selected directory is %1").arg(directory), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // What the user picked is what gets installed into.

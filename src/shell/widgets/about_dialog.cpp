@@ -143,9 +143,9 @@ void AboutDialog::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(placed_for_direction(
-                           *this, QRect(picture_x, picture_y, picture_width, picture_height)),
-                       picture_);
+    painter.drawPixmap(
+        placed_for_direction(*this, QRect(picture_x, picture_y, picture_width, picture_height)),
+        picture_);
 }
 
 } // namespace zk

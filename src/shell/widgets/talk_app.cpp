@@ -30,12 +30,14 @@ bool settings_file_usable(const QString& path) {
     QString text;
     switch (check_profile_file(path)) {
     case FileRead::NotRegular:
-        text = QCoreApplication::translate("TalkApp", "Zandrik reads its settings only from a regular file, and %1 is "
+        text = QCoreApplication::translate(
+                   "TalkApp", "Zandrik reads its settings only from a regular file, and %1 is "
                               "not one.  Aborting.")
                    .arg(path);
         break;
     case FileRead::TooLarge:
-        text = QCoreApplication::translate("TalkApp", "The settings file %1 is larger than %2 MB, too large to be "
+        text = QCoreApplication::translate(
+                   "TalkApp", "The settings file %1 is larger than %2 MB, too large to be "
                               "Zandrik's.  Aborting.")
                    .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
         break;

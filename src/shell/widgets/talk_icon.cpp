@@ -70,8 +70,8 @@ QSize icon_window_size(const QFontMetrics& metrics) {
 // What a socket error number means and what to do, after a box's own text.
 QString explained(int error) {
     const SocketErrorWords words = socket_error_words(error);
-    return QStringLiteral("\n\n%1 %2").arg(shown_socket_words(words.happened),
-                                           shown_socket_words(words.remedy));
+    return QStringLiteral("\n\n%1 %2")
+        .arg(shown_socket_words(words.happened), shown_socket_words(words.remedy));
 }
 
 QString answer_mode_text(unsigned mode) {
@@ -215,11 +215,10 @@ void TalkIcon::find_own_address() {
     if (ws_gethostname(host_name) != 0) {
         const int code = last_socket_error();
         const int answer = message_box(
-            tr(
-                "Zandrik couldn't get your hostname from the system's socket library.  This could "
-                "indicate a problem with your system configuration, or a problem with the winsock.  "
-                "Please talk to your system administrator or network vendor - Zandrik will now "
-                "abort.  Would you like to look at the relevant Zandrik help page?") +
+            tr("Zandrik couldn't get your hostname from the system's socket library.  This could "
+               "indicate a problem with your system configuration, or a problem with the winsock.  "
+               "Please talk to your system administrator or network vendor - Zandrik will now "
+               "abort.  Would you like to look at the relevant Zandrik help page?") +
                 explained(code),
             QString::fromStdString(numbered_socket_error("gethostname() error #", code)),
             MB_YESNO | MB_ICONWARNING);
@@ -243,12 +242,11 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
         return;
     }
     const int answer = message_box(
-        tr(
-            "Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
-            "This could indicate a problem with your DNS configuration (is your host registered?), "
-            "or a problem with the system's socket library.  Please talk to your system "
-            "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
-            "the relevant Zandrik help page?"),
+        tr("Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
+           "This could indicate a problem with your DNS configuration (is your host registered?), "
+           "or a problem with the system's socket library.  Please talk to your system "
+           "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
+           "the relevant Zandrik help page?"),
         tr("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
         help().show_closing_help(HELP_HOSTNAME_PROBLEM);
@@ -390,9 +388,8 @@ void TalkIcon::set_answer_mode(unsigned command) {
 // and how to reach its commands.
 void TalkIcon::describe_for_assistive_technology() {
     setAccessibleName(app_title);
-    setAccessibleDescription(
-        tr("Answer mode %1. Press Return, Space or the Menu key for the menu.")
-            .arg(answer_mode_text(answer_mode_)));
+    setAccessibleDescription(tr("Answer mode %1. Press Return, Space or the Menu key for the menu.")
+                                 .arg(answer_mode_text(answer_mode_)));
 }
 
 void TalkIcon::record_missed_call(const QString& caller, const QString& host,
@@ -410,8 +407,7 @@ void TalkIcon::update_missed_calls_item() {
     if (!action)
         return;
     const std::size_t count = missed_calls_.count();
-    action->setText(count == 0 ? tr("&Missed calls")
-                               : tr("&Missed calls (%1)").arg(count));
+    action->setText(count == 0 ? tr("&Missed calls") : tr("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
 }
 
@@ -639,9 +635,9 @@ void TalkIcon::close_by_user() {
             ending.emplace_back(window);
     if (!ending.empty()) {
         const int count = static_cast<int>(ending.size());
-        const QString text =
-            count == 1 ? tr("Closing Zandrik ends 1 conversation.")
-                       : tr("Closing Zandrik ends %n conversations.", nullptr, count);
+        const QString text = count == 1
+                                 ? tr("Closing Zandrik ends 1 conversation.")
+                                 : tr("Closing Zandrik ends %n conversations.", nullptr, count);
         const int answer = message_box(text, app_title, MB_SAVEALLCLOSECANCEL | MB_ICONQUESTION);
         if (closing_)
             return; // closed meanwhile (a session end)

@@ -3,8 +3,8 @@
 #include "config/widgets/missed_calls_dialog.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>

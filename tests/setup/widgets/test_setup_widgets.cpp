@@ -325,13 +325,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("help");
         QTest::addColumn<QStringList>("script");
         QTest::newRow("a bad directory, then cancelled")
-            << true << QStringList{QStringLiteral("missing"), QStringLiteral("accept"),
-                                   QStringLiteral("reject"), QStringLiteral("accept")};
+            << true
+            << QStringList{QStringLiteral("missing"), QStringLiteral("accept"),
+                           QStringLiteral("reject"), QStringLiteral("accept")};
         QTest::newRow("finished") << true
-                                  << QStringList{QStringLiteral("accept"), QStringLiteral("accept")};
+                                  << QStringList{QStringLiteral("accept"),
+                                                 QStringLiteral("accept")};
         QTest::newRow("a file missing")
-            << false << QStringList{QStringLiteral("accept"), QStringLiteral("accept"),
-                                    QStringLiteral("accept")};
+            << false
+            << QStringList{QStringLiteral("accept"), QStringLiteral("accept"),
+                           QStringLiteral("accept")};
     }
     void every_window_is_translated_and_fits() {
         QFETCH(bool, help);
@@ -343,8 +346,9 @@ private Q_SLOTS:
         QFile::remove(help_file);
         if (help)
             QVERIFY(write_file(help_file, "help"));
-        const QString target = path(QStringLiteral("pseudo_") + QString::fromUtf8(QTest::currentDataTag())
-                                                                   .replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString target = path(
+            QStringLiteral("pseudo_") +
+            QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         test::WindowTextRules rules;
         rules.data = {target, path(QStringLiteral("no/such/dir")), QStringLiteral("zndrk32.hlp")};
 

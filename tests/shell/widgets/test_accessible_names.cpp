@@ -148,10 +148,10 @@ QStringList faults_of(QWidget* window) {
 // the program's own name, which no language changes.
 WindowTextRules bench_rules() {
     WindowTextRules rules;
-    rules.data = {QStringLiteral("alice"),     QStringLiteral("bob"),
-                  QStringLiteral("kim"),       QStringLiteral("orbit"),
-                  QStringLiteral("unixhost"),  QStringLiteral("unix.example.org"),
-                  QStringLiteral("sockets"),   QStringLiteral("Zandrik")};
+    rules.data = {QStringLiteral("alice"),    QStringLiteral("bob"),
+                  QStringLiteral("kim"),      QStringLiteral("orbit"),
+                  QStringLiteral("unixhost"), QStringLiteral("unix.example.org"),
+                  QStringLiteral("sockets"),  QStringLiteral("Zandrik")};
     // An eliding label cuts by design and carries the whole text as a tip.
     rules.cuts_by_design = [](const QWidget* widget) {
         return dynamic_cast<const ElidedLabel*>(widget) != nullptr;
