@@ -1,7 +1,9 @@
 // The autostart entry follows the desktop entry rules: the program path and
 // the settings file are quoted in Exec so a path with blanks, quotes or
-// percent signs still names that one file. The entry is written through a
-// save file, so a crash leaves the old entry or the new one, never half of one.
+// percent signs still names that one file. The entry is written whole
+// beside the file it replaces and renamed over it, so a crash leaves the old
+// entry or the new one, never half of one, and a link is followed only when
+// it and its file are the user's.
 #include "autostart_entry.h"
 
 #include "config/settings.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -179,11 +180,7 @@ bool AutostartEntry::enable() {
                 return false;
     if (program_.isEmpty() || !QDir().mkpath(QFileInfo(path_).absolutePath()))
         return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = entry_text(program_, settings_file_).toUtf8();
-    return commit_whole(file, text);
+    return write_whole_file(path_, entry_text(program_, settings_file_).toUtf8());
 }
 
 bool AutostartEntry::disable() {

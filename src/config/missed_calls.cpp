@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <utility>
@@ -57,7 +56,9 @@ void MissedCalls::load() {
     kept_on_disk_ = true;
     QByteArray text;
     const char* problem = nullptr;
-    switch (read_regular_file(path_, read_limit, text)) {
+    QString why; // the system's words, or which link is not the user's
+    bool say_why = false;
+    switch (read_own_file(path_, read_limit, text, &why)) {
     case FileRead::Done:
         break;
     case FileRead::Missing:
@@ -70,13 +71,21 @@ void MissedCalls::load() {
         break;
     case FileRead::Failed:
         problem = "can't be read";
+        say_why = true;
+        break;
+    case FileRead::Foreign:
+        problem = "is not the user's";
+        say_why = true;
         break;
     }
     if (problem) {
         // Whatever holds the name is not touched: no read that could block, no write.
         kept_on_disk_ = false;
-        log_message(LOG_ALWAYS, "%s %s: left alone, missed calls are not kept on disk",
-                    path_.toUtf8().constData(), problem);
+        if (!say_why)
+            why.clear();
+        log_message(LOG_ALWAYS, "%s %s%s%s: left alone, missed calls are not kept on disk",
+                    path_.toUtf8().constData(), problem, why.isEmpty() ? "" : ": ",
+                    why.toUtf8().constData());
         return;
     }
     const QList<QByteArray> lines = text.split('\n');
@@ -118,9 +127,10 @@ bool MissedCalls::save() const {
         text += call.time.toString(Qt::ISODate).toLatin1() + '\t' + encoded(call.caller) + '\t' +
                 encoded(call.host) + '\t' + encoded(call.callee) + '\n';
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || !commit_whole(file, text)) {
-        log_message(LOG_ALWAYS, "Can't write the missed calls to %s", path_.toUtf8().constData());
+    QString why;
+    if (!write_whole_file(path_, text, &why)) {
+        log_message(LOG_ALWAYS, "Can't write the missed calls to %s: %s",
+                    path_.toUtf8().constData(), why.toUtf8().constData());
         return false;
     }
     return true;

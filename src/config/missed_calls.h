@@ -6,10 +6,12 @@
 // percent-encoded (names come from the network). It is always written
 // whole and atomically; a file that is cut short, garbled or not ours is
 // read as far as its lines are sound and rewritten whole on the next change.
-// It is read as the settings file is (read_regular_file): anything but a
-// regular file under the name (a FIFO, a device, a folder), a file larger
-// than the list can ever be, or one that cannot be read is left alone: the
-// list starts empty and is kept in memory only, and the log says so once.
+// It is read and written as the settings file is (read_own_file,
+// write_whole_file): anything but a regular file under the name (a FIFO, a
+// device, a folder), a link of another user or to another user's file, a
+// file larger than the list can ever be, or one that cannot be read is left
+// alone: the list starts empty and is kept in memory only, and the log says
+// so once. A link of the user's own to a file of theirs is followed.
 #pragma once
 
 #include <QDateTime>

@@ -377,6 +377,15 @@ bool PinnedParties::forget(qsizetype index) {
     return save();
 }
 
+bool PinnedParties::set_verified(qsizetype index, bool verified) {
+    if (index < 0 || index >= pins_.size()) {
+        error_ = QStringLiteral("no such pinned party");
+        return false;
+    }
+    pins_[index].verified = verified;
+    return save();
+}
+
 bool PinnedParties::save() {
     if (refused_) {
         error_ = QStringLiteral("the pinned parties file %1 is left as it is").arg(path_);

@@ -67,6 +67,8 @@ public:
     // The two people compared the code for this key.
     bool mark_verified(const PartyAddress& party, const QByteArray& fingerprint);
     bool forget(qsizetype index);
+    // From the list of pinned parties: the user marks or unmarks a pin.
+    bool set_verified(qsizetype index, bool verified);
     QString error() const { return error_; }
 
     // The file's text, and back (without touching the disk).

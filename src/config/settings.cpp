@@ -1,19 +1,13 @@
-// The settings load in its fixed order, the first-run prompt for a local
-// user name, and the writers that keep file and memory in step.
+// The key table: how each key is read and written, and the writers that
+// keep file and memory in step.
 #include "settings.h"
 
-#include "config/hot_list.h"
-#include "config/list_editor_service.h"
-#include "config/local_user_list.h"
 #include "config/system_palette.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
-#include "platform/user_interface.h"
 
 #include <QCoreApplication>
 #include <iterator>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -52,29 +46,6 @@ LogFont read_talk_font(const QString& key) {
         return stock_system_font();
     return make_point_font(text.left(slash), leading_integer(text.mid(slash + 1)),
                            desktop().dots_per_inch_y());
-}
-
-// The name of the user running the program, offered as the first name.
-QString login_name() {
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
-// Has the user enter the first local user names in the list editor; false
-// (after saying so) when it was cancelled or left the list empty.
-bool ask_first_local_user() {
-    const bool edited = list_editor_service().edit_first_local_users(
-        login_name(),
-        QCoreApplication::translate(
-            "Settings", "Zandrik requires at least one local username, to be used as the default "
-                        "'from' name - please click 'OK' and then enter a username in the dialog "
-                        "box."));
-    if (edited && !local_users.empty())
-        return true;
-    message_box(QCoreApplication::translate("Settings", "No usernames configured.  Aborting."),
-                app_title, MB_OK);
-    return false;
 }
 
 // One key of the settings section: its name, how its field is read (the
@@ -266,12 +237,6 @@ static_assert(rows_in_key_order());
 
 const KeyRow& row(SettingKey key) { return key_rows[static_cast<std::size_t>(key)]; }
 
-// Reads the keys from first to last, in the table's order.
-void read_settings(SettingKey first, SettingKey last) {
-    for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
-        read_setting(key_rows[k].key);
-}
-
 } // namespace
 
 bool is_yes(const QString& text) { return equals(text, "yes"); }
@@ -283,26 +248,9 @@ void read_setting(SettingKey key) {
     r.read(QLatin1String(r.name));
 }
 
-bool LoadSettings() {
-    read_settings(SettingKey::RingSound, SettingKey::Orientation);
-    hotlist.Load();
-    local_users.Load();
-    if (local_users.empty()) {
-        // Saving the first name also writes "auto-locals": take the file's
-        // value first, or the user's choice would be overwritten by the default.
-        read_setting(SettingKey::AutoLocals);
-        if (!ask_first_local_user())
-            return false;
-    }
-    read_settings(SettingKey::Answer, SettingKey::PrivateConversations);
-    return true;
-}
-
-void reset_config_state() {
-    settings_state.reset();
-    ini_file_state.reset();
-    local_users_state.reset();
-    hotlist_state.reset();
+void read_settings(SettingKey first, SettingKey last) {
+    for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
+        read_setting(key_rows[k].key);
 }
 
 bool write_setting(const QString& key, const QString& value) {

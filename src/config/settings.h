@@ -1,8 +1,9 @@
 // Every value of the settings file, its load at start-up and its writers.
 //
 // All settings live in section "Zandrik" of ini_file. They are read once,
-// by LoadSettings, and from then on memory is the master copy: every writer
-// below changes one field and writes its key at the same moment.
+// by LoadSettings (load_settings.h), and from then on memory is the master
+// copy: every writer below changes one field and writes its key at the
+// same moment.
 #pragma once
 
 #include "config/log_font.h"
@@ -98,16 +99,10 @@ enum class SettingKey {
 // The key's name in the settings file.
 QString setting_name(SettingKey key);
 
-// Reads every setting and both user lists, in their fixed order, and asks
-// for a first local user name when there is none. False when the program
-// must close because no user name was given.
-bool LoadSettings();
-
 // Reads one key into its field: the file's value, or the key's default.
 void read_setting(SettingKey key);
-
-// Puts settings, ini_file and both user lists back to their initial values.
-void reset_config_state();
+// Reads the keys from first to last, in the key table's order.
+void read_settings(SettingKey first, SettingKey last);
 
 // True for a Yes/No value that counts as on ("yes" in any case).
 bool is_yes(const QString& text);

@@ -27,7 +27,7 @@ public:
     HostRequest(const HostRequest&) = delete;
     HostRequest& operator=(const HostRequest&) = delete;
 
-    std::uint32_t caller;         // the announcement's ctl_addr address, network order
+    std::uint32_t caller;         // the address the announcement came from, network order
     HostEntry host_entry;         // receives the reverse look-up's answer
     TaskHandle handle = 0;        // the running look-up; 0 = none
     int countdown = LOOKUP_TICKS; // ticks left

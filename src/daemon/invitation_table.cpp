@@ -37,11 +37,13 @@ Tabent::Key key_of(const CtlRequest& request) {
                        request.type};
 }
 
-// True when entry was made by an earlier copy of request, whose key is key:
-// the cheap key first, then the names exactly.
-bool repeats(const Tabent& entry, const CtlRequest& request, const Tabent::Key& key) {
+// True when entry was made by an earlier copy of request from source, whose
+// key is key: the cheap key first, then the names exactly.
+bool repeats(const Tabent& entry, const CtlRequest& request, const Tabent::Key& key,
+             std::uint32_t source) {
     const Tabent::Key& filed = entry.key;
-    return filed.type == key.type && filed.pid == key.pid && filed.r_hash == key.r_hash &&
+    return entry.source == source && filed.type == key.type && filed.pid == key.pid &&
+           filed.r_hash == key.r_hash &&
            filed.l_hash == key.l_hash && entry.request.r_name == request.r_name &&
            entry.request.l_name == request.l_name;
 }
@@ -64,8 +66,9 @@ void TabentDestroyer::operator()(Tabent* entry) const {
 
 InvitationTable::~InvitationTable() { destroy_all(); }
 
-TabentHandle InvitationTable::make_entry(const CtlRequest& request) {
+TabentHandle InvitationTable::make_entry(const CtlRequest& request, std::uint32_t source) {
     TabentHandle entry(new Tabent, TabentDestroyer{this});
+    entry->source = source;
     entry->request = request;
     entry->request.id_num = next_invite_id();
     entry->mark = Tabent::Mark::None;
@@ -133,8 +136,9 @@ void InvitationTable::destroy_all() {
         destroy_at(0);
 }
 
-bool InvitationTable::is_repeat(const Tabent& entry, const CtlRequest& request) {
-    return repeats(entry, request, key_of(request));
+bool InvitationTable::is_repeat(const Tabent& entry, const CtlRequest& request,
+                                std::uint32_t source) {
+    return repeats(entry, request, key_of(request), source);
 }
 
 Tabent* InvitationTable::match_invite(const CtlRequest& request) {
@@ -157,7 +161,7 @@ Tabent* InvitationTable::match_invite(const CtlRequest& request) {
     return nullptr;
 }
 
-Tabent* InvitationTable::find_repeat(const CtlRequest& request) {
+Tabent* InvitationTable::find_repeat(const CtlRequest& request, std::uint32_t source) {
     const std::time_t now = calendar_time();
     const Tabent::Key key = key_of(request);
     for (std::size_t i = 0; i < entries_.size();) {
@@ -166,7 +170,7 @@ Tabent* InvitationTable::find_repeat(const CtlRequest& request) {
             destroy_at(i);
             continue;
         }
-        if (repeats(*entry, request, key)) {
+        if (repeats(*entry, request, key, source)) {
             entry->time = now;
             return entry;
         }

@@ -58,9 +58,9 @@ public:
     // Who finishes the ring of an announcement that is destroyed while ringing.
     void set_ring_answerer(RingAnswerer* answerer) { answerer_ = answerer; }
 
-    // Makes an entry from a request (its own copy, a fresh id, no mark, now);
-    // the entry is not in the table yet.
-    TabentHandle make_entry(const CtlRequest& request);
+    // Makes an entry from a request whose datagram came from source (its own
+    // copy, a fresh id, no mark, now); the entry is not in the table yet.
+    TabentHandle make_entry(const CtlRequest& request, std::uint32_t source);
     // Appends the entry at the end; the table owns it from now on.
     Tabent* add(TabentHandle entry);
     // Unlinks the entry from its slot, if it has one; it is not destroyed.
@@ -72,15 +72,16 @@ public:
 
     // The live invitation that answers a LOOK_UP, or nullptr.
     Tabent* match_invite(const CtlRequest& request);
-    // The entry an earlier copy of the same request made, or nullptr; a
-    // found entry's time is refreshed.
-    Tabent* find_repeat(const CtlRequest& request);
+    // The entry an earlier copy of the same request from the same source
+    // made, or nullptr; a found entry's time is refreshed.
+    Tabent* find_repeat(const CtlRequest& request, std::uint32_t source);
     // Destroys the entry with the request's id and variant: SUCCESS, or NOT_HERE.
     std::uint8_t delete_by_id(const CtlRequest& request);
 
     // True when entry was made by an earlier copy of request (same names,
-    // type and pid).
-    static bool is_repeat(const Tabent& entry, const CtlRequest& request);
+    // type and pid, from the same source: a third host that copies a call
+    // must not make the genuine caller's requests count as repeats).
+    static bool is_repeat(const Tabent& entry, const CtlRequest& request, std::uint32_t source);
     // True when entry is older than INVITE_LIFETIME at time now.
     static bool expired(const Tabent& entry, std::time_t now) {
         return now - entry.time > INVITE_LIFETIME;

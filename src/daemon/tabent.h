@@ -33,9 +33,10 @@ struct Tabent {
     // When the entry was made or last matched by find_repeat.
     std::time_t time = 0;
     Key key;
-    // The address the request's datagram came from, network order: what a
-    // sender's share of the table is counted by. Its ctl_addr says nothing,
-    // as a sender may write any address there.
+    // The address the request's datagram came from, network order: who the
+    // caller is, what repeats are matched on and what a sender's share of the
+    // table is counted by. Its ctl_addr says nothing, as a sender may write
+    // any address there.
     std::uint32_t source = 0;
 };
 

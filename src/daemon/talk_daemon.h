@@ -28,10 +28,12 @@
 #include "daemon/ring_presenter.h"
 #include "daemon/timed_list.h"
 #include "daemon/timer_host.h"
+#include "platform/bound_ports.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
 #include "protocol/ctl_response.h"
+#include "protocol/talk_codes.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -85,9 +87,12 @@ public:
     void set_response_sink(ResponseSink* sink) { sink_ = sink; }
 
     // Opens and binds both daemon sockets to the any-address on these
-    // ports and asks for their read events. False after telling the user
-    // and asking the host to close.
-    bool open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port);
+    // ports and asks for their read events. With bound (the sockets the
+    // launcher bound, or each bind's error) it takes those instead and
+    // tells their errors the same way. False after telling the user and
+    // asking the host to close.
+    bool open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port,
+                             const BoundPorts* bound = nullptr);
 
     // Handles WM_NTALKD_EVENT, WM_OTALKD_EVENT and WM_ANNOUNCE_RESOLVED;
     // false for any other message.
@@ -144,22 +149,36 @@ private:
     using LifeWatch = std::weak_ptr<const bool>;
     LifeWatch watch_life() const { return life_; }
 
-    bool open_daemon_socket(SOCKET& sock, const char* upper_name, const char* lower_name,
+    bool open_daemon_socket(SOCKET& sock, const BoundPort* bound, const char* upper_name,
+                            const char* lower_name,
                             std::uint16_t port);
     void handle_socket_event(int variant, LPARAM event);
     SOCKET socket_of(int variant) const;
 
+    void log_request(const CtlRequest& request);
+    // The answer to a checked request other than an ANNOUNCE; fills the
+    // rest of response.
+    std::uint8_t answer_request(const CtlRequest& request, CtlResponse& response,
+                                std::uint32_t source);
+    // LEAVE_INVITE: files the invitation, or finds it filed already.
+    std::uint8_t leave_invite(const CtlRequest& request, CtlResponse& response,
+                              std::uint32_t source);
+    // LOOK_UP: the invitation left for the asker.
+    std::uint8_t look_up(const CtlRequest& request, CtlResponse& response);
+    // IDENTIFY: SUCCESS, and the privacy mark in id_num when the invitation
+    // a LOOK_UP would find is an own window's that offers it (else 0).
+    std::uint8_t identify(const CtlRequest& request, CtlResponse& response);
     int handle_announce(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                         std::uint32_t arrived_at, std::uint32_t source);
     // The three cases of an ANNOUNCE that got through: a call not filed
     // yet (new, or its host name still being looked up), a duplicate of a
     // filed one, and a re-announcement of a filed one.
     int announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
-                     std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller);
+                     std::uint32_t arrived_at, std::uint32_t source, std::uint32_t ctl_address);
     int announce_duplicate(const Tabent& entry, CtlResponse& response);
-    int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller);
+    int reannounce(Tabent* entry, CtlResponse& response, std::uint32_t ctl_address);
     std::uint8_t check_local_user(const std::string& callee);
-    HostRequest* find_pending(const CtlRequest& request);
+    HostRequest* find_pending(const CtlRequest& request, std::uint32_t source);
     // Whether a new entry from source fits: the cap, then source's share;
     // a refusal is logged once per burst.
     bool room_for_entry(std::uint32_t source);
@@ -176,6 +195,23 @@ private:
     void play_ring_sound();
     void send_held_answer(HostRequest& record, std::uint8_t code);
     bool is_ringing(const Ring* ring) const;
+
+    // What a finished ring's handling needs of its entry, copied, as the
+    // entry may go while the answering window opens.
+    struct FinishedCall {
+        bool filed = false; // the ring still had its entry
+        int variant = VARIANT_NTALK;
+        std::string caller_name;
+        std::string callee_name;
+    };
+    // The steps of finish_ring: the ring out of the ring list (nullptr when
+    // it is not there), its entry unlinked and marked, its pop-up and list
+    // line taken down, then what the outcome asks for.
+    std::unique_ptr<Ring> take_ring(Ring* ring);
+    static FinishedCall settle_entry(Ring& ring, bool marks, Tabent::Mark mark);
+    void take_down(Ring& ring);
+    void open_answering_window(const Ring& ring, const FinishedCall& call);
+    void record_missed(const Ring& ring, const FinishedCall& call);
 
     void tick_host_requests();
     void tick_rings();

@@ -24,21 +24,26 @@ namespace {
 // A QString as a log argument: UTF-8 bytes (the log escapes control characters).
 QByteArray log_text(const QString& text) { return text.toUtf8(); }
 
-// The log word of a ring's ending.
-const char* outcome_text(RingOutcome outcome) {
-    switch (outcome) {
-    case RingOutcome::Refused:
-        return "refused.";
-    case RingOutcome::Accepted:
-        return "accepted.";
-    case RingOutcome::Ignored:
-        return "ignored.";
-    case RingOutcome::NotHere:
-        return "refused w/'not here'.";
-    case RingOutcome::Withdrawn:
-        break;
-    }
-    return "";
+// What each way a ring ends leaves on its entry and writes in the log.
+struct OutcomeRule {
+    RingOutcome outcome;
+    bool marks;       // whether it sets the entry's mark
+    Tabent::Mark mark;
+    const char* text; // the log word; nullptr writes no line
+};
+constexpr OutcomeRule outcome_rules[] = {
+    {RingOutcome::Refused, true, Tabent::Mark::Refused, "refused."},
+    {RingOutcome::Accepted, false, Tabent::Mark::None, "accepted."},
+    {RingOutcome::Ignored, true, Tabent::Mark::Ignored, "ignored."},
+    {RingOutcome::Withdrawn, false, Tabent::Mark::None, nullptr},
+    {RingOutcome::NotHere, true, Tabent::Mark::NotHere, "refused w/'not here'."},
+};
+
+const OutcomeRule& rule_of(RingOutcome outcome) {
+    for (const OutcomeRule& rule : outcome_rules)
+        if (rule.outcome == outcome)
+            return rule;
+    return outcome_rules[3]; // no such outcome: as if withdrawn, nothing more
 }
 
 // The outcome a modal pop-up's result code stands for (0 to 2).
@@ -51,6 +56,13 @@ RingOutcome outcome_of_modal_code(int code) {
     default:
         return RingOutcome::Ignored;
     }
+}
+
+// The ctl_addr address of an announcement where it is not the address the
+// announcement came from, else 0.
+std::uint32_t via_of(const Tabent& entry) {
+    const std::uint32_t named = entry.request.ctl_addr.sin_addr.s_addr;
+    return named == entry.source ? 0 : named;
 }
 
 // The outcome a ring time-out applies.
@@ -76,7 +88,7 @@ std::uint8_t TalkDaemon::check_local_user(const std::string& callee) {
     return NOT_HERE;
 }
 
-HostRequest* TalkDaemon::find_pending(const CtlRequest& request) {
+HostRequest* TalkDaemon::find_pending(const CtlRequest& request, std::uint32_t source) {
     const std::time_t now = calendar_time();
     for (std::size_t i = 0; i < host_req_.size();) {
         HostRequest* record = host_req_.at(i);
@@ -84,7 +96,7 @@ HostRequest* TalkDaemon::find_pending(const CtlRequest& request) {
             host_req_.take(i); // destroyed with its entry, response and look-up
             continue;
         }
-        if (InvitationTable::is_repeat(*record->entry, request)) {
+        if (InvitationTable::is_repeat(*record->entry, request, source)) {
             record->entry->time = now;
             return record;
         }
@@ -100,22 +112,23 @@ int TalkDaemon::handle_announce(const CtlRequest& request, std::unique_ptr<CtlRe
         response->answer() = screened;
         return ANSWER_NOW;
     }
-    const std::uint32_t caller = request.ctl_addr.sin_addr.s_addr;
+    const std::uint32_t ctl_address = request.ctl_addr.sin_addr.s_addr;
     if (log_wanted(LOG_SOCKETS))
-        log_message(LOG_SOCKETS, "Got announce, from %s", dotted(caller).c_str());
-    Tabent* entry = table_.find_repeat(request);
+        log_message(LOG_SOCKETS, "Got announce, from %s", dotted(ctl_address).c_str());
+    Tabent* entry = table_.find_repeat(request, source);
     response->answer() = SUCCESS;
     if (!entry)
-        return announce_new(request, response, arrived_at, source, caller);
+        return announce_new(request, response, arrived_at, source, ctl_address);
     if (request.id_num <= entry->request.id_num)
         return announce_duplicate(*entry, *response);
-    return reannounce(entry, *response, caller);
+    return reannounce(entry, *response, ctl_address);
 }
 
 int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
-                             std::uint32_t arrived_at, std::uint32_t source, std::uint32_t caller) {
+                             std::uint32_t arrived_at, std::uint32_t source,
+                             std::uint32_t ctl_address) {
     log_message(LOG_DETAILS, "Ptr not in table...");
-    if (HostRequest* pending = find_pending(request)) {
+    if (HostRequest* pending = find_pending(request, source)) {
         // Announced again while its host name is still being looked up.
         std::uint32_t& pending_id = pending->entry->request.id_num;
         const std::uint32_t request_id = request.id_num;
@@ -128,19 +141,19 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
         log_message(LOG_DETAILS, "...Found it in host_req, returning FALSE");
         return ANSWER_LATER;
     }
-    if (caller == source &&
+    if (ctl_address == source &&
         host_.take_crossing_call({.variant = request.variant,
                                   .remote_user = QString::fromUtf8(request.l_name.c_str()),
                                   .local_user = QString::fromUtf8(request.r_name.c_str()),
                                   .host = QString(),
                                   .tty = QString(),
-                                  .remote_address = caller,
+                                  .remote_address = ctl_address,
                                   .initiator = false},
                                  request.addr)) {
         // Both parties called each other: our window connects to the
         // caller's invitation, so nothing is filed or rung.
         log_message(LOG_WARNINGS, "Crossing call from %s@%s: the window calling them connects",
-                    request.l_name.c_str(), dotted(caller).c_str());
+                    request.l_name.c_str(), dotted(ctl_address).c_str());
         write_be32(response->id_num(), next_invite_id());
         return ANSWER_NOW;
     }
@@ -149,11 +162,10 @@ int TalkDaemon::announce_new(const CtlRequest& request, std::unique_ptr<CtlRespo
         response->answer() = FAILED;
         return ANSWER_NOW;
     }
-    TabentHandle made = table_.make_entry(request);
-    made->source = source;
-    auto record =
-        std::make_unique<HostRequest>(caller, std::move(made), std::move(response), arrived_at);
-    record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED, caller,
+    // The caller is the host the datagram came from, whatever its ctl_addr says.
+    auto record = std::make_unique<HostRequest>(source, table_.make_entry(request, source),
+                                                std::move(response), arrived_at);
+    record->handle = async_get_host_by_addr(host_.event_target(), WM_ANNOUNCE_RESOLVED, source,
                                             &record->host_entry);
     if (record->handle == 0) {
         const int error = last_socket_error();
@@ -176,8 +188,8 @@ int TalkDaemon::announce_duplicate(const Tabent& entry, CtlResponse& response) {
     return ANSWER_NOW;
 }
 
-int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t caller) {
-    log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(caller).c_str());
+int TalkDaemon::reannounce(Tabent* entry, CtlResponse& response, std::uint32_t ctl_address) {
+    log_message(LOG_WARNINGS, "Got a reannounce from %s!", dotted(ctl_address).c_str());
     const std::uint32_t fresh = next_invite_id();
     entry->request.id_num = fresh;
     write_be32(response.id_num(), fresh);
@@ -239,7 +251,7 @@ void TalkDaemon::start_ringing(std::unique_ptr<HostRequest> record, const QStrin
     table_.add(std::move(record->entry));
     send_held_answer(*record, SUCCESS);
     log_message(LOG_EVENTS, "Got talk request from %s@%s", entry->request.l_name.c_str(),
-                log_text(host_name).constData());
+                log_text(host_name + via_text(via_of(*entry))).constData());
     // The record goes before the ring: its end cancels a look-up still running,
     // whose late answer would otherwise find no record.
     record.reset();
@@ -271,7 +283,8 @@ void TalkDaemon::announce(Tabent* entry, const QString& host_name) {
     }
     auto made = std::make_unique<Ring>();
     Ring* ring = made.get();
-    ring->caller = entry->request.ctl_addr.sin_addr.s_addr;
+    ring->caller = entry->source;
+    ring->via = via_of(*entry);
     ring->host = host_name;
     ring->countdown = std::max(0, settings.ring_timeout);
     ring->entry = entry;
@@ -343,73 +356,82 @@ bool TalkDaemon::is_ringing(const Ring* ring) const {
 
 void TalkDaemon::finish_ring(Ring* ring, RingOutcome outcome) {
     const bool timed_out = std::exchange(ring_timed_out_, false);
+    std::unique_ptr<Ring> finished = take_ring(ring);
+    if (!finished)
+        return; // finished already: an outcome is applied once
+    const OutcomeRule& rule = rule_of(outcome);
+    const FinishedCall call = settle_entry(*finished, rule.marks, rule.mark);
+    take_down(*finished);
+    // Unanswered: it timed out, or the caller gave up (not the program's own end).
+    const bool missed =
+        call.filed && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
+    // Only copies from here on: opening a window may run other handlers.
+    if (outcome == RingOutcome::Accepted && call.filed)
+        open_answering_window(*finished, call);
+    if (rule.text)
+        log_message(LOG_EVENTS, "Talk from %s@%s %s", call.caller_name.c_str(),
+                    log_text(finished->host + via_text(finished->via)).constData(), rule.text);
+    if (missed)
+        record_missed(*finished, call);
+}
+
+std::unique_ptr<Ring> TalkDaemon::take_ring(Ring* ring) {
     const auto slot =
         std::find_if(rings_.begin(), rings_.end(),
                      [ring](const std::unique_ptr<Ring>& r) { return r.get() == ring; });
     if (slot == rings_.end())
-        return; // finished already: an outcome is applied once
-    std::unique_ptr<Ring> finished = std::move(*slot);
+        return nullptr;
+    std::unique_ptr<Ring> taken = std::move(*slot);
     rings_.erase(slot);
+    return taken;
+}
 
-    Tabent* entry = finished->entry;
-    std::string caller_name;
-    std::string callee_name;
-    int variant = VARIANT_NTALK;
-    if (entry) {
-        entry->ring = nullptr;
-        caller_name = entry->request.l_name;
-        callee_name = entry->request.r_name;
-        variant = entry->request.variant;
-        switch (outcome) {
-        case RingOutcome::Refused:
-            entry->mark = Tabent::Mark::Refused;
-            break;
-        case RingOutcome::Ignored:
-            entry->mark = Tabent::Mark::Ignored;
-            break;
-        case RingOutcome::NotHere:
-            entry->mark = Tabent::Mark::NotHere;
-            break;
-        case RingOutcome::Accepted:
-        case RingOutcome::Withdrawn:
-            break;
-        }
-    }
+TalkDaemon::FinishedCall TalkDaemon::settle_entry(Ring& ring, bool marks, Tabent::Mark mark) {
+    FinishedCall call;
+    Tabent* entry = ring.entry;
+    if (!entry)
+        return call;
+    entry->ring = nullptr;
+    if (marks)
+        entry->mark = mark;
+    call.filed = true;
+    call.variant = entry->request.variant;
+    call.caller_name = entry->request.l_name;
+    call.callee_name = entry->request.r_name;
+    return call;
+}
+
+void TalkDaemon::take_down(Ring& ring) {
     // The pop-up and the list line go first, so nothing shows a finished call.
     if (presenter_) {
-        if (finished->dialog)
-            presenter_->close_popup(*finished);
-        finished->dialog = nullptr;
+        if (ring.dialog)
+            presenter_->close_popup(ring);
+        ring.dialog = nullptr;
         if (presenter_->answer_list_open())
-            presenter_->answer_list_remove(*finished);
+            presenter_->answer_list_remove(ring);
     }
     if (rings_.empty()) {
         host_.enable_answer_command(false);
         host_.stop_timer(RING_TIMER);
     }
-    // Unanswered: it timed out, or the caller gave up (not the program's own end).
-    const bool missed =
-        entry && !destroying_table_ && (timed_out || outcome == RingOutcome::Withdrawn);
-    // Only copies from here on: opening a window may run other handlers.
-    if (outcome == RingOutcome::Accepted && entry)
-        host_.open_talk_window({.variant = variant,
-                                .remote_user = QString::fromUtf8(caller_name.c_str()),
-                                .local_user = QString::fromUtf8(callee_name.c_str()),
-                                .host = finished->host,
-                                .tty = QString(),
-                                .remote_address = finished->caller,
-                                .initiator = false});
-    if (outcome != RingOutcome::Withdrawn)
-        log_message(LOG_EVENTS, "Talk from %s@%s %s", caller_name.c_str(),
-                    log_text(finished->host).constData(), outcome_text(outcome));
-    if (missed) {
-        // Without a name for the host its address still lets the user call back.
-        const QString host = finished->host.isEmpty()
-                                 ? QString::fromStdString(dotted(finished->caller))
-                                 : finished->host;
-        host_.record_missed_call(QString::fromUtf8(caller_name.c_str()), host,
-                                 QString::fromUtf8(callee_name.c_str()));
-    }
+}
+
+void TalkDaemon::open_answering_window(const Ring& ring, const FinishedCall& call) {
+    host_.open_talk_window({.variant = call.variant,
+                            .remote_user = QString::fromUtf8(call.caller_name.c_str()),
+                            .local_user = QString::fromUtf8(call.callee_name.c_str()),
+                            .host = ring.host,
+                            .tty = QString(),
+                            .remote_address = ring.caller,
+                            .initiator = false});
+}
+
+void TalkDaemon::record_missed(const Ring& ring, const FinishedCall& call) {
+    // Without a name for the host its address still lets the user call back.
+    const QString host =
+        ring.host.isEmpty() ? QString::fromStdString(dotted(ring.caller)) : ring.host;
+    host_.record_missed_call(QString::fromUtf8(call.caller_name.c_str()), host,
+                             QString::fromUtf8(call.callee_name.c_str()));
 }
 
 std::vector<Ring*> TalkDaemon::ringing() const {

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/timer_service.h"
+#include "protocol/private_offers.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
@@ -13,14 +14,9 @@ namespace zk {
 
 int TalkDaemon::process_request(const CtlRequest& request, std::unique_ptr<CtlResponse>& response,
                                 std::uint32_t arrived_at, std::uint32_t source) {
-    const std::uint8_t type = request.type;
-    if (log_wanted(LOG_SOCKETS))
-        log_message(LOG_SOCKETS, "Got request type %d from %s",
-                    static_cast<int>(static_cast<std::int8_t>(type)),
-                    dotted(request.ctl_addr.sin_addr.s_addr).c_str());
-    response->type() = type;
+    log_request(request);
+    response->type() = request.type;
     write_be32(response->id_num(), 0);
-
     if (request.ctl_addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Bad control address in request!");
         response->answer() = BADCTLADDR;
@@ -34,51 +30,71 @@ int TalkDaemon::process_request(const CtlRequest& request, std::unique_ptr<CtlRe
         response->answer() = BADVERSION;
         return ANSWER_NOW;
     }
-
-    switch (type) {
-    case LEAVE_INVITE: {
-        if (request.addr.sin_family != TALK_FAMILY) {
-            log_message(LOG_WARNINGS, "Bad talk address in request!");
-            response->answer() = BADADDR;
-            break;
-        }
-        Tabent* entry = table_.find_repeat(request);
-        if (!entry) {
-            if (!room_for_entry(source)) {
-                response->answer() = FAILED;
-                break;
-            }
-            TabentHandle made = table_.make_entry(request);
-            made->source = source;
-            entry = table_.add(std::move(made));
-        }
-        write_be32(response->id_num(), entry->request.id_num);
-        response->answer() = SUCCESS;
-        break;
-    }
-    case LOOK_UP:
-        if (Tabent* entry = table_.match_invite(request)) {
-            write_be32(response->id_num(), entry->request.id_num);
-            sockaddr_to_wire(entry->request.addr, response->addr());
-            response->answer() = SUCCESS;
-        } else {
-            response->answer() = NOT_HERE;
-        }
-        break;
-    case DELETE:
-        response->answer() = table_.delete_by_id(request);
-        break;
-    case ANNOUNCE:
+    if (request.type == ANNOUNCE)
         return handle_announce(request, response, arrived_at, source);
-    case IDENTIFY:
-        response->answer() = SUCCESS;
-        break;
-    default:
-        response->answer() = UNKNOWN_REQUEST;
-        break;
-    }
+    response->answer() = answer_request(request, *response, source);
     return ANSWER_NOW;
 }
+
+void TalkDaemon::log_request(const CtlRequest& request) {
+    if (log_wanted(LOG_SOCKETS))
+        log_message(LOG_SOCKETS, "Got request type %d from %s",
+                    static_cast<int>(static_cast<std::int8_t>(request.type)),
+                    dotted(request.ctl_addr.sin_addr.s_addr).c_str());
+}
+
+std::uint8_t TalkDaemon::answer_request(const CtlRequest& request, CtlResponse& response,
+                                        std::uint32_t source) {
+    switch (request.type) {
+    case LEAVE_INVITE:
+        return leave_invite(request, response, source);
+    case LOOK_UP:
+        return look_up(request, response);
+    case DELETE:
+        return table_.delete_by_id(request);
+    case IDENTIFY:
+        return identify(request, response);
+    default:
+        return UNKNOWN_REQUEST;
+    }
+}
+
+std::uint8_t TalkDaemon::leave_invite(const CtlRequest& request, CtlResponse& response,
+                                      std::uint32_t source) {
+    if (request.addr.sin_family != TALK_FAMILY) {
+        log_message(LOG_WARNINGS, "Bad talk address in request!");
+        return BADADDR;
+    }
+    Tabent* entry = table_.find_repeat(request, source);
+    if (!entry) {
+        if (!room_for_entry(source))
+            return FAILED;
+        entry = table_.add(table_.make_entry(request, source));
+    }
+    write_be32(response.id_num(), entry->request.id_num);
+    return SUCCESS;
+}
+
+std::uint8_t TalkDaemon::look_up(const CtlRequest& request, CtlResponse& response) {
+    const Tabent* entry = table_.match_invite(request);
+    if (!entry)
+        return NOT_HERE;
+    write_be32(response.id_num(), entry->request.id_num);
+    sockaddr_to_wire(entry->request.addr, response.addr());
+    return SUCCESS;
+}
+
+std::uint8_t TalkDaemon::identify(const CtlRequest& request, CtlResponse& response) {
+    // Only an invitation one of our own windows left from this machine, and
+    // listed as offering, earns the mark: a Unix talk on this desktop leaves
+    // its invitation here too, and a remote sender could name any address.
+    const Tabent* entry = table_.match_invite(request);
+    if (entry && own_address != 0 && entry->source == own_address &&
+        private_offers().contains(entry->request.addr))
+        write_be32(response.id_num(), PRIVACY_OFFER_MARK);
+    return SUCCESS;
+}
+
 bool TalkDaemon::room_for_entry(std::uint32_t source) {
     if (live_entries() >= MAX_LIVE_ENTRIES) {
         if (full_log_.refused(0, calendar_time()))

@@ -10,33 +10,12 @@
 // The program resolves on worker threads; tests install a ScriptedResolver.
 #pragma once
 
-#include "message_target.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "resolver.h"
 
 namespace zk {
 
-using TaskHandle = std::uintptr_t;
-
-struct HostEntry {
-    std::string name;                     // official name
-    std::vector<std::string> aliases;
-    std::vector<std::uint32_t> addresses; // IPv4, network order
-};
-
-class Resolver {
-public:
-    virtual ~Resolver() = default;
-    virtual TaskHandle get_host_by_name(MessageTarget* target, unsigned message,
-                                        const std::string& name, HostEntry* result) = 0;
-    virtual TaskHandle get_host_by_addr(MessageTarget* target, unsigned message,
-                                        std::uint32_t address_net, HostEntry* result) = 0;
-    // Returns 0, or SOCKET_ERROR when the handle is unknown or already done.
-    virtual int cancel(TaskHandle handle) = 0;
-};
-
+// The installed resolver: the program's own (worker_resolver.h) unless a
+// test installed another. install_resolver(nullptr) puts the program's back.
 Resolver& resolver();
 Resolver* install_resolver(Resolver* resolver);
 

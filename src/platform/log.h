@@ -1,8 +1,10 @@
 // The diagnostic log: one file, opened at start-up, one time-stamped line
 // per event. A line of level N is written when the log is open and
-// log_level is at least N; lines below the level cost no formatting.
+// log_level is at least N; lines below the level cost no formatting. The
+// file itself, its bounds and its time stamps are the LogWriter's.
 #pragma once
 
+#include "platform/log_writer.h"
 #include "platform/process_value.h"
 
 #include <QString>
@@ -19,17 +21,6 @@ constexpr int LOG_DETAILS = 4;  // replies, hand-over, ring endings
 constexpr int LOG_PACKETS = 5;  // every control datagram sent
 constexpr int LOG_TABLE = 6;    // invitations added to the table
 constexpr int LOG_TRACE = 7;    // object lifetimes, buffer trimming
-
-// The default size limit of the log: enough for a long session at the
-// highest level, and with its one old file still a small part of any disk.
-constexpr std::int64_t LOG_SIZE_DEFAULT = 4 * 1024 * 1024;
-// The smallest limit taken: room for a few hundred lines, so a rotation
-// never comes after every few lines.
-constexpr std::int64_t LOG_SIZE_MINIMUM = 64 * 1024;
-// How long repeats of one message are held at most before their count is
-// written: short enough that a reader sees the count soon, long enough
-// that a flood costs one line per interval.
-constexpr unsigned REPEAT_SUMMARY_MS = 5000;
 
 inline ProcessValue<int> log_level_state;
 inline int& log_level = log_level_state.value;
@@ -48,15 +39,14 @@ void log_message(int level, const char* format, ...) __attribute__((format(print
 // Opens the log for appending (or empties it when clear is set), locked so
 // that no second writer can open it. False when it could not be opened.
 // Repeats of one message are collapsed and a regular file is kept under
-// size_limit bytes with one old file beside it (log_writer.h).
+// size_limit bytes with one old file beside it (log_writer.h). A link is
+// followed only when it and its file are the user's (own_path.h); a name
+// refused for that is said on stderr.
 bool open_log(const QString& path, bool clear, std::int64_t size_limit = LOG_SIZE_DEFAULT);
 void close_log();
 bool log_is_open();
 // True when a line of this level would be written: a hot path builds its
 // arguments only then.
 inline bool log_wanted(int level) { return log_level >= level && log_is_open(); }
-
-// The time stamp of a line: "Sat, Dec 21, 09:05:03 PM", in English.
-QString format_log_time(std::time_t when);
 
 } // namespace zk

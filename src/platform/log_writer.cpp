@@ -4,8 +4,8 @@
 // out; readers may follow the file while the program runs.
 #include "log_writer.h"
 
-#include "log.h"
 #include "log_escape.h"
+#include "own_path.h"
 #include "timer_service.h"
 
 #include <QDir>
@@ -26,12 +26,13 @@ constexpr unsigned REPEAT_TIMER = 1;
 // Opens path for appending without blocking (a FIFO with no reader fails
 // at once instead of holding start-up) and takes the writer's lock on a
 // regular file (a terminal or /dev/null is shared by every program, so a
-// lock there would only keep other logs out); -1 on failure.
+// lock there would only keep other logs out); -1 on failure. A link is
+// followed only when it and the file it names are the user's (own_path.h),
+// so a link another user planted never gets a user's file appended to or
+// emptied.
 int open_locked(const QString& path, int flags) {
-    const QByteArray name = QFile::encodeName(path);
     const int fd =
-        ::open(name.constData(), flags | O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-               0644);
+        open_own_file(path, flags | O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -48,11 +49,31 @@ int open_locked(const QString& path, int flags) {
 
 } // namespace
 
+QString format_log_time(std::time_t when) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm t{};
+    localtime_r(&when, &t);
+    const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %s %02d, %02d:%02d:%02d %s", days[t.tm_wday % 7],
+                  months[t.tm_mon % 12], t.tm_mday, hour12, t.tm_min, t.tm_sec,
+                  t.tm_hour < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text);
+}
+
 LogWriter::~LogWriter() { close(); }
 
 bool LogWriter::open(const QString& path, bool clear, std::int64_t size_limit) {
     close();
+    refusal_.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const OwnPath where = resolve_own_path(path);
+    if (where.trust == PathTrust::ForeignLink || where.trust == PathTrust::ForeignTarget) {
+        refusal_ = refusal_words(where);
+        return false;
+    }
     int fd = clear ? -1 : open_locked(path, 0);
     if (fd < 0) {
         fd = open_locked(path, O_CREAT);
@@ -71,6 +92,8 @@ bool LogWriter::open(const QString& path, bool clear, std::int64_t size_limit) {
     size_limit_ = std::max(size_limit, LOG_SIZE_MINIMUM);
     fd_ = fd;
     path_ = path;
+    // A link of the user's stays: the file it names is the one that moves.
+    file_ = resolve_own_path(path).path;
     has_last_ = false;
     last_.clear();
     repeats_ = 0;
@@ -151,11 +174,12 @@ void LogWriter::write_all(const char* data, std::size_t length) {
 }
 
 // Keeps one old file: the full log becomes "<name>.1" and a new one starts.
+// The rename replaces whatever has the old file's name, never follows it.
 void LogWriter::rotate() {
-    const QByteArray name = QFile::encodeName(path_);
-    const QByteArray old_name = QFile::encodeName(old_path(path_));
+    const QByteArray name = QFile::encodeName(file_);
+    const QByteArray old_name = QFile::encodeName(old_path(file_));
     if (::rename(name.constData(), old_name.constData()) == 0) {
-        const int fd = open_locked(path_, O_CREAT | O_TRUNC);
+        const int fd = open_locked(file_, O_CREAT | O_TRUNC);
         if (fd >= 0) {
             ::close(fd_);
             fd_ = fd;

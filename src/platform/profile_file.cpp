@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <climits>
 #include <vector>
@@ -138,7 +137,7 @@ KeyPlace find_key(const std::vector<RawLine>& lines, const QString& section, con
 
 // Reads the whole file; false when it exists but cannot or must not be read.
 bool read_file(const QString& path, QByteArray& data) {
-    const FileRead result = read_regular_file(path, PROFILE_FILE_ROOM, data);
+    const FileRead result = read_own_file(path, PROFILE_FILE_ROOM, data);
     return result == FileRead::Done || result == FileRead::Missing;
 }
 
@@ -166,36 +165,20 @@ QByteArray file_line_ending(const std::vector<RawLine>& lines) {
     return QByteArrayLiteral("\n");
 }
 
-// The real file behind a symbolic link, so the link itself survives a write.
-QString resolve_target(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
-}
-
+// Writes the whole file anew beside the one at the end of the user's links
+// (a settings file linked from the user's dotfiles stays a link), keeping
+// its permissions.
 bool save_file(const QString& path, const QByteArray& data) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    const bool existed = info.exists();
-    const QFileDevice::Permissions permissions = info.permissions();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (existed)
-        file.setPermissions(permissions);
-    return commit_whole(file, data);
+    return write_whole_file(path, data);
 }
 
 } // namespace
 
 FileRead check_profile_file(const QString& path) {
     QByteArray data;
-    return read_regular_file(path, PROFILE_FILE_ROOM, data);
+    return read_own_file(path, PROFILE_FILE_ROOM, data);
 }
 
 QString profile_directory() {
@@ -264,7 +247,7 @@ bool write_profile_string(const QString& section, const QString& key, const QStr
         key.trimmed().startsWith(QLatin1Char(';')) || key.trimmed().startsWith(QLatin1Char('#')))
         return false;
 
-    const QString path = resolve_target(complete_profile_path(file));
+    const QString path = complete_profile_path(file);
     QByteArray data;
     if (!read_file(path, data))
         return false; // never replace a file we could not read

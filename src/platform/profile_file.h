@@ -6,7 +6,9 @@
 // section, creating section, file and directory as needed, and leaves every
 // other line byte for byte. Writes go to a temporary file renamed over the
 // old one, so a crash never leaves half a settings file; the file keeps its
-// permissions. Files are read as UTF-8.
+// permissions. Files are read as UTF-8. A link is followed, for reading and
+// writing, only when it and its file are the user's (own_path.h): a file
+// behind another user's link is neither read nor written (Foreign).
 //
 // Lines are "key=value"; blanks around the key and around "=" are ignored
 // when reading, and the value is the rest of the line after the first "=".
@@ -27,7 +29,7 @@ constexpr qint64 PROFILE_FILE_ROOM = 4 * 1024 * 1024;
 
 // Whether the settings file at path can be used: Done when it is a regular
 // file within PROFILE_FILE_ROOM, Missing when there is none (the defaults
-// apply). A file that is not regular or too large is never read; reads give
+// apply). A file that is not regular, too large or Foreign is never read; reads give
 // the defaults and writes leave it alone.
 FileRead check_profile_file(const QString& path);
 

@@ -13,8 +13,8 @@
 // reverse look-ups) in the other.
 #pragma once
 
-#include "host_lookup.h"
 #include "lookup_queue.h"
+#include "resolver.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -104,7 +104,7 @@ void RequestClient::read_reply() {
     // overwrite the reply record.
     std::uint8_t image[24] = {};
     sockaddr_in from{};
-    const int got = ws_recvfrom(ctl_socket_, image, sizeof image, &from);
+    const int got = receive_head(ctl_socket_, image, sizeof image, &from);
     const int type = static_cast<std::int8_t>(pending_type_);
     if (got == SOCKET_ERROR) {
         const int error = last_socket_error();
@@ -151,6 +151,17 @@ void RequestClient::read_reply() {
     Completion done = std::move(pending_done_);
     pending_done_ = nullptr;
     done(0);
+}
+
+int RequestClient::receive_head(SOCKET s, std::uint8_t* image, int size, sockaddr_in* from) {
+    const int got = ws_recvfrom(s, image, size, from);
+    if (got == SOCKET_ERROR && last_socket_error() == WSAEMSGSIZE) {
+        // The head is in and the rest is gone with the datagram.
+        log_message(LOG_DETAILS, "Read the first %d bytes of a longer datagram from %s", size,
+                    dotted(from->sin_addr.s_addr).c_str());
+        return size;
+    }
+    return got;
 }
 
 void RequestClient::abandon() {

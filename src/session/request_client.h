@@ -61,6 +61,11 @@ public:
     // Reads one datagram from the control socket and completes the request
     // when it is the reply.
     void read_reply();
+    // Reads one datagram's first size bytes into image: a longer one (a
+    // daemon that answers with a whole request's size, or junk) is read
+    // as its head, as the Unix clients read it. Returns the bytes read or
+    // SOCKET_ERROR.
+    static int receive_head(SOCKET s, std::uint8_t* image, int size, sockaddr_in* from);
     // Stops the timer and forgets the completion without calling it.
     void abandon();
 

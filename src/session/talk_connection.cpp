@@ -26,12 +26,14 @@ TalkConnection::TalkConnection(MessageTarget& owner, TalkView& view, SOCKET& tal
 
 void TalkConnection::send_edit_chars() {
     edit_chars_in_ = false;
+    peer_chars_.reset();
     if (ws_send(talk_socket_, own_edit_chars, 3) == 3) {
         set_timer(&owner_, INIT_TIMER, INIT_TIMER_MS);
         return;
     }
     report_socket_error(QStringLiteral("Writing edit chars"), false);
-    Killsocket(talk_socket_);
+    // The connection is dead: the attempt ends with it.
+    reset_();
 }
 
 void TalkConnection::handle_readable() {
@@ -44,14 +46,31 @@ void TalkConnection::handle_readable() {
 void TalkConnection::read_edit_chars() {
     if (connected_)
         return;
-    kill_timer(&owner_, INIT_TIMER);
-    unsigned char chars[3] = {};
-    if (ws_recv(talk_socket_, chars, 3) != 3) {
-        report_socket_error(QStringLiteral("Reading edit chars"), false);
-        Killsocket(talk_socket_);
+    char piece[EditCharCollector::COUNT];
+    const int got = ws_recv(talk_socket_, piece, static_cast<int>(peer_chars_.missing()));
+    if (got > 0) {
+        receive_opening(piece, static_cast<std::size_t>(got));
         return;
     }
-    view_.set_peer_edit_chars(chars[0], chars[1], chars[2]);
+    if (got == SOCKET_ERROR && last_socket_error() == WSAEWOULDBLOCK)
+        return; // nothing there after all; INIT_TIMER still runs
+    if (got == 0)
+        log_message(LOG_ALWAYS, "Reading edit chars : the connection closed after %d of %d",
+                    static_cast<int>(EditCharCollector::COUNT - peer_chars_.missing()),
+                    static_cast<int>(EditCharCollector::COUNT));
+    else
+        report_socket_error(QStringLiteral("Reading edit chars"), false);
+    reset_();
+}
+
+void TalkConnection::receive_opening(const char* bytes, std::size_t size) {
+    if (connected_)
+        return;
+    const std::size_t taken = peer_chars_.take(bytes, size);
+    if (!peer_chars_.complete())
+        return;
+    kill_timer(&owner_, INIT_TIMER);
+    view_.set_peer_edit_chars(peer_chars_.erase(), peer_chars_.kill(), peer_chars_.word_erase());
     edit_chars_in_ = true;
     view_.show_status(tr("Connected!!"));
     log_message(LOG_EVENTS, "Connected to %s [%s]", remote_party_.toUtf8().constData(),
@@ -59,6 +78,8 @@ void TalkConnection::read_edit_chars() {
     connected_ = true;
     view_.set_connected(true);
     view_.commands_changed();
+    if (taken < size)
+        view_.show_received(bytes + taken, static_cast<int>(size - taken));
 }
 
 void TalkConnection::receive_text() {

@@ -2,7 +2,9 @@
 //
 // Both sides open with their three edit characters (erase, kill,
 // word-erase); ours are 0x08 0x15 0x17. The peer's must arrive within
-// INIT_TIMER's 10 s. After that every byte is text: what the user types
+// INIT_TIMER's 10 s, in as many pieces as the network splits them
+// into. A socket that dies before then ends the attempt (the window may
+// try again). After that every byte is text: what the user types
 // goes out one character at a time (a character outside ASCII as its
 // UTF-8 bytes), and what the peer sends is handed to the window raw, for
 // its decoder. Data that meets a full socket waits in the send queue, and
@@ -13,6 +15,7 @@
 
 #include "platform/message_target.h"
 #include "platform/winsock.h"
+#include "session/edit_char_collector.h"
 #include "session/send_queue.h"
 #include "session/talk_view.h"
 
@@ -45,8 +48,12 @@ public:
     void send_edit_chars();
     // Read readiness: the peer's edit characters first, text afterwards.
     void handle_readable();
-    // Reads the peer's three edit characters; the conversation runs after them.
+    // Reads what is still missing of the peer's edit characters.
     void read_edit_chars();
+    // The first bytes the peer sent, from whatever read them: the edit
+    // characters are collected, and once all three are in the
+    // conversation runs and any bytes after them are text.
+    void receive_opening(const char* bytes, std::size_t size);
     // Reads up to READ_SIZE bytes of text and hands them to the window.
     void receive_text();
     // Write readiness: sends what is queued.
@@ -74,6 +81,7 @@ private:
     const std::uint32_t& remote_ip_;
     std::function<void()> reset_;
     SendQueue send_queue_;
+    EditCharCollector peer_chars_;
     bool edit_chars_in_ = false;
     bool connected_ = false;
     // The backlog text last shown; empty while none is shown.

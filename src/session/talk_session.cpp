@@ -27,10 +27,9 @@ TalkSession::TalkSession(TalkView& view, const TalkCall& call)
                                                        remote_ip_, [this] { close_connection(); }) {
     if (remote_host_.isEmpty() && remote_ip_ != ADDRESS_UNKNOWN)
         remote_host_ = QString::fromStdString(dotted(remote_ip_));
-    if (!call.initiator) {
-        use_otalk_ = call.variant == VARIANT_OTALK;
-        use_ntalk_ = !use_otalk_;
-    }
+    if (!call.initiator)
+        state_ = SetUpState(call.variant == VARIANT_OTALK ? SetUpState::Found::old_talk
+                                                          : SetUpState::Found::new_talk);
 }
 
 TalkSession::~TalkSession() {
@@ -65,14 +64,12 @@ void TalkSession::send_block(std::string bytes) {
 
 void TalkSession::close_connection() {
     const bool was_connected = connection_.end();
-    if (inviting_)
+    if (state_.inviting())
         send_delete();
     Killsocket(talk_socket_);
     requests_.release_records();
     if (ctl_socket_ != INVALID_SOCKET)
         Killsocket(ctl_socket_);
-    connecting_ = false;
-    crossing_ = false;
     kill_timer(this, CROSSING_TIMER);
     view_.set_peer_address(QString());
     if (was_connected) {
@@ -80,7 +77,7 @@ void TalkSession::close_connection() {
         log_message(LOG_EVENTS, "Connection to %s closed.", remote_party_.toUtf8().constData());
     }
     view_.show_status(tr("Connection closed..."));
-    set_can_retry(true);
+    move_on(SetUpState::Event::closed);
 }
 
 void TalkSession::close_window() {
@@ -129,8 +126,7 @@ void TalkSession::handle_control_event(int variant, LPARAM event) {
                     tr("Control Socket Confusion"), MB_OK, view_.box_owner());
         return;
     }
-    const bool chosen = variant == VARIANT_NTALK ? use_ntalk_ : use_otalk_;
-    if (chosen)
+    if (state_.uses(variant))
         requests_.read_reply();
     else
         read_scan_reply(variant);
@@ -204,7 +200,7 @@ bool TalkSession::open_talk_socket() {
         // The attempt ends here; the user may try again.
         requests_.release_records();
         Killsocket(ctl_socket_);
-        set_can_retry(true);
+        move_on(SetUpState::Event::no_talk_socket);
     }
     return opened;
 }
@@ -213,21 +209,23 @@ CalledHost TalkSession::called_host() const {
     return CalledHost(remote_ip_, name_addresses_);
 }
 
-void TalkSession::set_can_retry(bool can_retry) {
-    can_retry_ = can_retry;
+bool TalkSession::move_on(SetUpState::Event event) {
+    if (!state_.on(event))
+        return false;
     view_.commands_changed();
-    if (can_retry)
+    if (state_.can_retry())
         view_.set_up_waits();
+    return true;
 }
 
 bool TalkSession::connected() const {
     return connection_.connected();
 }
 bool TalkSession::inviting() const {
-    return inviting_;
+    return state_.inviting();
 }
 bool TalkSession::can_retry() const {
-    return can_retry_;
+    return state_.can_retry();
 }
 const QString& TalkSession::local_user() const {
     return local_user_;

@@ -14,15 +14,18 @@
 // party left us. Found: connect to it (only on the host called; else go on
 // as when none is found). None: listen, ANNOUNCE at the remote
 // daemon after LEAVE_INVITE at our own, re-ring every 30 s, and accept the
-// other party's connection (only from the host called).
+// other party's connection (only from the host called). Where the set-up
+// stands is one SetUpState; its table holds every move.
 #pragma once
 
 #include "platform/host_lookup.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/talk_call.h"
+#include "protocol/talk_codes.h"
 #include "session/called_host.h"
 #include "session/request_client.h"
+#include "session/set_up_state.h"
 #include "session/talk_connection.h"
 #include "session/talk_view.h"
 
@@ -83,8 +86,9 @@ public:
     void handle_timer(unsigned timer_id) override;
 
     // For tests and the driver: the set-up's inner state.
-    bool use_ntalk() const { return use_ntalk_; }
-    bool use_otalk() const { return use_otalk_; }
+    const SetUpState& state() const { return state_; }
+    bool use_ntalk() const { return state_.uses(VARIANT_NTALK); }
+    bool use_otalk() const { return state_.uses(VARIANT_OTALK); }
     std::uint32_t local_invite_id() const { return local_invite_id_; }
     std::uint32_t remote_invite_id() const { return remote_invite_id_; }
     int ring_count() const { return ring_count_; }
@@ -121,6 +125,7 @@ private:
     // A connect refused (the caller has gone) or failed otherwise, at once or later.
     void connect_failed(int error);
     void caller_gone();
+    void stale_invitation_deleted();
     // Inviting and re-ringing (talk_session_invite.cpp).
     void start_inviting();
     void ring_party();
@@ -136,6 +141,8 @@ private:
     void crossing_timed_out();
     // Accepting (talk_session_accept.cpp).
     void accept_caller();
+    void local_invite_deleted();
+    void remote_invite_deleted();
     // Names the connection accepted or made, in the log and to the view.
     void name_connection(const char* what, const sockaddr_in& peer);
     // Whom the set-up may connect to and accept from.
@@ -148,7 +155,9 @@ private:
 
     void handle_control_event(int variant, LPARAM event);
     void handle_talk_event(LPARAM event);
-    void set_can_retry(bool can_retry);
+    // Moves the set-up on by its table; false when the event does not
+    // apply where the set-up stands.
+    bool move_on(SetUpState::Event event);
 
     TalkView& view_;
     QString local_user_;
@@ -158,8 +167,7 @@ private:
     std::uint32_t remote_ip_;
     // Every address the called host's name resolved to.
     std::vector<std::uint32_t> name_addresses_;
-    bool use_ntalk_ = false;
-    bool use_otalk_ = false;
+    SetUpState state_;
 
     TaskHandle resolve_task_ = 0;
     HostEntry host_buffer_;
@@ -174,17 +182,10 @@ private:
     // The inviter's talk socket from the LOOK_UP reply.
     sockaddr_in caller_addr_{};
     int scan_ticks_ = 0;
-    bool otalk_answered_ = false; // the old-talk daemon answered; new talk may still win
-    bool inviting_ = false;
-    bool crossing_ = false; // looking up the invitation of a party who called us back
     int crossing_look_ups_ = 0;
-    bool crossing_cut_ring_ = false; // the crossing call came while a ring waited for its answer
-    bool connecting_ = false;
     int ring_count_ = 0;
     std::uint32_t local_invite_id_ = 0;
     std::uint32_t remote_invite_id_ = 0;
-    bool can_retry_ = false;
-    bool started_ = false; // Start_Talk has run once
 
     RequestClient requests_;
     TalkConnection connection_;

@@ -35,7 +35,7 @@ void TalkSession::accept_caller() {
     }
     kill_timer(this, RING_TIMER);
     kill_timer(this, CROSSING_TIMER);
-    crossing_ = false;
+    move_on(SetUpState::Event::accepted);
     name_connection("Accepted the talk connection from", peer);
     log_message(LOG_SOCKETS, "Got connection, closing socket...");
     Killsocket(talk_socket_);
@@ -48,16 +48,19 @@ void TalkSession::accept_caller() {
     if (!requests_.has_records())
         return;
     write_be32(requests_.request().id_num(), local_invite_id_);
-    requests_.send_request(own_address, DELETE, [this](int) {
-        log_message(LOG_SOCKETS, "Deleted local invite...");
-        write_be32(requests_.request().id_num(), remote_invite_id_);
-        requests_.send_request(remote_ip_, DELETE, [this](int) {
-            Killsocket(ctl_socket_);
-            log_message(LOG_SOCKETS, "Deleted remote invite...");
-            inviting_ = false;
-            view_.commands_changed();
-        });
-    });
+    requests_.send_request(own_address, DELETE, [this](int) { local_invite_deleted(); });
+}
+
+void TalkSession::local_invite_deleted() {
+    log_message(LOG_SOCKETS, "Deleted local invite...");
+    write_be32(requests_.request().id_num(), remote_invite_id_);
+    requests_.send_request(remote_ip_, DELETE, [this](int) { remote_invite_deleted(); });
+}
+
+void TalkSession::remote_invite_deleted() {
+    Killsocket(ctl_socket_);
+    log_message(LOG_SOCKETS, "Deleted remote invite...");
+    move_on(SetUpState::Event::withdrawn);
 }
 
 } // namespace zk

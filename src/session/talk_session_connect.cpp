@@ -13,6 +13,7 @@
 namespace zk {
 
 void TalkSession::check_invitation() {
+    move_on(SetUpState::Event::talk_socket_open);
     sockaddr_to_wire(ctl_addr_, requests_.request().ctl_addr());
     view_.show_status(tr("Checking for invitation on caller's machine"));
     requests_.send_request(remote_ip_, IDENTIFY, [this](int result) { identify_done(result); });
@@ -39,7 +40,12 @@ void TalkSession::look_up_done(int result) {
     view_.show_status(tr("Waiting to connect with caller"));
     if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
+        // Nothing here can reach it: the attempt ends, and may be tried again.
+        requests_.release_records();
         Killsocket(ctl_socket_);
+        Killsocket(talk_socket_);
+        view_.show_status(QStringLiteral("The caller's invitation has an address we cannot use"));
+        move_on(SetUpState::Event::bad_invitation);
         return;
     }
     caller_addr_ = make_address(reply.addr.sin_addr.s_addr, reply.addr.sin_port);
@@ -55,6 +61,7 @@ void TalkSession::look_up_done(int result) {
         start_inviting();
         return;
     }
+    move_on(SetUpState::Event::invitation_found);
     connect_to_caller();
 }
 
@@ -70,7 +77,6 @@ void TalkSession::connect_to_caller() {
         if (error == WSAEWOULDBLOCK) {
             // The control socket stays until the connect is through: a
             // refusal then still needs it for the stale invitation's DELETE.
-            connecting_ = true;
             return;
         }
         if (error != WSAEINTR) {
@@ -80,13 +86,15 @@ void TalkSession::connect_to_caller() {
         report_socket_error(QStringLiteral("Connecting to foreign TCP port"), false);
     }
     Killsocket(ctl_socket_);
+    move_on(SetUpState::Event::connect_failed);
 }
 
 void TalkSession::connect_completed(int error) {
-    if (!connecting_ && error != 0)
+    // Only a connect that runs has an outcome.
+    if (!state_.is(SetUpState::Phase::connecting))
         return;
-    connecting_ = false;
     if (error == 0) {
+        move_on(SetUpState::Event::connected);
         name_connection("Made the talk connection to", caller_addr_);
         if (ctl_socket_ != INVALID_SOCKET)
             Killsocket(ctl_socket_);
@@ -108,15 +116,19 @@ void TalkSession::connect_failed(int error) {
     report_socket_error(QStringLiteral("Unable to connect with initiator"), false);
     Killsocket(ctl_socket_);
     Killsocket(talk_socket_);
+    move_on(SetUpState::Event::connect_failed);
 }
 
 void TalkSession::caller_gone() {
     // The request still holds the stale invitation's id.
-    requests_.send_request(remote_ip_, DELETE, [this](int) {
-        Killsocket(talk_socket_);
-        open_socket(talk_socket_, talk_addr_);
-        start_inviting();
-    });
+    requests_.send_request(remote_ip_, DELETE, [this](int) { stale_invitation_deleted(); });
+}
+
+void TalkSession::stale_invitation_deleted() {
+    // Whatever the answer: a fresh socket listens for the caller instead.
+    Killsocket(talk_socket_);
+    open_socket(talk_socket_, talk_addr_);
+    start_inviting();
 }
 
 } // namespace zk

@@ -27,9 +27,8 @@ void TalkSession::start_inviting() {
     CtlMsg& request = requests_.request();
     sockaddr_to_wire(talk_addr_, request.addr());
     write_be32(request.id_num(), 0xFFFFFFFFu);
-    inviting_ = true;
+    move_on(SetUpState::Event::no_invitation);
     ring_count_ = 0;
-    view_.commands_changed();
     ring_party();
 }
 
@@ -54,13 +53,14 @@ void TalkSession::announce_done(int result) {
     if (result != 0) {
         kill_timer(this, RING_TIMER);
         send_delete();
+        move_on(SetUpState::Event::announce_lost);
         return;
     }
     const CtlReply& reply = requests_.reply();
     remote_invite_id_ = reply.id_num;
     const int answer = reply.answer;
     if (answer == SUCCESS) {
-        if (ring_count_ == 0 && inviting_) {
+        if (ring_count_ == 0 && move_on(SetUpState::Event::ringing)) {
             set_timer(this, RING_TIMER, RING_TIMER_MS);
             view_.show_status(tr("Waiting for your party to respond..."));
         }
@@ -73,11 +73,11 @@ void TalkSession::announce_done(int result) {
     }
     kill_timer(this, RING_TIMER);
     send_delete();
-    set_can_retry(true);
+    move_on(SetUpState::Event::refused);
 }
 
 void TalkSession::ring_timed_out() {
-    if (!inviting_) {
+    if (!state_.is(SetUpState::Phase::ringing) && !state_.is(SetUpState::Phase::inviting)) {
         kill_timer(this, RING_TIMER);
         return;
     }
@@ -92,7 +92,7 @@ void TalkSession::ring_timed_out() {
     send_delete();
     view_.show_status(tr("No answer."));
     log_message(LOG_EVENTS, "No answer.");
-    set_can_retry(true);
+    move_on(SetUpState::Event::no_answer);
     message_box(tr("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
                 view_.box_owner());
 }
@@ -104,9 +104,8 @@ void TalkSession::ring_again() {
     ring_party();
 }
 
+// The phase moves on with the caller's event (refused, no answer, closed...).
 void TalkSession::send_delete() {
-    inviting_ = false;
-    crossing_ = false;
     kill_timer(this, RING_TIMER);
     kill_timer(this, CROSSING_TIMER);
     if (ctl_socket_ != INVALID_SOCKET)
@@ -138,21 +137,24 @@ void TalkSession::send_deletes_once() {
 bool TalkSession::take_crossing_call(const TalkCall& call, const sockaddr_in& listening) {
     const bool own_announcement = listening.sin_addr.s_addr == talk_addr_.sin_addr.s_addr &&
                                   listening.sin_port == talk_addr_.sin_port;
-    if (!inviting_ || own_announcement || connection_.connected() || !requests_.has_records() ||
+    const bool waiting = state_.is(SetUpState::Phase::inviting) ||
+                         state_.is(SetUpState::Phase::ringing) ||
+                         state_.is(SetUpState::Phase::crossing);
+    if (!waiting || own_announcement || connection_.connected() || !requests_.has_records() ||
         call.remote_address != remote_ip_ || call.variant != requests_.request().variant() ||
         call.remote_user.toStdString() != requests_.request().r_name ||
         call.local_user.toStdString() != requests_.request().l_name)
         return false;
-    if (crossing_)
+    if (state_.is(SetUpState::Phase::crossing))
         return true; // their call again, while we look for its invitation
     log_message(LOG_WARNINGS, "%s is calling us too: looking up their invitation",
                 remote_party_.toUtf8().constData());
     kill_timer(this, RING_TIMER);
     // A ring still waiting for its answer is cut short, and made again
     // should their invitation not turn up.
-    crossing_cut_ring_ = requests_.outstanding();
+    move_on(requests_.outstanding() ? SetUpState::Event::crossing_cut_ring
+                                    : SetUpState::Event::crossing_call);
     requests_.abandon();
-    crossing_ = true;
     crossing_look_ups_ = 0;
     view_.show_status(tr("Checking for invitation on caller's machine"));
     look_up_crossing();
@@ -166,7 +168,7 @@ void TalkSession::look_up_crossing() {
 
 void TalkSession::crossing_timed_out() {
     kill_timer(this, CROSSING_TIMER);
-    if (crossing_ && inviting_ && !requests_.outstanding())
+    if (state_.is(SetUpState::Phase::crossing) && !requests_.outstanding())
         look_up_crossing();
 }
 
@@ -177,24 +179,27 @@ void TalkSession::crossing_look_up_done(int result) {
         set_timer(this, CROSSING_TIMER, CROSSING_TIMER_MS);
         return;
     }
-    crossing_ = false;
     if (!found) {
         // Not there: ring on as before.
+        const bool ring_was_cut = state_.ring_was_cut();
         set_timer(this, RING_TIMER, RING_TIMER_MS);
-        if (!crossing_cut_ring_) {
+        if (!ring_was_cut) {
+            move_on(SetUpState::Event::ring_on);
             view_.show_status(tr("Waiting for your party to respond..."));
             return;
         }
+        // The ring cut short goes again; if it was the first, its answer
+        // starts the ring timer anew.
+        move_on(ring_count_ > 0 ? SetUpState::Event::ring_on : SetUpState::Event::invite_on);
         if (ring_count_ > 0)
             view_.show_status(tr("Ringing your party again..."));
         ring_party();
         return;
     }
     // Ours are withdrawn, and a fresh socket connects to theirs.
-    inviting_ = false;
+    move_on(SetUpState::Event::their_invitation);
     send_deletes_once();
     Killsocket(talk_socket_);
-    view_.commands_changed();
     if (open_talk_socket())
         look_up_done(0);
 }

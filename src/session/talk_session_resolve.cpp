@@ -16,17 +16,17 @@ using namespace session;
 void TalkSession::Start_Talk() {
     // "Try again" exists only once an attempt has ended; a second start
     // while one runs would leave the first one's sockets behind.
-    if (started_ && !can_retry_) {
+    if (!state_.may_start()) {
         log_message(LOG_SOCKETS, "Start_Talk while an attempt runs: ignored.");
         return;
     }
-    started_ = true;
-    set_can_retry(false);
     if (remote_ip_ != ADDRESS_UNKNOWN) {
+        move_on(SetUpState::Event::address_known);
         log_message(LOG_SOCKETS, "Had IP address in Start_Talk.");
         begin_attempt();
         return;
     }
+    move_on(SetUpState::Event::look_up);
     std::uint32_t parsed = 0;
     const bool dotted_host = parse_dotted(remote_host_.toStdString(), parsed);
     remote_ip_ = dotted_host ? parsed : ADDRESS_UNKNOWN;
@@ -37,6 +37,7 @@ void TalkSession::Start_Talk() {
                                              &host_buffer_);
     if (resolve_task_ == 0) {
         const LifeWatch life = watch_life();
+        move_on(SetUpState::Event::cannot_start);
         report_socket_error(QStringLiteral(QT_TRANSLATE_NOOP(
                                 "SocketErrors", "Couldn't initiate async hostname resolution")),
                             true);
@@ -70,6 +71,7 @@ void TalkSession::OnHostnameMsg(WPARAM wparam, LPARAM lparam) {
             remote_host_ = QString::fromStdString(host_buffer_.name);
         log_message(LOG_WARNINGS, "(TalkWindow) DNS returned %s [%s]",
                     remote_host_.toUtf8().constData(), dotted(remote_ip_).c_str());
+        move_on(SetUpState::Event::address_known);
         begin_attempt();
         return;
     }
@@ -98,10 +100,11 @@ void TalkSession::OnHostnameMsg(WPARAM wparam, LPARAM lparam) {
         }
         view_.show_status(shown);
         log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
-        set_can_retry(true);
+        move_on(SetUpState::Event::resolve_failed);
         return;
     }
     log_message(LOG_SOCKETS, "DNS returned %d, but we had an IP address.", error);
+    move_on(SetUpState::Event::address_known);
     begin_attempt();
 }
 
@@ -111,7 +114,7 @@ void TalkSession::resolve_timed_out() {
         cancel_async_request(resolve_task_);
     resolve_task_ = 0;
     view_.show_status(tr("DNS timed out resolving hostname..."));
-    set_can_retry(true);
+    move_on(SetUpState::Event::resolve_failed);
 }
 
 void TalkSession::begin_attempt() {
@@ -125,32 +128,39 @@ void TalkSession::begin_attempt() {
     if (settings.auto_hotlist)
         view_.add_to_hotlist();
 
-    const bool scanning = !use_ntalk_ && !use_otalk_;
+    const bool scanning = state_.found() == SetUpState::Found::unknown;
+    const int protocol = state_.protocol();
     const LifeWatch life = watch_life();
-    if (scanning || use_ntalk_) {
+    if (scanning || protocol == VARIANT_NTALK) {
         ntalk_socket_ = init_dgram(ntalk_ctl_addr_, this, WM_NTALK_EVENT);
-        if (life.expired() || ntalk_socket_ == INVALID_SOCKET)
+        if (life.expired())
             return;
+        if (ntalk_socket_ == INVALID_SOCKET) {
+            move_on(SetUpState::Event::cannot_start);
+            return;
+        }
         log_message(LOG_SOCKETS, "Got ntalk socket (%d)", ntalk_socket_);
     }
-    if (scanning || use_otalk_) {
+    if (scanning || protocol == VARIANT_OTALK) {
         otalk_socket_ = init_dgram(otalk_ctl_addr_, this, WM_OTALK_EVENT);
         if (life.expired())
             return;
         if (otalk_socket_ == INVALID_SOCKET) {
             Killsocket(ntalk_socket_);
+            move_on(SetUpState::Event::cannot_start);
             return;
         }
         log_message(LOG_SOCKETS, "Got otalk socket (%d)", otalk_socket_);
     }
     log_message(LOG_EVENTS, "Attempting talk with %s", remote_party_.toUtf8().constData());
     if (scanning) {
+        move_on(SetUpState::Event::scan);
         view_.show_status(tr("Scanning for remote talk daemon..."));
         scan_ticks_ = 0;
-        otalk_answered_ = false;
         scan_for_daemon();
         set_timer(this, SCAN_TIMER, SCAN_TIMER_MS);
     } else {
+        move_on(SetUpState::Event::protocol_known);
         use_protocol();
     }
 }

@@ -60,7 +60,7 @@ void TalkSession::read_scan_reply(int variant) {
         return;
     std::uint8_t image[24];
     sockaddr_in from{};
-    if (ws_recvfrom(s, image, sizeof image, &from) == SOCKET_ERROR) {
+    if (RequestClient::receive_head(s, image, sizeof image, &from) == SOCKET_ERROR) {
         const int error = last_socket_error();
         if (error != WSAEWOULDBLOCK && error != WSAECONNREFUSED && error != WSAEHOSTUNREACH &&
             error != WSAEACCES)
@@ -76,31 +76,31 @@ void TalkSession::read_scan_reply(int variant) {
                     dotted(from.sin_addr.s_addr).c_str(), ntohs(from.sin_port));
         return;
     }
-    if (use_ntalk_ || use_otalk_)
+    if (!state_.is(SetUpState::Phase::scanning))
         return;
-    if (ntalk) {
-        use_ntalk_ = true;
+    const bool waiting = state_.found() == SetUpState::Found::old_talk;
+    if (state_.heard(variant)) {
+        move_on(SetUpState::Event::protocol_known);
         use_protocol();
-    } else if (!otalk_answered_) {
-        otalk_answered_ = true;
+    } else if (!waiting) {
         set_timer(this, SCAN_GRACE_TIMER, SCAN_GRACE_MS);
     }
 }
 
 void TalkSession::scan_grace_over() {
     kill_timer(this, SCAN_GRACE_TIMER);
-    if (use_ntalk_ || use_otalk_ || !otalk_answered_)
+    if (!state_.grace_over())
         return;
-    use_otalk_ = true;
+    move_on(SetUpState::Event::protocol_known);
     use_protocol();
 }
 
 void TalkSession::scan_timed_out() {
-    if (use_ntalk_ || use_otalk_) {
+    if (!state_.is(SetUpState::Phase::scanning)) {
         kill_timer(this, SCAN_TIMER);
         return;
     }
-    if (otalk_answered_)
+    if (state_.found() == SetUpState::Found::old_talk)
         return; // old talk has answered; the grace decides
     if (++scan_ticks_ > MAX_SCAN_TICKS) {
         kill_timer(this, SCAN_TIMER);
@@ -108,7 +108,7 @@ void TalkSession::scan_timed_out() {
         log_message(LOG_EVENTS, "No remote talk daemon!");
         Killsocket(ntalk_socket_);
         Killsocket(otalk_socket_);
-        set_can_retry(true);
+        move_on(SetUpState::Event::no_daemon);
         return;
     }
     scan_for_daemon();
@@ -117,7 +117,7 @@ void TalkSession::scan_timed_out() {
 void TalkSession::use_protocol() {
     kill_timer(this, SCAN_TIMER);
     kill_timer(this, SCAN_GRACE_TIMER);
-    const int variant = use_otalk_ ? VARIANT_OTALK : VARIANT_NTALK;
+    const int variant = state_.protocol();
     SOCKET unchosen;
     if (variant == VARIANT_NTALK) {
         ctl_socket_ = ntalk_socket_;

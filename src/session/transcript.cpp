@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <utility>
 
 namespace zk {
@@ -68,12 +67,7 @@ QString Transcript::suggested_file_name() const {
 
 bool Transcript::save(const QString& path, const QString& mine, const QString& theirs,
                       QString& error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return commit_whole(file, text(mine, theirs).toUtf8(), &error);
+    return write_whole_file(path, text(mine, theirs).toUtf8(), &error);
 }
 
 } // namespace zk

@@ -2,8 +2,12 @@
 //
 // Both panes as UTF-8 text: a head with the start time and the two
 // parties, then each pane's text under its own heading. The file is written
-// whole or not at all (a save file that replaces the target only once
-// complete), and only where the user chose.
+// whole or not at all (a new file that replaces the target only once
+// complete), and only where the user chose: a file there is replaced (the
+// save dialog asked), a link of the user's to a file of theirs keeps
+// standing and its file is replaced, and a link of another user or to
+// another user's file, or anything but a regular file, is refused with words
+// that say so.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The settings load with its defaults and parsing rules, the first-run
 // prompt, and the writers that keep memory and file in step.
 #include "config/hot_list.h"
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "platform/desktop.h"

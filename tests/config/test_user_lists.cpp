@@ -1,6 +1,7 @@
 // The two user lists: parsing and saving the stored values, and the rules
 // that add, move and search entries.
 #include "config/hot_list.h"
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "platform/profile_file.h"

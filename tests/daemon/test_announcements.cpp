@@ -3,10 +3,12 @@
 // answers sent to the caller, the ring with its sound and pop-up, ring
 // time-outs, several rings and the answer list, modal pop-ups with a
 // DELETE arriving meanwhile, and floods that must leave the daemon serving.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
+#include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/recording_ring_presenter.h"
@@ -51,7 +53,7 @@ class TestAnnouncements : public QObject, public DaemonLab {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
     std::unique_ptr<Caller> caller;
     std::unique_ptr<RecordingRingPresenter> presenter;
 
@@ -96,16 +98,13 @@ class TestAnnouncements : public QObject, public DaemonLab {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
         caller = std::make_unique<Caller>();
     }
     void cleanupTestCase() {
         caller.reset();
-        close_log();
-        log_level = 0;
+        log.reset();
     }
     void init() {
         reset_config_state();
@@ -534,6 +533,78 @@ private Q_SLOTS:
         QCOMPARE(call.variant, VARIANT_NTALK);
     }
 
+    // The caller is the host the datagram came from; ctl_addr only says where
+    // the answer goes. Real datagrams from several loopback addresses.
+    void the_caller_is_named_by_the_datagrams_source_data() {
+        QTest::addColumn<QString>("earlier");  // who sent the same call first, if anyone
+        QTest::addColumn<QString>("source");   // where the call comes from
+        QTest::addColumn<QString>("ctl");      // what its ctl_addr names
+        QTest::addColumn<QString>("shown");    // the ring's caller text
+        QTest::addColumn<int>("rings");
+        QTest::newRow("ctl_addr is the source") << "" << "127.0.0.1" << "127.0.0.1" << "alice@orbit.example" << 1;
+        QTest::newRow("ctl_addr names another address") << "" << "127.0.7.3" << "127.0.7.2" << "alice@three.example via 127.0.7.2" << 1;
+        QTest::newRow("a third host sent it first") << "127.0.7.9" << "127.0.0.1" << "127.0.0.1" << "alice@orbit.example" << 2;
+        QTest::newRow("the same host sent it first") << "127.0.0.1" << "127.0.0.1" << "127.0.0.1" << "alice@orbit.example" << 1;
+    }
+    void the_caller_is_named_by_the_datagrams_source() {
+        QFETCH(QString, earlier);
+        QFETCH(QString, source);
+        QFETCH(QString, ctl);
+        QFETCH(QString, shown);
+        QFETCH(int, rings);
+        const auto address = [](const QString& dotted_text) { return inet_addr(qPrintable(dotted_text)); };
+        dns->answer_address(address(QStringLiteral("127.0.7.2")), named("two.example"));
+        dns->answer_address(address(QStringLiteral("127.0.7.3")), named("three.example"));
+        dns->answer_address(address(QStringLiteral("127.0.7.9")), named("nine.example"));
+
+        if (!earlier.isEmpty()) {
+            // The same names and pid, from where the table says.
+            Caller first(address(earlier));
+            RequestFields copy = announcement("alice", 0);
+            copy.ctl_address = address(earlier);
+            copy.ctl_port = first.port();
+            first.send(request_image(copy), port());
+            const std::optional<Answer> got = first.receive(VARIANT_NTALK);
+            QVERIFY(got.has_value());
+            QCOMPARE(got->id_num(), 1u);
+        }
+        log->fresh();
+        Caller sender(address(source));
+        Caller answered_at(address(ctl));
+        RequestFields call = announcement("alice", 0);
+        call.ctl_address = address(ctl);
+        call.ctl_port = answered_at.port();
+        sender.send(request_image(call), port());
+
+        // The answer goes where ctl_addr says, and only there.
+        const std::optional<Answer> got = answered_at.receive(VARIANT_NTALK);
+        QVERIFY(got.has_value());
+        QCOMPARE(got->answer(), SUCCESS);
+        QCOMPARE(got->id_num(), earlier == source ? 1u : std::uint32_t(rings));
+        pump_until([] { return false; }, 5);
+        QVERIFY(sender.nothing_waiting());
+
+        QCOMPARE(daemon->ring_count(), std::size_t(rings));
+        Ring* ring = daemon->ring_at(std::size_t(rings) - 1);
+        QCOMPARE(ring->caller_text(), shown);
+        QCOMPARE(ring->caller, address(source));
+        QCOMPARE(presenter->calls.back(), QStringLiteral("show ") + shown);
+        // The source's name is asked for, never ctl_addr's.
+        const std::vector<std::uint32_t>& asked = dns->addresses_asked();
+        QCOMPARE(std::count(asked.begin(), asked.end(), address(source)), 1L);
+        if (ctl != source)
+            QCOMPARE(std::count(asked.begin(), asked.end(), address(ctl)), 0L);
+        if (earlier != source)
+            QVERIFY(log->fresh().contains(QStringLiteral("Got talk request from ") + shown));
+
+        // Talk: the answering window asks the source's daemon, by its name.
+        presenter->press(*ring, RingOutcome::Accepted);
+        QCOMPARE(host->talk_windows.size(), std::size_t{1});
+        QCOMPARE(host->talk_windows[0].remote_address, address(source));
+        QCOMPARE(host->talk_windows[0].host, shown.section(u'@', 1).section(u' ', 0, 0));
+        QVERIFY(log->fresh().contains(QStringLiteral("Talk from ") + shown + QStringLiteral(" accepted.")));
+    }
+
     void sound_only_rings_without_a_pop_up() {
         settings.answer_flags = AF_SOUND | AF_ANYONE;
         ring();
@@ -546,21 +617,29 @@ private Q_SLOTS:
 
     void a_delete_while_a_modal_pop_up_runs_withdraws_the_ring() {
         settings.sysmodal_rings = true;
+        std::optional<Answer> announced;
         std::optional<Answer> delete_answer;
         bool was_modal = false;
+        bool hook_done = false;
         presenter->while_modal = [&](Ring&) {
             was_modal = daemon->modal_ring_running();
             // The caller already has its SUCCESS and id; it gives up.
-            const std::optional<Answer> announced = answer();
-            QVERIFY(announced.has_value());
-            RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
-            remove.id_num = announced->id_num();
-            send(remove);
-            delete_answer = answer(); // served inside the pop-up's loop
+            announced = answer();
+            if (announced) {
+                RequestFields remove = caller->request_fields(VARIANT_NTALK, DELETE);
+                remove.id_num = announced->id_num();
+                send(remove);
+                delete_answer = answer(); // served inside the pop-up's loop
+            } else {
+                presenter->answer_modal(2); // no reply to go on with: end the run now
+            }
+            hook_done = true;
         };
         send(announcement());
-        QVERIFY(pump_until([&] { return delete_answer.has_value(); }));
+        QVERIFY(pump_until([&] { return hook_done; }));
         QVERIFY(was_modal);
+        QVERIFY(announced.has_value());
+        QVERIFY(delete_answer.has_value());
         QCOMPARE(delete_answer->answer(), SUCCESS);
         QVERIFY(pump_until([&] { return presenter->modal_depth() == 0; }));
         QCOMPARE(daemon->ring_count(), size_t{0});

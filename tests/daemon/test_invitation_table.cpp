@@ -4,8 +4,8 @@
 #include "daemon/invitation_table.h"
 #include "daemon/ring_presenter.h"
 #include "daemon_test_support.h"
+#include "support/test_log.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zk;
@@ -29,6 +29,10 @@ std::unique_ptr<CtlRequest> make_msg(int variant, std::uint8_t type, const std::
 
 std::uint32_t id_of(const Tabent* entry) { return entry->request.id_num; }
 
+// Where the requests' datagrams come from, network order.
+const std::uint32_t caller_host = htonl(0x0A530002);   // 10.83.0.2
+const std::uint32_t third_host = htonl(0x0A530003);    // 10.83.0.3
+
 // Finishes rings the way the daemon does, and remembers how.
 struct RecordingAnswerer : RingAnswerer {
     std::vector<RingOutcome> outcomes;
@@ -44,24 +48,21 @@ struct RecordingAnswerer : RingAnswerer {
 class TestInvitationTable : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
     std::unique_ptr<VirtualClock> clock;
     std::unique_ptr<InvitationTable> table;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
 
-    // Makes an entry from msg and files it.
-    Tabent* file(const CtlRequest& msg) { return table->add(table->make_entry(msg)); }
+    // Makes an entry from msg, sent from source, and files it.
+    Tabent* file(const CtlRequest& msg, std::uint32_t source = caller_host) {
+        return table->add(table->make_entry(msg, source));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_TRACE;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>();
+        QVERIFY(log->is_open());
     }
-    void cleanupTestCase() {
-        close_log();
-        log_level = 0;
-    }
+    void cleanupTestCase() { log.reset(); }
     void init() {
         clock = std::make_unique<VirtualClock>();
         table = std::make_unique<InvitationTable>();
@@ -77,16 +78,17 @@ private Q_SLOTS:
         auto look_up = make_msg(VARIANT_NTALK, LOOK_UP, "bob", "alice");
         QVERIFY(table->match_invite(*look_up) == nullptr);
         QCOMPARE(table->delete_by_id(*look_up), NOT_HERE);
-        QVERIFY(table->find_repeat(*look_up) == nullptr);
+        QVERIFY(table->find_repeat(*look_up, caller_host) == nullptr);
     }
 
     void an_entry_is_a_copy_with_a_fresh_id_and_is_logged() {
         auto invite = make_msg(VARIANT_OTALK, LEAVE_INVITE, "alice", "bob", 7, 999);
         invite->r_tty = "ttyp1";
-        TabentHandle made = table->make_entry(*invite);
+        TabentHandle made = table->make_entry(*invite, third_host);
         const Tabent* entry = made.get();
         QCOMPARE(table->size(), size_t{0}); // made, not filed
         QCOMPARE(id_of(entry), 1u);
+        QCOMPARE(entry->source, third_host);
         QVERIFY(entry->mark == Tabent::Mark::None);
         QVERIFY(entry->ring == nullptr);
         QCOMPARE(entry->time, clock->calendar_time());
@@ -102,21 +104,41 @@ private Q_SLOTS:
                                             QStringLiteral("Deleting table entry at ") + address}));
     }
 
-    void a_repeated_request_finds_its_entry_and_refreshes_it() {
-        auto invite = make_msg(VARIANT_NTALK, LEAVE_INVITE, "alice", "bob", 100);
-        Tabent* entry = file(*invite);
+    void a_repeat_is_the_same_request_from_the_same_source_data() {
+        QTest::addColumn<int>("filed");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("l_name");
+        QTest::addColumn<std::uint32_t>("pid");
+        QTest::addColumn<std::uint32_t>("source");
+        QTest::addColumn<bool>("repeat");
+        const int invite = LEAVE_INVITE;
+        const int announce = ANNOUNCE;
+        // r_tty, id and variant are never compared.
+        QTest::newRow("same request, other tty, id and variant") << invite << invite << "alice" << 100u << caller_host << true;
+        QTest::newRow("announcement repeated") << announce << announce << "alice" << 100u << caller_host << true;
+        QTest::newRow("other pid") << invite << invite << "alice" << 101u << caller_host << false;
+        QTest::newRow("other type") << invite << announce << "alice" << 100u << caller_host << false;
+        QTest::newRow("names are case-sensitive") << invite << invite << "Alice" << 100u << caller_host << false;
+        QTest::newRow("invitation copied by a third host") << invite << invite << "alice" << 100u << third_host << false;
+        QTest::newRow("announcement copied by a third host") << announce << announce << "alice" << 100u << third_host << false;
+    }
+    void a_repeat_is_the_same_request_from_the_same_source() {
+        QFETCH(int, filed);
+        QFETCH(int, asked);
+        QFETCH(QString, l_name);
+        QFETCH(std::uint32_t, pid);
+        QFETCH(std::uint32_t, source);
+        QFETCH(bool, repeat);
+        Tabent* entry =
+            file(*make_msg(VARIANT_NTALK, static_cast<std::uint8_t>(filed), "alice", "bob", 100));
         clock->advance(30'000);
-        auto again = make_msg(VARIANT_OTALK, LEAVE_INVITE, "alice", "bob", 100, 55);
-        again->r_tty = "other"; // r_tty, id and variant are not compared
-        QCOMPARE(table->find_repeat(*again), entry);
-        QCOMPARE(entry->time, clock->calendar_time());
-
-        auto other_pid = make_msg(VARIANT_NTALK, LEAVE_INVITE, "alice", "bob", 101);
-        QVERIFY(table->find_repeat(*other_pid) == nullptr);
-        auto other_type = make_msg(VARIANT_NTALK, ANNOUNCE, "alice", "bob", 100);
-        QVERIFY(table->find_repeat(*other_type) == nullptr);
-        auto other_case = make_msg(VARIANT_NTALK, LEAVE_INVITE, "Alice", "bob", 100);
-        QVERIFY(table->find_repeat(*other_case) == nullptr);
+        auto again = make_msg(VARIANT_OTALK, static_cast<std::uint8_t>(asked), l_name.toStdString(),
+                              "bob", pid, 55);
+        again->r_tty = "other";
+        QCOMPARE(table->find_repeat(*again, source), repeat ? entry : nullptr);
+        QCOMPARE(InvitationTable::is_repeat(*entry, *again, source), repeat);
+        // Only a repeat refreshes the entry.
+        QCOMPARE(entry->time, clock->calendar_time() - (repeat ? 0 : 30));
     }
 
     void a_look_up_finds_the_invitation_left_for_the_asker_data() {
@@ -168,7 +190,7 @@ private Q_SLOTS:
             if (name == "match_invite")
                 QVERIFY(table->match_invite(*probe) == nullptr);
             else if (name == "find_repeat")
-                QVERIFY(table->find_repeat(*probe) == nullptr);
+                QVERIFY(table->find_repeat(*probe, caller_host) == nullptr);
             else
                 QCOMPARE(table->delete_by_id(*probe), NOT_HERE);
             const bool never_expires = name == "delete_by_id";

@@ -5,6 +5,7 @@
 // Before Qt starts the test moves into namespaces of its own (loopback
 // only, no route out) whose only name server listens in the test and never
 // answers. Where namespaces cannot be made the test exits 77 (skipped).
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
@@ -77,15 +78,14 @@ private Q_SLOTS:
         QVERIFY(server.bound());
         QVERIFY(dynamic_cast<WorkerResolver*>(&resolver()) != nullptr);
 
-        // Hosts that may each have a few calls waiting, whose control
-        // addresses (documentation addresses) only the silent server knows.
+        // Hosts with a call each, whose addresses only the silent server
+        // could name: every look-up asks it. Their ctl_addr addresses do not
+        // matter, as the caller is named from where its datagram came from.
         const int hung = static_cast<int>(WorkerResolver::max_workers) + 8; // the waiting line of 8
-        const int per_host = static_cast<int>(MAX_RINGS_PER_SOURCE);
         std::vector<std::unique_ptr<Caller>> hosts;
         for (int n = 0; n < hung; ++n) {
-            if (n % per_host == 0)
-                hosts.push_back(std::make_unique<Caller>(
-                    htonl(ntohl(inet_addr("127.0.9.1")) + static_cast<std::uint32_t>(n / per_host))));
+            hosts.push_back(std::make_unique<Caller>(
+                htonl(ntohl(inet_addr("127.0.9.1")) + static_cast<std::uint32_t>(n))));
             RequestFields fields = hosts.back()->request_fields(VARIANT_NTALK, ANNOUNCE);
             fields.ctl_address = htonl(ntohl(inet_addr("192.0.2.1")) + static_cast<std::uint32_t>(n));
             fields.l_name = "hung" + std::to_string(n);

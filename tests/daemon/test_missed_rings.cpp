@@ -1,6 +1,7 @@
 // Which ring endings are missed calls: a time-out and the caller giving up
 // (DELETE) are; an answer (Talk, Refuse, Ignore) and the program's own end
 // are not.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"

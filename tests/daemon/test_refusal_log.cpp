@@ -16,8 +16,25 @@ private Q_SLOTS:
         for (std::time_t t = 1000; t < 1300; t += 5)
             QVERIFY(!log.refused(a, t)); // a steady sender: one burst
         QVERIFY(log.refused(b, 1300));   // another sender has its own
-        QVERIFY(!log.refused(a, 1295 + REFUSAL_BURST_GAP)); // the gap itself is no pause
-        QVERIFY(log.refused(a, 1295 + 2 * REFUSAL_BURST_GAP + 1)); // one second more is
+    }
+
+    // The README: a burst ends after 60 s without a refusal.
+    void a_pause_of_61_seconds_ends_a_burst_data() {
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("59 s") << 59 << false;
+        QTest::newRow("60 s") << 60 << false;
+        QTest::newRow("61 s") << 61 << true;
+        QTest::newRow("an hour") << 3600 << true;
+    }
+    void a_pause_of_61_seconds_ends_a_burst() {
+        QFETCH(int, pause);
+        QFETCH(bool, logged);
+        RefusalLog log;
+        QVERIFY(log.refused(9, 5000));
+        QVERIFY(!log.refused(9, 5010));
+        QCOMPARE(log.refused(9, 5010 + pause), logged);
+        QVERIFY(!log.refused(9, 5010 + pause + 1)); // and the next burst goes on
     }
 
     void a_sender_let_in_starts_afresh() {

@@ -173,6 +173,26 @@ private Q_SLOTS:
         QFile::remove(old);
     }
 
+    // A log linked from the user's own folder moves at the link's end: the
+    // link stays and keeps naming the fresh file.
+    void a_log_behind_the_users_link_rotates_where_the_link_ends() {
+        VirtualClock clock(1797811200);
+        log_level = 7;
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("real.log"));
+        QVERIFY(QFile::link(real, path()));
+        QVERIFY(open_log(path(), false, 64 * 1024));
+        const std::string padding(70, '.');
+        for (int i = 0; i < 1000; ++i)
+            log_message(LOG_TRACE, "line %05d %s", i, padding.c_str());
+        close_log();
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QCOMPARE(QFileInfo(path()).symLinkTarget(), real);
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".1")));
+        QVERIFY(QFileInfo(real + QStringLiteral(".1")).size() > 60 * 1024);
+        QVERIFY(read_all(real).contains("line 00999"));
+    }
+
     // A limit below the smallest is raised to it; a log that is no regular
     // file is written without one (nothing to move).
     void a_log_that_is_no_regular_file_is_not_rotated() {

@@ -23,7 +23,10 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 
+#include <QDebug>
+
 #include <memory>
+#include <optional>
 
 namespace zk::test {
 
@@ -134,5 +137,48 @@ public:
 private:
     std::uint16_t saved_ports_[2] = {518, 517};
 };
+
+// What a withdrawal of both invitations must show; an id left out is not
+// looked at.
+struct Withdrawal {
+    std::optional<std::uint32_t> remote_id; // the DELETE at the remote daemon
+    std::optional<std::uint32_t> local_id;  // the DELETE at our own daemon
+    bool local_first = false;               // ours went no later than theirs
+};
+
+// Both invitations are withdrawn over new talk, once each: waits for a
+// DELETE at each daemon, lets the loop run on to catch a second one, and
+// checks the ids and that the session no longer counts itself inviting.
+// Says what differs.
+template <typename Session>
+bool both_withdrawn_once(SessionLab& lab, const Session& session, const Withdrawal& expected = {}) {
+    DatagramTap& remote = *lab.ntalk.remote;
+    DatagramTap& local = *lab.ntalk.local;
+    lab.settle_until([&] { return remote.count(DELETE) >= 1 && local.count(DELETE) >= 1; });
+    lab.settle();
+    if (remote.count(DELETE) != 1 || local.count(DELETE) != 1) {
+        qWarning() << "DELETEs: remote" << remote.count(DELETE) << "local" << local.count(DELETE);
+        return false;
+    }
+    const auto theirs = remote.of_type(DELETE).front();
+    const auto ours = local.of_type(DELETE).front();
+    if (expected.remote_id && theirs.id_num() != *expected.remote_id) {
+        qWarning() << "remote DELETE id" << theirs.id_num() << "expected" << *expected.remote_id;
+        return false;
+    }
+    if (expected.local_id && ours.id_num() != *expected.local_id) {
+        qWarning() << "local DELETE id" << ours.id_num() << "expected" << *expected.local_id;
+        return false;
+    }
+    if (expected.local_first && ours.at_ms > theirs.at_ms) {
+        qWarning() << "the local DELETE came after the remote one";
+        return false;
+    }
+    if (session.inviting()) {
+        qWarning() << "still inviting after both DELETEs";
+        return false;
+    }
+    return true;
+}
 
 } // namespace zk::test

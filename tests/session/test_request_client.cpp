@@ -1,7 +1,7 @@
 // The request engine on virtual time against a fake daemon: seventeen
 // transmissions and the give-up at 85 s, a late reply, a stranger's
-// datagram, a reply of another type or cut short, a duplicate reply, the
-// port rule.
+// datagram, a reply of another type, cut short or too long, a duplicate
+// reply, the port rule.
 #include "session/request_client.h"
 
 #include "platform/window_messages.h"
@@ -77,6 +77,8 @@ private Q_SLOTS:
     void reply_of_another_type_is_dropped();
     void reply_shorter_than_a_response_is_dropped_data();
     void reply_shorter_than_a_response_is_dropped();
+    void reply_longer_than_a_response_is_read_as_its_head_data();
+    void reply_longer_than_a_response_is_read_as_its_head();
     void any_answer_ends_identify();
     void duplicate_reply_is_not_taken_for_the_next_request();
     void port_follows_the_variant();
@@ -217,6 +219,45 @@ void TestRequestClient::reply_shorter_than_a_response_is_dropped() {
     daemon.send_to(image, to);
     QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
     QCOMPARE(window.answers, std::vector<int>{SUCCESS});
+}
+
+void TestRequestClient::reply_longer_than_a_response_is_read_as_its_head_data() {
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("length");
+    QTest::newRow("ntalk, a request's 84 bytes") << VARIANT_NTALK << 84;
+    QTest::newRow("ntalk, 1000 bytes") << VARIANT_NTALK << 1000;
+    QTest::newRow("otalk, 84 bytes") << VARIANT_OTALK << 84;
+    QTest::newRow("otalk, 1000 bytes") << VARIANT_OTALK << 1000;
+}
+
+void TestRequestClient::reply_longer_than_a_response_is_read_as_its_head() {
+    QFETCH(int, variant);
+    QFETCH(int, length);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    EngineWindow window(variant);
+    window.send(remote_host_ip, LOOK_UP);
+    DatagramTap& daemon = variant == VARIANT_NTALK ? *lab.ntalk.remote : *lab.otalk.remote;
+    QVERIFY(lab.settle_until([&] { return daemon.count(LOOK_UP) == 1; }));
+    const sockaddr_in to = daemon.of_type(LOOK_UP).front().from;
+    // A NOT_HERE answer with the invitation id 77, then bytes past the response's 24.
+    std::string image = reply_image(LOOK_UP, NOT_HERE);
+    if (variant == VARIANT_OTALK)
+        image = std::string{static_cast<char>(LOOK_UP), static_cast<char>(NOT_HERE)} +
+                std::string(22, '\0');
+    image[7] = 77; // id_num, in network order at 4 in both variants
+    image.resize(static_cast<std::size_t>(length), '\x5a');
+    lab.log.fresh();
+    daemon.send_to(image, to);
+    QVERIFY(lab.settle_until([&] { return !window.results.empty(); }));
+    QCOMPARE(window.results, std::vector<int>{0});
+    QCOMPARE(window.answers, std::vector<int>{NOT_HERE});
+    QCOMPARE(window.client.reply().id_num, 77u);
+    QVERIFY(!window.client.outstanding());
+    QVERIFY(lab.log.fresh().filter(QStringLiteral("Error 10040")).isEmpty());
+    // Taken at once: nothing is sent again.
+    lab.advance(10'000);
+    QCOMPARE(daemon.count(LOOK_UP), 1);
 }
 
 void TestRequestClient::any_answer_ends_identify() {

@@ -10,6 +10,7 @@
 #include "support/stream_peer.h"
 
 #include <QTest>
+#include <sys/socket.h>
 
 using namespace zk;
 using namespace zk::test;
@@ -50,8 +51,11 @@ private Q_SLOTS:
     void received_bytes_reach_the_view_raw();
     void init_timer_gives_up_after_ten_seconds();
     void window_gone_while_the_box_is_open();
-    void short_edit_characters_close_the_socket();
-    void peer_close_before_its_edit_characters();
+    void edit_characters_are_collected_across_segments_data();
+    void edit_characters_are_collected_across_segments();
+    void edit_characters_incomplete_when_init_timer_runs_out();
+    void a_dead_socket_before_the_edit_characters_ends_the_attempt_data();
+    void a_dead_socket_before_the_edit_characters_ends_the_attempt();
     void send_queue_keeps_order_behind_a_full_socket();
     void a_peer_that_stops_reading_is_shown();
     void peer_close_ends_the_conversation();
@@ -157,26 +161,98 @@ void TestTalkConnection::window_gone_while_the_box_is_open() {
     QVERIFY(c.peer.wait_closed());
 }
 
-void TestTalkConnection::short_edit_characters_close_the_socket() {
+void TestTalkConnection::edit_characters_are_collected_across_segments_data() {
+    QTest::addColumn<QStringList>("segments"); // Latin-1 bytes, one segment each
+    QTest::addColumn<QByteArray>("text");      // what reaches the window as text
+    QTest::newRow("one byte a segment")
+        << QStringList{QStringLiteral("\x7f"), QStringLiteral("\x15"), QStringLiteral("\x17")}
+        << QByteArray();
+    QTest::newRow("two, then one")
+        << QStringList{QStringLiteral("\x7f\x15"), QStringLiteral("\x17")} << QByteArray();
+    QTest::newRow("one, then the rest with text")
+        << QStringList{QStringLiteral("\x7f"), QStringLiteral("\x15\x17hi")} << QByteArray("hi");
+}
+
+void TestTalkConnection::edit_characters_are_collected_across_segments() {
+    QFETCH(QStringList, segments);
+    QFETCH(QByteArray, text);
     SessionLab lab;
     QVERIFY(lab.ok());
     Conversation c(lab);
     QVERIFY(c.open());
     lab.log.fresh();
-    QVERIFY(c.peer.write("\x7f\x15"));
-    QVERIFY(c.peer.wait_closed());
-    QVERIFY(!lab.log.fresh().filter(QStringLiteral("Reading edit chars : Error #")).isEmpty());
-    QVERIFY(!c.session->connected());
+    std::vector<std::string> pieces;
+    for (const QString& segment : segments)
+        pieces.push_back(segment.toLatin1().toStdString());
+    // 200 ms apart, as over a slow link.
+    QVERIFY(c.peer.write_segments(pieces, 200, [&](std::int64_t ms) {
+        lab.advance(ms);
+        lab.settle();
+    }));
+    QVERIFY(lab.settle_until([&] { return c.session->connected(); }));
+    QCOMPARE(c.view.status, QStringLiteral("Connected!!"));
+    QCOMPARE(c.view.erase, 0x7f);
+    QCOMPARE(c.view.kill, 0x15);
+    QCOMPARE(c.view.word_erase, 0x17);
+    QVERIFY(lab.settle_until([&] { return c.view.received.size() == std::size_t(text.size()); }));
+    QCOMPARE(QByteArray::fromStdString(c.view.received), text);
+    QVERIFY(lab.log.fresh().filter(QStringLiteral("Error #")).isEmpty());
+    // The wait for them is over.
+    lab.advance(20'000);
+    QVERIFY(lab.boxes.boxes.empty());
 }
 
-void TestTalkConnection::peer_close_before_its_edit_characters() {
+void TestTalkConnection::edit_characters_incomplete_when_init_timer_runs_out() {
     SessionLab lab;
     QVERIFY(lab.ok());
     Conversation c(lab);
     QVERIFY(c.open());
+    // Two of the three, the second late: the 10 s from sending ours still hold.
+    QVERIFY(c.peer.write("\x7f"));
+    lab.advance(9'000);
+    QVERIFY(c.peer.write("\x15"));
+    lab.advance(1'000 - 1);
+    QVERIFY(lab.boxes.boxes.empty());
+    QVERIFY(c.peer.is_open());
+    lab.advance(1);
+    QCOMPARE(lab.boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(lab.boxes.boxes[0].text, QStringLiteral("Timeout waiting for talk initialization"));
+    QCOMPARE(c.view.close_requests, 1);
+    QVERIFY(!c.session->connected());
+}
+
+void TestTalkConnection::a_dead_socket_before_the_edit_characters_ends_the_attempt_data() {
+    QTest::addColumn<QByteArray>("sent"); // what the peer sends before it goes
+    QTest::addColumn<bool>("reset");      // it goes with a reset, not a close
+    QTest::newRow("closed before any") << QByteArray() << false;
+    QTest::newRow("closed after one") << QByteArray("\x7f") << false;
+    QTest::newRow("closed after two") << QByteArray("\x7f\x15") << false;
+    QTest::newRow("reset after two") << QByteArray("\x7f\x15") << true;
+}
+
+void TestTalkConnection::a_dead_socket_before_the_edit_characters_ends_the_attempt() {
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, reset);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.open());
+    lab.log.fresh();
+    if (!sent.isEmpty()) {
+        QVERIFY(c.peer.write(sent.toStdString()));
+        lab.settle();
+    }
+    if (reset) {
+        const linger abort{1, 0};
+        QVERIFY(::setsockopt(c.peer.fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort) == 0);
+    }
     c.peer.close();
     QVERIFY(lab.settle_until([&] { return c.session->can_retry(); }));
     QCOMPARE(c.view.status, QStringLiteral("Connection closed..."));
+    QVERIFY(!c.session->connected());
+    QCOMPARE(c.session->talk_socket(), INVALID_SOCKET);
+    // No stale "would block" from an earlier call is reported.
+    QVERIFY(lab.log.fresh().filter(QStringLiteral("Error #10035")).isEmpty());
     // The wait for the edit characters ended with the connection.
     lab.advance(20'000);
     QVERIFY(lab.boxes.boxes.empty());

@@ -80,6 +80,8 @@ class TestTalkSetup : public QObject {
 private Q_SLOTS:
     void scan_probes_every_eight_seconds_and_gives_up_at_128_s();
     void scan_answer_from_a_stranger_does_not_decide();
+    void an_overlong_scan_answer_decides_data();
+    void an_overlong_scan_answer_decides();
     void new_talk_wins_when_both_daemons_answer_data();
     void new_talk_wins_when_both_daemons_answer();
     void zandrik_daemon_turns_remote_wrap_off();
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void failed_attempts_show_their_text_data();
     void failed_attempts_show_their_text();
     void stale_invitation_is_deleted_and_we_invite();
+    void an_invitation_of_another_address_family_ends_the_attempt();
     void inviting_side_accepts_only_the_party_called();
     void an_invitation_is_followed_only_to_the_called_host_data();
     void an_invitation_is_followed_only_to_the_called_host();
@@ -165,6 +168,37 @@ void TestTalkSetup::scan_answer_from_a_stranger_does_not_decide() {
     QVERIFY(session.use_otalk());
     QVERIFY(!session.use_ntalk());
     QCOMPARE(lab.otalk.remote->of_type(IDENTIFY).front().bytes.size(), std::size_t{76});
+}
+
+void TestTalkSetup::an_overlong_scan_answer_decides_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("a request's 84 bytes") << 84;
+    QTest::newRow("1000 bytes") << 1000;
+}
+
+void TestTalkSetup::an_overlong_scan_answer_decides() {
+    QFETCH(int, length);
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    sockaddr_in prober{};
+    lab.ntalk.remote->on(LOOK_UP, [&](const Tap::Received& r) {
+        prober = r.from;
+        return std::vector<Tap::Reply>{};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, calling());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return prober.sin_port != 0; }));
+    std::string answer(static_cast<std::size_t>(length), '\x5a');
+    answer[0] = 1;
+    answer[1] = LOOK_UP;
+    answer[2] = NOT_HERE;
+    lab.log.fresh();
+    lab.ntalk.remote->send_to(answer, prober);
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(IDENTIFY) == 1; }));
+    QVERIFY(session.use_ntalk());
+    QVERIFY(lab.log.fresh().filter(QStringLiteral("while finding daemon")).isEmpty());
 }
 
 void TestTalkSetup::new_talk_wins_when_both_daemons_answer_data() {
@@ -336,13 +370,7 @@ void TestTalkSetup::ring_reannounces_and_gives_up_at_180_s() {
     QCOMPARE(lab.boxes.boxes[0].caption, QStringLiteral("Zandrik"));
     QCOMPARE(view.status, QStringLiteral("No answer."));
     QVERIFY(session.can_retry());
-    QVERIFY(!session.inviting());
-    // Both invitations withdrawn, once each.
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 105u);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 105, .local_id = 7}));
     lab.advance(120'000);
     lab.settle();
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 6);
@@ -426,9 +454,7 @@ void TestTalkSetup::failed_attempts_show_their_text() {
     QCOMPARE(session.can_retry(), can_retry);
     if (announce_answer != 0) {
         // A refused or unanswered ANNOUNCE withdraws both invitations.
-        QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(DELETE) == 1; }));
-        QVERIFY(lab.settle_until([&] { return lab.ntalk.local->count(DELETE) == 1; }));
-        QVERIFY(!session.inviting());
+        QVERIFY(both_withdrawn_once(lab, session));
     }
 }
 
@@ -462,6 +488,34 @@ void TestTalkSetup::stale_invitation_is_deleted_and_we_invite() {
     StreamPeer caller;
     QVERIFY(caller.connect_to(session.talk_addr(), remote_host_ip));
     QCOMPARE(caller.read(3), std::string("\x08\x15\x17"));
+}
+
+void TestTalkSetup::an_invitation_of_another_address_family_ends_the_attempt() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    lab.ntalk.remote->answer(IDENTIFY, UNKNOWN_REQUEST);
+    lab.ntalk.remote->on(LOOK_UP, [](const Tap::Received&) {
+        Tap::Reply r;
+        r.id_num = 9;
+        r.addr.sin_family = AF_INET6;
+        r.addr.sin_port = htons(4000);
+        r.addr.sin_addr.s_addr = remote_host_ip;
+        return std::vector<Tap::Reply>{r};
+    });
+    RecordingTalkView view;
+    TalkSession session(view, answering());
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return session.can_retry(); }));
+    QCOMPARE(view.status, QStringLiteral("The caller's invitation has an address we cannot use"));
+    QCOMPARE(session.control_socket(), INVALID_SOCKET);
+    QCOMPARE(session.talk_socket(), INVALID_SOCKET);
+    QVERIFY(lab.log.fresh().contains(
+        QStringLiteral("Response uses invalid network address for talk socket")));
+    QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 0);
+    // "Try again" asks again.
+    session.Start_Talk();
+    QVERIFY(lab.settle_until([&] { return lab.ntalk.remote->count(LOOK_UP) == 2; }));
+    QVERIFY(lab.settle_until([&] { return session.can_retry(); }));
 }
 
 void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
@@ -498,12 +552,8 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
     QVERIFY(lab.log.fresh().contains(QStringLiteral("Accepted the talk connection from ") +
                                      party_address));
     // Exactly one DELETE per invitation, our own first.
-    QCOMPARE(lab.ntalk.local->count(DELETE), 1);
-    QCOMPARE(lab.ntalk.remote->count(DELETE), 1);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
-    QVERIFY(lab.ntalk.local->of_type(DELETE).front().at_ms <=
-            lab.ntalk.remote->of_type(DELETE).front().at_ms);
+    QVERIFY(
+        both_withdrawn_once(lab, session, {.remote_id = 100, .local_id = 7, .local_first = true}));
 }
 
 void TestTalkSetup::an_invitation_is_followed_only_to_the_called_host_data() {
@@ -688,11 +738,7 @@ void TestTalkSetup::a_crossing_call_connects_to_the_callers_invitation() {
     QCOMPARE(kim.read(3), std::string("\x08\x15\x17"));
     QVERIFY(!session.inviting());
     // Both our invitations are withdrawn, once each.
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.local->count(DELETE) == 1 && lab.ntalk.remote->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 101u);
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 101, .local_id = 7}));
     // No more rings.
     lab.advance(60'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 2);
@@ -834,12 +880,7 @@ void TestTalkSetup::close_window_while_ringing_withdraws_both_invitations() {
     session.Start_Talk();
     QVERIFY(lab.settle_until([&] { return session.local_invite_id() == 7; }));
     session.close_window();
-    QVERIFY(lab.settle_until([&] {
-        return lab.ntalk.remote->count(DELETE) == 1 && lab.ntalk.local->count(DELETE) == 1;
-    }));
-    QCOMPARE(lab.ntalk.remote->of_type(DELETE).front().id_num(), 100u);
-    QCOMPARE(lab.ntalk.local->of_type(DELETE).front().id_num(), 7u);
-    QVERIFY(!session.inviting());
+    QVERIFY(both_withdrawn_once(lab, session, {.remote_id = 100, .local_id = 7}));
     lab.advance(200'000);
     QCOMPARE(lab.ntalk.remote->count(ANNOUNCE), 1);
     QVERIFY(lab.boxes.boxes.empty());

@@ -4,6 +4,8 @@
 #include "platform/winsock.h"
 #include "support/test_support.h"
 
+#include <QtGlobal>
+#include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +27,14 @@ std::uint8_t byte_at(const QByteArray& image, qsizetype index) {
 
 // Where a field of a short image reads from.
 const std::uint8_t zero_bytes[16] = {};
+
+// A wait no longer than this is a look at what is there, not a wait for a
+// reply; it is also all a reply gets once one has failed to come.
+constexpr int short_wait_rounds = 10;
+// Set when a reply a test waited for never came. The reply path is broken
+// then, and every later wait in the process would run out the same way:
+// they are cut short, so the suite fails in seconds, not minutes.
+bool reply_missed = false;
 
 } // namespace
 
@@ -68,6 +78,8 @@ void Caller::send(const QByteArray& datagram, std::uint16_t port, std::uint32_t 
 }
 
 std::optional<Answer> Caller::receive(int variant, int max_rounds) {
+    if (reply_missed)
+        max_rounds = std::min(max_rounds, short_wait_rounds);
     Answer got;
     got.variant = variant;
     const bool arrived = pump_until(
@@ -82,8 +94,15 @@ std::optional<Answer> Caller::receive(int variant, int max_rounds) {
             return true;
         },
         max_rounds);
-    if (!arrived)
+    if (!arrived) {
+        if (!reply_missed && max_rounds > short_wait_rounds) {
+            reply_missed = true;
+            qWarning("No reply within %d rounds: later waits for replies are cut to %d rounds, so "
+                     "later failures may follow from this one",
+                     max_rounds, short_wait_rounds);
+        }
         return std::nullopt;
+    }
     return got;
 }
 

@@ -42,7 +42,8 @@ public:
     void send(const QByteArray& datagram, std::uint16_t port, std::uint32_t to = loopback) const;
 
     // The next datagram, waiting while the event loop runs (bounded);
-    // empty when none came.
+    // empty when none came. Once a wait of more than a few rounds has run
+    // out, later waits in the process take a few rounds only.
     std::optional<Answer> receive(int variant, int max_rounds = 300);
 
     // Connects the socket, as real talk clients do: only answers from

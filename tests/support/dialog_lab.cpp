@@ -1,6 +1,7 @@
 // Making and ending the dialog tests' bench, and its settings file.
 #include "dialog_lab.h"
 
+#include "config/load_settings.h"
 #include "config/settings.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "protocol/talk_call.h"
 #include "protocol/talk_codes.h"
 #include "support/datagram_tap.h"
-#include "support/stream_peer.h"
+#include "support/segmented_peer.h"
 
 #include <cstdint>
 
@@ -22,7 +22,8 @@ public:
     // The call that answers alice at address (dotted, also as the host name).
     static TalkCall answered_call(std::uint32_t address, int variant = VARIANT_NTALK);
 
-    StreamPeer peer;
+    // It may write in separate segments.
+    SegmentedPeer peer;
     bool ok = false; // the peer listens
 };
 

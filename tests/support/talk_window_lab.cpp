@@ -1,6 +1,7 @@
 // The talk window tests' bench: its settings, recorders and silent daemon ports.
 #include "support/talk_window_lab.h"
 
+#include "config/load_settings.h"
 #include "config/settings.h"
 #include "protocol/daemon_port.h"
 #include "protocol/talk_codes.h"

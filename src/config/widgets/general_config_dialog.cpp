@@ -2,8 +2,10 @@
 // the announce and sound choices, and OK's steps in their fixed order.
 #include "general_config_dialog.h"
 
+#include "config/widgets/pinned_parties_dialog.h"
 #include "config/autostart_entry.h"
 #include "config/settings.h"
+#include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
@@ -14,6 +16,7 @@
 #include "platform/widgets/screen_placement.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -220,11 +223,41 @@ QGroupBox* GeneralConfigDialog::make_desktop_group() {
     tray_only_check_ = named(
         new QCheckBox(tr("Only an icon in the notification area (from the next start)"), desktop),
         tray_only_check_id);
+    autostart_note_ = new QLabel(desktop);
+    autostart_note_->setObjectName(QStringLiteral("autostart_note"));
+    autostart_note_->setTextFormat(Qt::PlainText);
+    autostart_note_->setWordWrap(true);
+    autostart_note_->setText(
+        tr("(this zndrk32 runs from its build folder, not an installed one: the entry would "
+           "break at the next build)"));
+    set_autostart_program(QCoreApplication::applicationFilePath());
     auto* column = new QVBoxLayout(desktop);
-    column->addWidget(autostart_check_);
+    auto* autostart_row = new QHBoxLayout;
+    autostart_row->addWidget(autostart_check_);
+    autostart_row->addWidget(autostart_note_, 1);
+    column->addLayout(autostart_row);
     column->addWidget(notifications_check_);
     column->addWidget(tray_only_check_);
+    // Encryption with other Zandrik desktops, and the keys they were seen with.
+    private_check_ = named(new QCheckBox(tr("Offer encrypted conversations to other Zandrik "
+                                            "desktops"), desktop), private_check_id);
+    auto* pins = named(new QPushButton(tr("P&inned parties..."), desktop), pinned_parties_id);
+    connect(pins, &QPushButton::clicked, this, [this] { PinnedPartiesDialog::show_pins(this); });
+    auto* private_row = new QHBoxLayout;
+    private_row->addWidget(private_check_, 1);
+    private_row->addWidget(pins);
+    column->addLayout(private_row);
     return desktop;
+}
+
+bool GeneralConfigDialog::program_in_build_tree(const QString& program) {
+    if (program.isEmpty())
+        return false;
+    return QFileInfo::exists(QFileInfo(program).dir().filePath(QStringLiteral("CMakeCache.txt")));
+}
+
+void GeneralConfigDialog::set_autostart_program(const QString& program) {
+    autostart_note_->setVisible(program_in_build_tree(program));
 }
 
 QLayout* GeneralConfigDialog::make_buttons() {
@@ -311,6 +344,13 @@ void GeneralConfigDialog::initialise() {
     tray_only_was_on_ = is_yes(get_profile_string(settings_section, QStringLiteral("tray_only"),
                                                   QStringLiteral("no"), VALUE_TEXT, ini_file));
     tray_only_check_->setChecked(tray_only_was_on_);
+    // Without a notification area the option does nothing; it can still be
+    // turned off once on.
+    if (!desktop().tray_available() && !tray_only_was_on_) {
+        tray_only_check_->setEnabled(false);
+        tray_only_check_->setToolTip(no_tray_tip());
+    }
+    private_check_->setChecked(settings.private_conversations);
 }
 
 // The sound in use first (unless it is the beep), the program's own
@@ -451,6 +491,8 @@ void GeneralConfigDialog::accept() {
     if (tray_only_check_->isChecked() != tray_only_was_on_)
         write_setting(QStringLiteral("tray_only"),
                       tray_only_check_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    if (private_check_->isChecked() != settings.private_conversations)
+        write_yes_no(SettingKey::PrivateConversations, private_check_->isChecked());
     // The autostart entry is the setting itself: written or removed only when changed.
     const bool autostart_on = autostart_check_->isChecked();
     if (autostart_on != autostart_was_on_) {

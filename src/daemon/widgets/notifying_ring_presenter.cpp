@@ -12,7 +12,7 @@ namespace zk {
 
 NotifyingRingPresenter::NotifyingRingPresenter(RingPresenter& popups, RingAnswerer& answerer,
                                                DesktopNotifications& notifications)
-    : popups_(popups), answerer_(answerer), notifications_(notifications) {
+    : ForwardingRingPresenter(popups), answerer_(answerer), notifications_(notifications) {
     connect(&notifications_, &DesktopNotifications::action_invoked, this,
             &NotifyingRingPresenter::act);
     connect(&notifications_, &DesktopNotifications::closed, this, [this](quint64 handle) {
@@ -34,7 +34,7 @@ QString NotifyingRingPresenter::body_text(const Ring& ring) {
 }
 
 void NotifyingRingPresenter::show_popup(Ring& ring) {
-    popups_.show_popup(ring);
+    inner().show_popup(ring);
     if (ring.dialog)
         notify(ring);
 }
@@ -42,32 +42,16 @@ void NotifyingRingPresenter::show_popup(Ring& ring) {
 int NotifyingRingPresenter::run_modal_popup(Ring& ring) {
     notify(ring);
     Ring* key = &ring;
-    const int code = popups_.run_modal_popup(ring);
+    const int code = inner().run_modal_popup(ring);
     // The ring may be gone now (code 3): only its address is used.
     withdraw(key);
     return code;
 }
 
-void NotifyingRingPresenter::focus_popup(Ring& ring) { popups_.focus_popup(ring); }
-
-void NotifyingRingPresenter::raise_popup(Ring& ring) { popups_.raise_popup(ring); }
-
 void NotifyingRingPresenter::close_popup(Ring& ring) {
     withdraw(&ring);
-    popups_.close_popup(ring);
+    inner().close_popup(ring);
 }
-
-void NotifyingRingPresenter::bring_to_front() { popups_.bring_to_front(); }
-
-void NotifyingRingPresenter::show_answer_list() { popups_.show_answer_list(); }
-
-bool NotifyingRingPresenter::answer_list_open() const { return popups_.answer_list_open(); }
-
-void NotifyingRingPresenter::answer_list_add(Ring& ring) { popups_.answer_list_add(ring); }
-
-void NotifyingRingPresenter::answer_list_remove(Ring& ring) { popups_.answer_list_remove(ring); }
-
-void NotifyingRingPresenter::destroy_answer_list() { popups_.destroy_answer_list(); }
 
 void NotifyingRingPresenter::notify(Ring& ring) {
     withdraw(&ring);
@@ -108,8 +92,8 @@ void NotifyingRingPresenter::act(quint64 handle, const QString& key) {
     else if (key == QLatin1String("ignore"))
         answerer_.finish_ring(ring, RingOutcome::Ignored);
     else if (key == QLatin1String("default")) {
-        popups_.bring_to_front();
-        popups_.focus_popup(*ring);
+        inner().bring_to_front();
+        inner().focus_popup(*ring);
     }
 }
 

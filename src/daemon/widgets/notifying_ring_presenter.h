@@ -7,7 +7,7 @@
 // shown without a pop-up (none was made) gets no notification either.
 #pragma once
 
-#include "daemon/ring_presenter.h"
+#include "daemon/forwarding_ring_presenter.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ namespace zk {
 
 class DesktopNotifications;
 
-class NotifyingRingPresenter : public QObject, public RingPresenter {
+class NotifyingRingPresenter : public QObject, public ForwardingRingPresenter {
     Q_OBJECT
 public:
     NotifyingRingPresenter(RingPresenter& popups, RingAnswerer& answerer,
@@ -28,18 +28,11 @@ public:
     static QString summary_text();
     static QString body_text(const Ring& ring);
 
+    // The pop-ups' calls that a notification goes with; the rest go to the
+    // pop-ups alone.
     void show_popup(Ring& ring) override;
     int run_modal_popup(Ring& ring) override;
-    void focus_popup(Ring& ring) override;
-    void raise_popup(Ring& ring) override;
     void close_popup(Ring& ring) override;
-    void bring_to_front() override;
-
-    void show_answer_list() override;
-    bool answer_list_open() const override;
-    void answer_list_add(Ring& ring) override;
-    void answer_list_remove(Ring& ring) override;
-    void destroy_answer_list() override;
 
 private:
     void notify(Ring& ring);
@@ -47,7 +40,6 @@ private:
     // An action of a ring's notification: what the pop-up's button does.
     void act(quint64 handle, const QString& key);
 
-    RingPresenter& popups_;
     RingAnswerer& answerer_;
     DesktopNotifications& notifications_;
     std::unordered_map<Ring*, quint64> shown_; // ring -> notification handle

@@ -14,6 +14,7 @@
 #include "platform/winsock.h"
 #include "session/transcript.h"
 #include "session/widgets/pane_style.h"
+#include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
@@ -21,8 +22,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -70,9 +73,9 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     panes_ = new QWidget(this);
     setCentralWidget(panes_);
     panes_->installEventFilter(this);
-    hisedit_ = new TalkEdit(false, panes_);
+    hisedit_ = new ReceivedPane(panes_);
     hisedit_->setObjectName(QString::number(hisedit_id));
-    myedit_ = new TalkEdit(true, panes_);
+    myedit_ = new TalkEdit(panes_);
     myedit_->setObjectName(QString::number(myedit_id));
     // The window's title names the party; the panes say whose text they hold.
     myedit_->setAccessibleName(tr("Your text"));
@@ -89,10 +92,10 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
     session_->Start_Talk();
 
-    for (TalkEdit* pane : {myedit_, hisedit_}) {
-        connect(pane, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
-        connect(pane, &QPlainTextEdit::textChanged, this, [this] { unsaved_ = true; });
-    }
+    connect(myedit_, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
+    connect(myedit_, &QPlainTextEdit::textChanged, this, [this] { unsaved_ = true; });
+    connect(hisedit_, &ReceivedPane::selectionChanged, this, &TalkWindow::update_commands);
+    connect(hisedit_, &ReceivedPane::textChanged, this, [this] { unsaved_ = true; });
     connect(qApp, &QApplication::focusChanged, this, &TalkWindow::update_commands);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TalkWindow::update_commands);
@@ -133,7 +136,7 @@ TalkWindow::~TalkWindow() {
     // the selection: no signal may reach this half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
-    for (TalkEdit* pane : {myedit_, hisedit_})
+    for (QWidget* pane : std::initializer_list<QWidget*>{myedit_, hisedit_})
         if (pane)
             disconnect(pane, nullptr, this, nullptr);
     std::erase(talk_windows, this);
@@ -248,7 +251,7 @@ void TalkWindow::fit_status() {
 void TalkWindow::apply_colours_and_font() {
     const QFont font = to_qfont(window_font_);
     struct PaneColours {
-        TalkEdit* pane;
+        QWidget* pane;
         COLORREF text, back;
     };
     for (const PaneColours& p : {PaneColours{myedit_, my_text_color_, my_back_color_},
@@ -390,8 +393,7 @@ void TalkWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool TalkWindow::has_unsaved_text() const {
-    return unsaved_ && myedit_ && hisedit_ && !(myedit_->document()->isEmpty() &&
-                                                 hisedit_->document()->isEmpty());
+    return unsaved_ && myedit_ && hisedit_ && !(myedit_->is_empty() && hisedit_->is_empty());
 }
 
 bool TalkWindow::connected() const { return session_->connected(); }
@@ -463,18 +465,18 @@ void TalkWindow::run_command(unsigned command) {
         update_commands();
 }
 
-TalkEdit* TalkWindow::focused_pane() const {
-    QWidget* focus = focusWidget();
-    if (focus == myedit_)
-        return myedit_;
-    if (focus == hisedit_)
-        return hisedit_;
-    return nullptr;
+bool TalkWindow::focused_pane_selects() const {
+    const QWidget* focus = focusWidget();
+    return (focus == myedit_ && myedit_->has_selection()) ||
+           (focus == hisedit_ && hisedit_->has_selection());
 }
 
 void TalkWindow::copy_selection() {
-    if (TalkEdit* pane = focused_pane())
-        pane->copy();
+    const QWidget* focus = focusWidget();
+    if (focus == myedit_)
+        myedit_->copy();
+    else if (focus == hisedit_)
+        hisedit_->copy();
 }
 
 void TalkWindow::update_commands() {
@@ -486,10 +488,9 @@ void TalkWindow::update_commands() {
     };
     enable(ID_TRY_AGAIN, session_->can_retry());
     enable(ID_CLOSE_CONNECTION, session_->connected() || session_->inviting());
-    const TalkEdit* pane = focused_pane();
-    enable(ID_COPY, pane && pane->textCursor().hasSelection());
+    enable(ID_COPY, focused_pane_selects());
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    enable(ID_PASTE, session_->connected() && focused_pane() == myedit_ && clip && clip->hasText());
+    enable(ID_PASTE, session_->connected() && focusWidget() == myedit_ && clip && clip->hasText());
 }
 
 bool TalkWindow::save_conversation() {
@@ -599,6 +600,11 @@ void TalkWindow::set_connected(bool connected) {
         if (!ever_connected_) {
             ever_connected_ = true;
             started_ = calendar_time();
+        } else if (!myedit_->is_empty() || !hisedit_->is_empty()) {
+            // "Try again" reached the party: the new call goes below the old one.
+            const QTime now = QDateTime::fromSecsSinceEpoch(calendar_time()).time();
+            add_notice_line(ReceivedLines::Kind::Separator,
+                            tr("── New call, %1 ──").arg(QLocale().toString(now, QLocale::ShortFormat)));
         }
         myedit_->tracker().start_line();
         if (isMinimized())
@@ -607,6 +613,13 @@ void TalkWindow::set_connected(bool connected) {
         hisedit_->finish_received();
     }
     update_commands();
+}
+
+void TalkWindow::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    const bool unsaved = unsaved_;
+    myedit_->add_notice_line(kind, text);
+    hisedit_->add_notice_line(kind, text);
+    unsaved_ = unsaved;
 }
 
 void TalkWindow::set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,

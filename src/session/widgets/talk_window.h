@@ -18,6 +18,7 @@
 #include "protocol/talk_call.h"
 #include "session/talk_session.h"
 #include "session/talk_view.h"
+#include "session/widgets/received_pane.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -89,6 +90,9 @@ public:
     // Asks where, then writes both panes there ("Save conversation...");
     // true when they were saved.
     bool save_conversation();
+    // A line of the window's own in both panes, below their text (a new
+    // call's separator, a warning); it is neither sent nor new text to save.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
     // Runs one menu command (whether or not it is enabled).
     void run_command(unsigned command);
     // The menu item or accelerator of a command; nullptr when the menu has none.
@@ -110,7 +114,7 @@ public:
     // The call the window was opened with.
     const TalkCall& call() const { return call_; }
     TalkEdit* myedit() const { return myedit_; }
-    TalkEdit* hisedit() const { return hisedit_; }
+    ReceivedPane* hisedit() const { return hisedit_; }
     const QString& status_text() const { return status_text_; }
     TalkSession& session() { return *session_; }
     QString wrap_pane_text() const;
@@ -170,8 +174,8 @@ private:
     void set_wrap_size();
     // Adds the remote party to the hotlist; the reason when it was refused.
     QString add_to_hotlist_now();
-    // The pane whose selection Copy takes: the focused one, myedit first.
-    TalkEdit* focused_pane() const;
+    // Whether the focused pane has a selection for Copy.
+    bool focused_pane_selects() const;
 
     TalkCall call_;
     QString remote_tty_;
@@ -193,7 +197,7 @@ private:
     bool unsaved_ = false; // text came or was typed since the last save
     QWidget* panes_ = nullptr; // the central area the panes share
     TalkEdit* myedit_ = nullptr;
-    TalkEdit* hisedit_ = nullptr;
+    ReceivedPane* hisedit_ = nullptr;
     ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
 #include "shell/second_start.h"
 #include "shell/widgets/talk_icon.h"
 
@@ -40,6 +41,11 @@ bool settings_file_usable(const QString& path) {
                    "TalkApp", "The settings file %1 is larger than %2 MB, too large to be "
                               "Zandrik's.  Aborting.")
                    .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
+        break;
+    case FileRead::Foreign:
+        text = QStringLiteral("Zandrik follows a link to its settings only when the link and "
+                              "the file it names are yours, and %1 is not.  Aborting.")
+                   .arg(path);
         break;
     default:
         return true; // missing or unreadable: the defaults apply

@@ -5,6 +5,7 @@
 // With ZK_RING_FLOOD_SHOT=file.png (and a real display) the test saves a
 // picture of the screen once the flood is in, and one (file-taller.png)
 // with the answer list made taller, for a look by eye.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "daemon/daemon_test_support.h"
@@ -13,6 +14,7 @@
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "support/daemon_lab.h"
+#include "support/test_log.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
 
@@ -21,7 +23,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -44,21 +45,15 @@ int visible_popups() {
 class TestRingFlood : public QObject, public DaemonLab {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    std::unique_ptr<LogReader> log;
+    std::unique_ptr<TestLog> log;
     std::unique_ptr<WidgetsRingPresenter> presenter;
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        QVERIFY(open_log(dir.filePath(QStringLiteral("zandrik.log")), true));
-        log_level = LOG_DETAILS;
-        log = std::make_unique<LogReader>(dir.filePath(QStringLiteral("zandrik.log")));
+        log = std::make_unique<TestLog>(LOG_DETAILS);
+        QVERIFY(log->is_open());
     }
-    void cleanupTestCase() {
-        close_log();
-        log_level = 0;
-    }
+    void cleanupTestCase() { log.reset(); }
     void init() {
         reset_config_state();
         local_users.append(std::make_unique<ListEntry>(QStringLiteral("kim")));

@@ -3,6 +3,7 @@
 // text, its actions answer as the pop-up's buttons do, it goes whichever
 // way the ring ends, and without a server or with the option off the
 // rings go on exactly as before.
+#include "config/load_settings.h"
 #include "config/local_user_list.h"
 #include "daemon/daemon_test_support.h"
 #include "daemon/tabent.h"
@@ -16,7 +17,10 @@
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using namespace zk;
@@ -109,6 +113,35 @@ private Q_SLOTS:
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);
         reset_config_state();
+    }
+
+    // The icon a notification names: the theme's once installed, else the
+    // copy the build puts beside a program run from its build folder.
+    void the_notification_icon_is_found_installed_or_in_the_build_folder() {
+        QTemporaryDir root;
+        const QString installed = root.filePath(QStringLiteral("share"));
+        const QString build = root.filePath(QStringLiteral("build"));
+        QVERIFY(QDir().mkpath(installed + QStringLiteral("/icons/hicolor/scalable/apps")));
+        QVERIFY(QDir().mkpath(build + QStringLiteral("/icons")));
+        for (const QString& file : {installed + QStringLiteral("/icons/hicolor/scalable/apps/zandrik.svg"),
+                                    build + QStringLiteral("/icons/zandrik.svg")}) {
+            QFile icon(file);
+            QVERIFY(icon.open(QIODevice::WriteOnly));
+        }
+        const QString empty = root.filePath(QStringLiteral("empty"));
+        struct Case {
+            QStringList data_dirs;
+            QString program_dir;
+            QString icon;
+        };
+        const Case cases[] = {
+            {{empty, installed}, build, QStringLiteral("zandrik")},
+            {{empty}, build, QUrl::fromLocalFile(build + QStringLiteral("/icons/zandrik.svg")).toString()},
+            {{empty}, empty, QStringLiteral("zandrik")},
+            {{}, QString(), QStringLiteral("zandrik")},
+        };
+        for (const Case& row : cases)
+            QCOMPARE(DesktopNotifications::app_icon_for(row.data_dirs, row.program_dir), row.icon);
     }
 
     void a_ring_shows_a_notification_naming_the_caller() {

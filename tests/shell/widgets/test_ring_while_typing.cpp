@@ -2,6 +2,7 @@
 // comes up on top, but every key still reaches the conversation and the
 // call keeps ringing, in the modeless and in the modal (system-modal
 // option) form. Once the user moves to the pop-up, Return is Talk.
+#include "config/load_settings.h"
 #include "config/settings.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
