@@ -46,10 +46,12 @@ endfunction()
 
 # Tests never reach the desktop session's bus (no notification of a test
 # ring pops up on the developer's screen; those that need a bus start one)
-# and keep what the program records (missed calls) in the build tree.
+# and keep what the program records (missed calls, the identity key and
+# pins a talk window makes) in the build tree.
 set(zk_test_private_env
   "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zandrik-tests-have-no-session-bus"
-  "XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
+  "XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state"
+  "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
 
 # zk_tests(LINKS ... [ENV ...]): one QtTest executable and one CTest test per
 # test_*.cpp in the calling folder.

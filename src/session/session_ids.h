@@ -15,6 +15,7 @@ constexpr unsigned SCAN_TIMER = 5;       // repeat the daemon scan
 constexpr unsigned SCAN_GRACE_TIMER = 6; // after an old-talk answer, wait for the new-talk one
 constexpr unsigned RESOLVE_TIMER = 7;    // time-out of the host look-up
 constexpr unsigned CROSSING_TIMER = 8;   // look again for a crossing caller's invitation
+constexpr unsigned OPENING_TIMER = 9;    // an accepted peer that offers nothing first gets ours
 
 constexpr unsigned REQUEST_TIMER_MS = 5000;
 constexpr unsigned RING_TIMER_MS = 30000;
@@ -24,6 +25,9 @@ constexpr unsigned SCAN_TIMER_MS = 8000;
 // from two processes; new talk wins if its answer follows within this time.
 constexpr unsigned SCAN_GRACE_MS = 500;
 constexpr unsigned RESOLVE_TIMER_MS = 20000;
+// A clear peer sends its edit characters at once; one silent this long
+// waits for ours.
+constexpr unsigned OPENING_TIMER_MS = 1000;
 // A caller may ring before it leaves its invitation at its own daemon
 // (netkit's client does): a crossing call looks for it this often...
 constexpr unsigned CROSSING_TIMER_MS = 1000;

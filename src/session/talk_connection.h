@@ -11,6 +11,14 @@
 // everything typed after it queues behind it; when more than BACKLOG_NOTICE
 // bytes wait (the peer has stopped reading), the status line says how much,
 // until the queue has drained.
+//
+// Between two Zandriks the same stream runs inside TLS: the connecting
+// side starts the handshake, the accepting side that offers it waits for
+// the first bytes to tell a handshake from a clear peer's edit characters
+// (and sends its own after a second of silence). Once the handshake is
+// done, what goes out is encrypted first and what comes in is decrypted
+// first; nothing else changes. A handshake that fails ends the attempt:
+// it never goes on in clear.
 #pragma once
 
 #include "platform/message_target.h"
@@ -18,14 +26,18 @@
 #include "session/edit_char_collector.h"
 #include "session/send_queue.h"
 #include "session/talk_view.h"
+#include "session/tls_channel.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zk {
+
+class TlsIdentity;
 
 class TalkConnection {
 public:
@@ -44,8 +56,38 @@ public:
                    const QString& remote_party, const std::uint32_t& remote_ip,
                    std::function<void()> reset);
 
+    // Past this many bytes of text held while the user decides about a
+    // changed key, the rest is dropped.
+    static constexpr qsizetype HELD_TEXT_LIMIT = 64 * 1024;
+
+    enum class Wire : std::uint8_t {
+        Clear,    // edit characters and text as they are
+        Sniffing, // accepted with our offer on: the peer's first bytes decide
+        Secure,   // inside TLS (handshaking until secure_open())
+    };
+
+    // What the session learns of the stream: the peer's edit characters
+    // are in (before any text is shown), the encrypted channel is open (the
+    // key is proved; before our edit characters go), or it failed (the
+    // reason, in plain words).
+    void set_hooks(std::function<void()> connected, std::function<void()> opened,
+                   std::function<void(const QString&)> failed);
+
     // Sends our three edit characters and starts INIT_TIMER.
     void send_edit_chars();
+    // The connecting side, after the peer's daemon offered: starts the
+    // handshake as the client; INIT_TIMER bounds it.
+    void start_secure(const TlsIdentity& identity);
+    // The accepting side with the offer on: waits (OPENING_TIMER) for the
+    // first bytes instead of sending our edit characters at once.
+    void await_opening(const TlsIdentity& identity);
+    // Nothing came within OPENING_TIMER: a quiet clear peer gets ours.
+    void opening_timed_out();
+    // The peer's stream ended before the handshake was through (true: it was).
+    bool end_of_handshake();
+    // While held, no text is sent or shown (the received text waits); let go,
+    // the waiting text is shown.
+    void hold_text(bool held);
     // Read readiness: the peer's edit characters first, text afterwards.
     void handle_readable();
     // Reads what is still missing of the peer's edit characters.
@@ -67,12 +109,29 @@ public:
     bool end();
 
     bool connected() const { return connected_; }
+    Wire wire() const { return wire_; }
+    // In TLS, and the handshake is not yet through.
+    bool handshaking() const { return wire_ == Wire::Secure && !secure_open_; }
+    bool secure() const { return wire_ == Wire::Secure && secure_open_; }
+    const TlsChannel* channel() const { return channel_.get(); }
+    bool text_held() const { return held_; }
     bool edit_chars_in() const { return edit_chars_in_; }
     const SendQueue& send_queue() const { return send_queue_; }
 
 private:
     // Says in the status line how much waits unsent, or that it has gone.
     void report_backlog();
+    void read_sniffed();
+    void read_secure();
+    // Bytes from the peer for the channel; plain bytes out of it go on.
+    void feed_channel(QByteArrayView bytes);
+    void plain_in(const char* bytes, std::size_t size);
+    void text_in(const char* bytes, std::size_t size);
+    // Plain bytes out: through the channel when secure.
+    bool send_plain(const char* bytes, std::size_t size);
+    // Bytes as they go on the wire, behind anything queued.
+    void send_wire(const QByteArray& bytes);
+    void secure_failed(const QString& why);
 
     MessageTarget& owner_;
     TalkView& view_;
@@ -82,6 +141,17 @@ private:
     std::function<void()> reset_;
     SendQueue send_queue_;
     EditCharCollector peer_chars_;
+    Wire wire_ = Wire::Clear;
+    std::unique_ptr<TlsChannel> channel_;
+    bool secure_open_ = false;
+    QByteArray sniffed_;
+    bool held_ = false;
+    QByteArray held_text_;
+    std::function<void()> connected_hook_;
+    std::function<void()> secure_opened_;
+    std::function<void(const QString&)> secure_failed_;
+    // Outlives nothing: a hook that ends this connection's owner is seen.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     bool edit_chars_in_ = false;
     bool connected_ = false;
     // The backlog text last shown; empty while none is shown.

@@ -9,6 +9,7 @@
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
+#include "session/pin_decision.h"
 #include "session/session_ids.h"
 
 #include <arpa/inet.h>
@@ -24,9 +25,13 @@ TalkSession::TalkSession(TalkView& view, const TalkCall& call)
       remote_tty_(call.tty.isEmpty() ? QStringLiteral("Any") : call.tty), remote_host_(call.host),
       remote_ip_(call.remote_address == 0 ? ADDRESS_UNKNOWN : call.remote_address),
       requests_(*this, view, ctl_socket_), connection_(*this, view, talk_socket_, remote_party_,
-                                                       remote_ip_, [this] { close_connection(); }) {
+                                                       remote_ip_, [this] { close_connection(); }),
+      privacy_(std::make_unique<PinDecision>()) {
     if (remote_host_.isEmpty() && remote_ip_ != ADDRESS_UNKNOWN)
         remote_host_ = QString::fromStdString(dotted(remote_ip_));
+    connection_.set_hooks([this] { stream_connected(); }, [this] { secure_opened(); },
+                          [this](const QString& why) { secure_failed(why); });
+    answers_ring_ = !call.initiator;
     if (!call.initiator)
         state_ = SetUpState(call.variant == VARIANT_OTALK ? SetUpState::Found::old_talk
                                                           : SetUpState::Found::new_talk);
@@ -34,6 +39,7 @@ TalkSession::TalkSession(TalkView& view, const TalkCall& call)
 
 TalkSession::~TalkSession() {
     timer_service().kill_timers_of(this);
+    list_offer(false);
     if (resolve_task_ != 0)
         cancel_async_request(resolve_task_);
     requests_.release_records();
@@ -47,6 +53,11 @@ TalkSession::~TalkSession() {
 
 void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
+    if (connection_.handshaking()) {
+        // A peer that stalls the handshake ends this attempt, not the window.
+        secure_failed(QStringLiteral("The secure connection was not made within 10 seconds"));
+        return;
+    }
     const LifeWatch life = watch_life();
     message_box(tr("Timeout waiting for talk initialization"), tr("Aborting talk..."), MB_OK,
                 view_.box_owner());
@@ -64,6 +75,7 @@ void TalkSession::send_block(std::string bytes) {
 
 void TalkSession::close_connection() {
     const bool was_connected = connection_.end();
+    list_offer(false);
     if (state_.inviting())
         send_delete();
     Killsocket(talk_socket_);
@@ -147,6 +159,12 @@ void TalkSession::handle_talk_event(LPARAM event) {
         connect_completed(select_error(event));
         break;
     case FD_CLOSE:
+        if (connection_.handshaking()) {
+            // What came last may say why (an alert); then the end is the reason.
+            connection_.handle_readable();
+            if (talk_socket_ == INVALID_SOCKET || connection_.end_of_handshake())
+                break; // the attempt has ended, with its reason shown
+        }
         close_connection();
         break;
     default:
@@ -178,6 +196,9 @@ void TalkSession::handle_timer(unsigned timer_id) {
         break;
     case CROSSING_TIMER:
         crossing_timed_out();
+        break;
+    case OPENING_TIMER:
+        connection_.opening_timed_out();
         break;
     default:
         break;

@@ -16,6 +16,12 @@
 // daemon after LEAVE_INVITE at our own, re-ring every 30 s, and accept the
 // other party's connection (only from the host called). Where the set-up
 // stands is one SetUpState; its table holds every move.
+//
+// Between two Zandriks the conversation is encrypted: a window that offers
+// (the setting on and our key usable) lists its listening address while
+// its invitation is out, so our daemon marks its IDENTIFY answer for the
+// party's window; that window then opens TLS as the client. The key the
+// handshake proves is judged against the party's pin before any text.
 #pragma once
 
 #include "platform/host_lookup.h"
@@ -23,6 +29,7 @@
 #include "platform/winsock.h"
 #include "protocol/talk_call.h"
 #include "protocol/talk_codes.h"
+#include "config/pinned_party.h"
 #include "session/called_host.h"
 #include "session/request_client.h"
 #include "session/set_up_state.h"
@@ -39,6 +46,8 @@
 #include <vector>
 
 namespace zk {
+
+struct PinDecision;
 
 class TalkSession : public MessageTarget {
 public:
@@ -72,7 +81,20 @@ public:
     // Queues a paste block (already transformed for auto-wrap) and flushes what it can.
     void send_block(std::string bytes);
 
+    // The user's choice about a changed key: the new key is pinned and the
+    // conversation runs. (Hanging up is close_connection.)
+    void trust_new_key();
+    // The two people compared the code and it matched: kept with the pin;
+    // false when there is no encrypted conversation or it could not be kept.
+    bool mark_verified();
+
     bool connected() const;
+    // The party's daemon marked its IDENTIFY answer: its window offers encryption.
+    bool peer_offered() const { return peer_offered_; }
+    // What this conversation is, once known (ClearQuiet before).
+    const PinDecision& privacy() const { return *privacy_; }
+    // The code of the two keys; empty unless encrypted.
+    const QString& verification_code() const { return code_; }
     bool inviting() const;
     bool can_retry() const;
     // The host look-up is outstanding.
@@ -152,6 +174,14 @@ private:
     bool open_talk_socket();
     // The conversation's start and the dispatch (talk_session.cpp).
     void init_timed_out();
+    // Privacy (talk_session_private.cpp): whether this attempt offers, our
+    // listed offer, and what the connection turned out to be.
+    const TlsIdentity* offering_identity();
+    void list_offer(bool listed);
+    PartyAddress party_address() const;
+    void stream_connected();
+    void secure_opened();
+    void secure_failed(const QString& why);
 
     void handle_control_event(int variant, LPARAM event);
     void handle_talk_event(LPARAM event);
@@ -186,9 +216,20 @@ private:
     int ring_count_ = 0;
     std::uint32_t local_invite_id_ = 0;
     std::uint32_t remote_invite_id_ = 0;
+    // Our key while this attempt offers encryption; null when it talks in clear.
+    const TlsIdentity* offer_ = nullptr;
+    bool peer_offered_ = false;
+    // The window answers a ring: its title says whether the caller's key is
+    // the one pinned for the party it rang as (a ring itself proves nothing).
+    bool answers_ring_ = false;
+    bool offer_listed_ = false;
+    sockaddr_in listed_addr_{};
+    QString code_;
 
     RequestClient requests_;
     TalkConnection connection_;
+    // Held apart: its names would clash with the shell's in every includer.
+    std::unique_ptr<PinDecision> privacy_;
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 

@@ -41,7 +41,12 @@ void TalkSession::accept_caller() {
     Killsocket(talk_socket_);
     talk_socket_ = accepted;
     async_select(talk_socket_, this, WM_TALK_EVENT, FD_READ | FD_WRITE | FD_CLOSE);
-    connection_.send_edit_chars();
+    // The invitation is being withdrawn: nobody else may be told we offer.
+    list_offer(false);
+    if (offer_)
+        connection_.await_opening(*offer_);
+    else
+        connection_.send_edit_chars();
 
     // A re-ring may still be waiting for its answer; the DELETEs go now.
     requests_.abandon();

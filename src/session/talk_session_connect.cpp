@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/window_messages.h"
+#include "protocol/private_offers.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "protocol/wire_format.h"
@@ -20,7 +21,9 @@ void TalkSession::check_invitation() {
 }
 
 void TalkSession::identify_done(int result) {
-    // Only our daemon answers IDENTIFY with its own type and SUCCESS.
+    // Only our daemon answers IDENTIFY with its own type and SUCCESS; its
+    // mark says the party's invitation offers encryption.
+    peer_offered_ = result == 0 && offers_privacy(requests_.reply());
     if (result == 0 && requests_.reply().type == IDENTIFY &&
         requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
@@ -98,7 +101,10 @@ void TalkSession::connect_completed(int error) {
         name_connection("Made the talk connection to", caller_addr_);
         if (ctl_socket_ != INVALID_SOCKET)
             Killsocket(ctl_socket_);
-        connection_.send_edit_chars();
+        if (peer_offered_ && offer_)
+            connection_.start_secure(*offer_);
+        else
+            connection_.send_edit_chars();
         return;
     }
     connect_failed(error);

@@ -24,6 +24,8 @@ void TalkSession::start_inviting() {
     if (ws_listen(talk_socket_, 3) == SOCKET_ERROR)
         report_socket_error(QStringLiteral("Error on attempt to listen for caller"), false);
     async_select(talk_socket_, this, WM_TALK_EVENT, FD_ACCEPT);
+    // Listed before LEAVE_INVITE goes, so our daemon marks its answer.
+    list_offer(true);
     CtlMsg& request = requests_.request();
     sockaddr_to_wire(talk_addr_, request.addr());
     write_be32(request.id_num(), 0xFFFFFFFFu);
@@ -106,6 +108,7 @@ void TalkSession::ring_again() {
 
 // The phase moves on with the caller's event (refused, no answer, closed...).
 void TalkSession::send_delete() {
+    list_offer(false);
     kill_timer(this, RING_TIMER);
     kill_timer(this, CROSSING_TIMER);
     if (ctl_socket_ != INVALID_SOCKET)

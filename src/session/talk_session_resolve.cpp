@@ -1,6 +1,8 @@
 // TalkSession: starting an attempt and resolving the called host.
 #include "session/talk_session.h"
 
+#include "session/pin_decision.h"
+
 #include "config/settings.h"
 #include "platform/log.h"
 #include "platform/socket_error_words.h"
@@ -127,6 +129,11 @@ void TalkSession::begin_attempt() {
     view_.set_title(tr("Talk with %1").arg(remote_party_));
     if (settings.auto_hotlist)
         view_.add_to_hotlist();
+    // Read once per attempt: the key file on the first, the setting on each.
+    offer_ = offering_identity();
+    peer_offered_ = false;
+    *privacy_ = PinDecision{};
+    code_.clear();
 
     const bool scanning = state_.found() == SetUpState::Found::unknown;
     const int protocol = state_.protocol();

@@ -5,12 +5,16 @@
 // and the peer's text. Tests implement it with a small recorder.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 class QObject;
 
 namespace zk {
+
+struct PinDecision;
+struct PinnedParty;
 
 class TalkView {
 public:
@@ -46,6 +50,15 @@ public:
     // the set-up stopped on an error the user may try again after. The
     // window may take the time to appear without holding up a request.
     virtual void set_up_waits() = 0;
+    // What the conversation is, once it is known: encrypted (with the key's
+    // standing and, for a new key, the code of the two keys) or not (and
+    // whether that needs a warning). offer_here: this side offers at all.
+    virtual void show_privacy(const PinDecision& decision, const QString& code,
+                              bool offer_here) = 0;
+    // The party proved another key than its pin's: the user chooses, with
+    // TalkSession::trust_new_key or by hanging up. No text goes either way
+    // meanwhile.
+    virtual void ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) = 0;
 };
 
 } // namespace zk

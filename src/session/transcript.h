@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <ctime>
+#include <utility>
 
 namespace zk {
 
@@ -19,6 +20,10 @@ class Transcript {
 public:
     // local_party talks with remote_party ("user@host"), since started.
     Transcript(QString local_party, QString remote_party, std::time_t started);
+
+    // What the conversation was ("Encrypted (key seen before)"), for the
+    // head; none leaves the head as it was.
+    void set_privacy(QString line) { privacy_ = std::move(line); }
 
     // The file's text for the two panes' contents.
     QString text(const QString& mine, const QString& theirs) const;
@@ -33,6 +38,7 @@ private:
     QString local_party_;
     QString remote_party_;
     std::time_t started_;
+    QString privacy_;
 };
 
 } // namespace zk

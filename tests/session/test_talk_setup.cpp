@@ -487,6 +487,9 @@ void TestTalkSetup::stale_invitation_is_deleted_and_we_invite() {
     QVERIFY(session.inviting());
     StreamPeer caller;
     QVERIFY(caller.connect_to(session.talk_addr(), remote_host_ip));
+    // A caller that sends nothing first gets ours after a second.
+    lab.settle();
+    lab.advance(1'000);
     QCOMPARE(caller.read(3), std::string("\x08\x15\x17"));
 }
 
@@ -544,6 +547,8 @@ void TestTalkSetup::inviting_side_accepts_only_the_party_called() {
 
     StreamPeer party;
     QVERIFY(party.connect_to(session.talk_addr(), remote_host_ip));
+    lab.settle();
+    lab.advance(1'000);
     QCOMPARE(party.read(3), std::string("\x08\x15\x17"));
     QVERIFY(lab.settle_until([&] { return !session.inviting(); }));
     // The connection taken is named, with the party's port.

@@ -62,6 +62,20 @@ private Q_SLOTS:
         QVERIFY2(name.contains(QStringLiteral("-2026-12-2")), qPrintable(name));
     }
 
+    void the_head_records_what_the_conversation_was() {
+        Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice@orbit.example"), start);
+        transcript.set_privacy(QStringLiteral("Encrypted (key seen before)"));
+        const QStringList lines = transcript.text(QStringLiteral("hi"), QString()).split(u'\n');
+        QCOMPARE(lines.value(3), QStringLiteral("Privacy: Encrypted (key seen before)"));
+        QCOMPARE(lines.value(4), QString());
+        // A line from the network cannot add a heading of its own.
+        transcript.set_privacy(QStringLiteral("x\n=== kim (here) ==="));
+        QCOMPARE(transcript.text(QString(), QString())
+                     .split(u'\n')
+                     .count(QStringLiteral("=== kim (here) ===")),
+                 1);
+    }
+
     void a_name_from_the_network_cannot_break_the_head() {
         const Transcript transcript(QStringLiteral("kim"),
                                     QStringLiteral("eve\n=== kim (here) ===@x"), start);

@@ -2,6 +2,8 @@
 // shows and asks of its window.
 #pragma once
 
+#include "config/pinned_party.h"
+#include "session/pin_decision.h"
 #include "session/talk_view.h"
 
 #include <QString>
@@ -40,6 +42,17 @@ public:
     void post_close() override { ++close_requests; }
     QObject* box_owner() override { return nullptr; }
     void set_up_waits() override { set_up_waits_after.push_back(statuses.size()); }
+    void show_privacy(const PinDecision& decision, const QString& the_code, bool) override {
+        privacy.push_back(decision);
+        code = the_code;
+        // Where in the stream of text it came.
+        privacy_at_received = received.size();
+    }
+    void ask_key_change(const PinnedParty& old_pin, const QByteArray& fingerprint) override {
+        key_change_old = old_pin.fingerprint;
+        key_change_new = fingerprint;
+        ++key_change_asks;
+    }
 
     QString status;
     QStringList statuses;
@@ -57,6 +70,12 @@ public:
     int close_requests = 0;
     // How many statuses had been shown at each set_up_waits.
     std::vector<qsizetype> set_up_waits_after;
+    std::vector<PinDecision> privacy;
+    QString code;
+    std::size_t privacy_at_received = 0;
+    QByteArray key_change_old;
+    QByteArray key_change_new;
+    int key_change_asks = 0;
 };
 
 } // namespace zk::test

@@ -13,7 +13,9 @@
 #include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"
 #include "session/transcript.h"
+#include "session/widgets/key_change_dialog.h"
 #include "session/widgets/pane_style.h"
+#include "session/widgets/privacy_status.h"
 #include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
@@ -28,6 +30,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -224,6 +227,14 @@ void TalkWindow::build_status_bar() {
     wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(tr(wrap_indicator_text)) +
                               margin);
     bar->addPermanentWidget(wrap_pane_);
+    verify_button_ = new QPushButton(tr("Mark as verified"), bar);
+    verify_button_->setToolTip(tr("The code matches the one the other person sees"));
+    verify_button_->hide();
+    bar->addPermanentWidget(verify_button_);
+    connect(verify_button_, &QPushButton::clicked, this, [this] {
+        if (session_->mark_verified())
+            verify_button_->hide();
+    });
     // A menu prompt is drawn beside the indicator panes and would be cut
     // at about 35 characters; while one shows, it has the whole bar.
     connect(bar, &QStatusBar::messageChanged, this, [this] { fit_status(); });
@@ -497,7 +508,8 @@ bool TalkWindow::save_conversation() {
     QString host = call_.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call_.remote_address));
-    const Transcript transcript(call_.local_user, call_.remote_user + u'@' + host, started_);
+    Transcript transcript(call_.local_user, call_.remote_user + u'@' + host, started_);
+    transcript.set_privacy(privacy_heading_);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
@@ -564,11 +576,48 @@ void TalkWindow::update_message_tip() {
     // At the usual window width the indicator panes leave room for about
     // 35 characters, so a longer status is cut; its tip keeps it readable.
     QString tip = status_text_;
+    if (!privacy_text_.isEmpty() && privacy_text_ != status_text_)
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + privacy_text_;
     if (!peer_address_.isEmpty())
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
                tr("Connection with %1").arg(peer_address_);
     message_pane_->setToolTip(tip.isEmpty() ? QString()
                                             : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+}
+
+void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
+                              bool offer_here) {
+    const PrivacyStatus status = privacy_status(decision, session_->remote_party(), code,
+                                                offer_here);
+    privacy_text_ = status.text;
+    privacy_heading_ = status.heading;
+    verify_button_->setVisible(decision.action == PinAction::Run &&
+                               decision.standing != KeyStanding::Verified);
+    message_pane_->setAccessibleName(status.accessible_name);
+    // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
+    // in the line (the tip and the accessible name carry the quiet note).
+    if (decision.action == PinAction::ClearQuiet)
+        update_message_tip();
+    else
+        show_status(status.text);
+}
+
+void TalkWindow::ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) {
+    KeyChange change;
+    change.party = session_->remote_party();
+    change.old_fingerprint = old_pin.fingerprint;
+    change.new_fingerprint = new_fingerprint;
+    change.old_first_seen = old_pin.first_seen;
+    change.was_verified = old_pin.verified;
+    auto* box = new KeyChangeDialog(change, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (box->choice() == KeyChangeDialog::Choice::TrustNewKey)
+            session_->trust_new_key();
+        else
+            session_->close_connection();
+    });
+    box->open();
 }
 
 void TalkWindow::set_peer_address(const QString& address) {
@@ -593,6 +642,8 @@ void TalkWindow::set_remote_wrap_col(int columns) {
 
 void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? tr(connected_text) : QString());
+    if (!connected)
+        verify_button_->hide();
     fit_status();
     myedit_->setReadOnly(!connected);
     reveal();

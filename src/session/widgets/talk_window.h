@@ -21,6 +21,8 @@
 #include "session/widgets/received_pane.h"
 
 #include <QMainWindow>
+
+class QPushButton;
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,6 +142,12 @@ public:
     void post_close() override;
     QObject* box_owner() override;
     void set_up_waits() override;
+    void show_privacy(const PinDecision& decision, const QString& code, bool offer_here) override;
+    void ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) override;
+    // What the status says about the conversation's privacy; empty until known.
+    const QString& privacy_text() const { return privacy_text_; }
+    // "Mark as verified", shown while an encrypted conversation's key is not.
+    QPushButton* verify_button() const { return verify_button_; }
 
     // MessageTarget
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
@@ -181,6 +189,8 @@ private:
     QString remote_tty_;
     QString status_text_;
     QString peer_address_;
+    QString privacy_text_;
+    QString privacy_heading_;
     int remote_wrap_col_ = 0;
     bool side_by_side_ = false;
     COLORREF their_text_color_ = 0;
@@ -201,6 +211,7 @@ private:
     ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;
+    QPushButton* verify_button_ = nullptr;
     std::map<unsigned, QAction*> actions_;
     // Last, so it goes first: it never calls the window on its way out.
     std::unique_ptr<TalkSession> session_;
