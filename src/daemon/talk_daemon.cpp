@@ -49,8 +49,9 @@ QString port_permission_advice() {
              : TalkDaemon::tr("The talk ports 517 and 518 are privileged on Linux.  To let Zandrik "
                               "use them, run once as root (again after each update of the "
                               "program):");
-    return lead + QStringLiteral("\n    %1setcap cap_net_bind_service=+ep %2\n")
-                      .arg(prefix, shell_word(QCoreApplication::applicationFilePath())) +
+    return lead +
+           QStringLiteral("\n    %1setcap cap_net_bind_service=+ep %2\n")
+               .arg(prefix, shell_word(QCoreApplication::applicationFilePath())) +
            TalkDaemon::tr("or allow the low ports to every program, until the next reboot, with:") +
            QStringLiteral("\n    %1sysctl net.ipv4.ip_unprivileged_port_start=517").arg(prefix);
 }
@@ -83,8 +84,7 @@ void show_port_in_use(const QString& name, std::uint16_t port) {
                     QStringLiteral("\n    ss -ulpn 'sport = :%1'\n").arg(port) +
                     TalkDaemon::tr("The usual holder is the inetd that Debian's talkd package "
                                    "brings."),
-                TalkDaemon::tr("Error binding socket - Zandrik aborting!"),
-                MB_OK | MB_ICONWARNING);
+                TalkDaemon::tr("Error binding socket - Zandrik aborting!"), MB_OK | MB_ICONWARNING);
 }
 
 // A socket the launcher could not make or bind, as this process's own

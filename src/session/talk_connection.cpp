@@ -8,6 +8,7 @@
 #include "session/stream_opening.h"
 #include "session/utf8_bytes.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -94,7 +95,8 @@ void TalkConnection::hold_text(bool held) {
 
 void TalkConnection::secure_failed(const QString& why) {
     kill_timer(&owner_, INIT_TIMER);
-    const QString reason = why.isEmpty() ? QStringLiteral("The secure connection failed") : why;
+    const QString reason = why.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The secure connection failed"))
+                                         : why;
     log_message(LOG_EVENTS, "Secure connection with %s failed: %s",
                 remote_party_.toUtf8().constData(), reason.toUtf8().constData());
     if (secure_failed_)

@@ -55,7 +55,8 @@ void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
     if (connection_.handshaking()) {
         // A peer that stalls the handshake ends this attempt, not the window.
-        secure_failed(QStringLiteral("The secure connection was not made within 10 seconds"));
+        secure_failed(QStringLiteral(QT_TRANSLATE_NOOP(
+            "SecureConnection", "The secure connection was not made within 10 seconds")));
         return;
     }
     const LifeWatch life = watch_life();

@@ -47,7 +47,7 @@ void TalkSession::look_up_done(int result) {
         requests_.release_records();
         Killsocket(ctl_socket_);
         Killsocket(talk_socket_);
-        view_.show_status(QStringLiteral("The caller's invitation has an address we cannot use"));
+        view_.show_status(tr("The caller's invitation has an address we cannot use"));
         move_on(SetUpState::Event::bad_invitation);
         return;
     }

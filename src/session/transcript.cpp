@@ -42,8 +42,9 @@ QString Transcript::text(const QString& mine, const QString& theirs) const {
                .arg(local_party, remote_party) +
            u'\n';
     if (!privacy_.isEmpty())
-        out += QCoreApplication::translate("Transcript", "Privacy: %1").arg(printable_text(privacy_)) +
-               u'\n';
+        out +=
+            QCoreApplication::translate("Transcript", "Privacy: %1").arg(printable_text(privacy_)) +
+            u'\n';
     out += u'\n';
     out += QCoreApplication::translate("Transcript", "=== %1 (here) ===").arg(local_party) + u'\n';
     out += pane_block(mine);

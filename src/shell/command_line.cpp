@@ -141,9 +141,9 @@ namespace {
 
 // What reading one option came to.
 enum class OptionRead {
-    Next,  // go on with the next item
-    Stop,  // the line ended where a value was due: reading stops, start-up goes on
-    Fail,  // start-up ends
+    Next, // go on with the next item
+    Stop, // the line ended where a value was due: reading stops, start-up goes on
+    Fail, // start-up ends
 };
 
 // The rest of the line names a file that is there (not a folder): it is
@@ -173,9 +173,11 @@ void read_from_name(const QString& text, qsizetype& pos, CommandLine& line) {
     skip_blanks(text, pos);
     const QString name = take_run(text, pos, true);
     if (name.contains(QLatin1Char('@')))
-        warn(QCoreApplication::translate("CommandLine", "The character '@' is not allowed in 'From' names.  "
-                            "Ignoring command line options."));
-    else if (fits_room(name, FROM_NAME_ROOM, QCoreApplication::translate("CommandLine", "'From' name"),
+        warn(QCoreApplication::translate("CommandLine",
+                                         "The character '@' is not allowed in 'From' names.  "
+                                         "Ignoring command line options."));
+    else if (fits_room(name, FROM_NAME_ROOM,
+                       QCoreApplication::translate("CommandLine", "'From' name"),
                        QStringLiteral("/f")))
         line.from_name = name;
 }
@@ -227,11 +229,15 @@ OptionRead read_option(const QString& text, qsizetype& pos, CommandLine& line,
     case u'f':
         read_from_name(text, pos, line);
         return OptionRead::Next;
-    case u'i': return read_ini_file(text, pos, line, directory);
-    case u'v': return read_log_level(text, pos, line);
-    case u'l': return read_log_file(text, pos, line);
+    case u'i':
+        return read_ini_file(text, pos, line, directory);
+    case u'v':
+        return read_log_level(text, pos, line);
+    case u'l':
+        return read_log_file(text, pos, line);
     default:
-        warn(QCoreApplication::translate("CommandLine", "Unknown option : /%1\n%2").arg(letter, usage_text()));
+        warn(QCoreApplication::translate("CommandLine", "Unknown option : /%1\n%2")
+                 .arg(letter, usage_text()));
         return OptionRead::Fail;
     }
 }
@@ -250,9 +256,12 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             return read_target(rest, line, directory);
         ++pos;
         switch (read_option(text, pos, line, directory)) {
-        case OptionRead::Next: break;
-        case OptionRead::Stop: return true;
-        case OptionRead::Fail: return false;
+        case OptionRead::Next:
+            break;
+        case OptionRead::Stop:
+            return true;
+        case OptionRead::Fail:
+            return false;
         }
     }
     return true;

@@ -43,7 +43,8 @@ bool settings_file_usable(const QString& path) {
                    .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
         break;
     case FileRead::Foreign:
-        text = QStringLiteral("Zandrik follows a link to its settings only when the link and "
+        text = QCoreApplication::translate(
+                   "TalkApp", "Zandrik follows a link to its settings only when the link and "
                               "the file it names are yours, and %1 is not.  Aborting.")
                    .arg(path);
         break;

@@ -9,8 +9,8 @@
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
 #include "config/widgets/missed_calls_dialog.h"
-#include "daemon/widgets/notifying_ring_presenter.h"
 #include "daemon/talk_daemon.h"
+#include "daemon/widgets/notifying_ring_presenter.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
 #include "platform/desktop_notifications.h"
 #include "platform/help.h"
@@ -18,14 +18,15 @@
 #include "platform/net_interface.h"
 #include "platform/socket_error_words.h"
 #include "platform/sway_placement.h"
-#include "platform/widgets/screen_placement.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "session/widgets/open_talk_dialog.h"
+#include "session/widgets/talk_window.h"
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
@@ -34,7 +35,6 @@
 #include "shell/widgets/about_dialog.h"
 #include "shell/widgets/missed_call_notifier.h"
 #include "shell/widgets/talk_icon_accessible.h"
-#include "session/widgets/talk_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +42,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QIcon>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -130,8 +130,9 @@ TalkIcon::TalkIcon() {
             }
             if (!window->isVisible() || window->isMinimized())
                 continue;
-            for (const QWidget* pane : {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
-                                        window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
+            for (const QWidget* pane :
+                 {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
+                  window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
                 if (pane && pane->isVisible())
                     panes.emplace_back(pane->mapToGlobal(QPoint(0, 0)), pane->size());
         }
@@ -142,8 +143,7 @@ TalkIcon::TalkIcon() {
     notifications_ = std::make_unique<DesktopNotifications>();
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
     missed_notifier_ = std::make_unique<MissedCallNotifier>(*notifications_);
-    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this,
-            &TalkIcon::call_back);
+    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this, &TalkIcon::call_back);
     // Not from inside the bus's signal: the list is a modal dialog.
     connect(missed_notifier_.get(), &MissedCallNotifier::show_list, this,
             &TalkIcon::show_missed_calls, Qt::QueuedConnection);
