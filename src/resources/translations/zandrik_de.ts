@@ -57,6 +57,14 @@
         <translation>Nach dem „@“ muss ein Rechnername stehen!
 %1</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be read as a talk target.</source>
+        <translation>Die Datei „%1“ konnte nicht als Gesprächsziel gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Zandrik&apos;s options begin with &quot;/&quot;: /%1, not %2.</source>
+        <translation>Zandriks Optionen beginnen mit „/“: /%1, nicht %2.</translation>
+    </message>
 </context>
 <context>
     <name>ListEntry</name>
@@ -90,6 +98,65 @@
     </message>
 </context>
 <context>
+    <name>PrivacyStatus</name>
+    <message>
+        <source>Encrypted and verified: %1</source>
+        <translation>Verschlüsselt und überprüft: %1</translation>
+    </message>
+    <message>
+        <source>Encrypted and verified</source>
+        <translation>Verschlüsselt und überprüft</translation>
+    </message>
+    <message>
+        <source>Encrypted (key seen before)</source>
+        <translation>Verschlüsselt (Schlüssel schon bekannt)</translation>
+    </message>
+    <message>
+        <source>Encrypted (new key): compare the code %1</source>
+        <translation>Verschlüsselt (neuer Schlüssel): vergleichen Sie den Code %1</translation>
+    </message>
+    <message>
+        <source>Encrypted (new key, code %1)</source>
+        <translation>Verschlüsselt (neuer Schlüssel, Code %1)</translation>
+    </message>
+    <message>
+        <source>Encrypted, but the key of %1 has changed: nothing is shown or sent until you choose</source>
+        <translation>Verschlüsselt, aber der Schlüssel von %1 hat sich geändert: nichts wird angezeigt oder gesendet, bis Sie entscheiden</translation>
+    </message>
+    <message>
+        <source>Encrypted, with a changed key</source>
+        <translation>Verschlüsselt, mit geändertem Schlüssel</translation>
+    </message>
+    <message>
+        <source>%1 used encryption before; this conversation is not encrypted</source>
+        <translation>%1 hat früher verschlüsselt; dieses Gespräch ist nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Not encrypted, although %1 used encryption before</source>
+        <translation>Nicht verschlüsselt, obwohl %1 früher verschlüsselt hat</translation>
+    </message>
+    <message>
+        <source>Not encrypted (the other side&apos;s program cannot encrypt)</source>
+        <translation>Nicht verschlüsselt (das Programm der Gegenseite kann nicht verschlüsseln)</translation>
+    </message>
+    <message>
+        <source>Not encrypted (encrypted conversations are turned off here)</source>
+        <translation>Nicht verschlüsselt (verschlüsselte Gespräche sind hier ausgeschaltet)</translation>
+    </message>
+    <message>
+        <source>Not encrypted</source>
+        <translation>Nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Not connected: the secure connection was not made</source>
+        <translation>Nicht verbunden: die sichere Verbindung kam nicht zustande</translation>
+    </message>
+    <message>
+        <source>Warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+</context>
+<context>
     <name>RequestClient</name>
     <message>
         <source>Resending request...</source>
@@ -98,6 +165,53 @@
     <message>
         <source>Timed out connecting to talk daemon!</source>
         <translation>Zeitüberschreitung bei der Verbindung zum Talk-Dienst!</translation>
+    </message>
+</context>
+<context>
+    <name>SecureConnection</name>
+    <message>
+        <source>The secure connection failed</source>
+        <translation>Die sichere Verbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The secure connection was not made within 10 seconds</source>
+        <translation>Die sichere Verbindung kam nicht innerhalb von 10 Sekunden zustande</translation>
+    </message>
+    <message>
+        <source>The other side sent no usable certificate</source>
+        <translation>Die Gegenseite hat kein brauchbares Zertifikat gesendet</translation>
+    </message>
+    <message>
+        <source>The other side&apos;s certificate holds a key of another type than Ed25519</source>
+        <translation>Das Zertifikat der Gegenseite enthält einen Schlüssel eines anderen Typs als Ed25519</translation>
+    </message>
+    <message>
+        <source>The other side&apos;s certificate is not signed by its own key</source>
+        <translation>Das Zertifikat der Gegenseite ist nicht mit ihrem eigenen Schlüssel signiert</translation>
+    </message>
+    <message>
+        <source>The other side&apos;s key could not be read</source>
+        <translation>Der Schlüssel der Gegenseite konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The other side sent a record larger than TLS allows</source>
+        <translation>Die Gegenseite hat einen größeren Datensatz gesendet, als TLS erlaubt</translation>
+    </message>
+    <message>
+        <source>The other side closed the secure connection during the handshake</source>
+        <translation>Die Gegenseite hat die sichere Verbindung während des Verbindungsaufbaus geschlossen</translation>
+    </message>
+    <message>
+        <source>The other side proved no key</source>
+        <translation>Die Gegenseite hat keinen Schlüssel nachgewiesen</translation>
+    </message>
+    <message>
+        <source>The other side does not speak TLS</source>
+        <translation>Die Gegenseite spricht kein TLS</translation>
+    </message>
+    <message>
+        <source>The other side sent bytes that are not TLS</source>
+        <translation>Die Gegenseite hat Bytes gesendet, die kein TLS sind</translation>
     </message>
 </context>
 <context>
@@ -426,6 +540,10 @@
         <source>The settings file %1 is larger than %2 MB, too large to be Zandrik&apos;s.  Aborting.</source>
         <translation>Die Einstellungsdatei %1 ist größer als %2 MB, zu groß für Zandrik.  Abbruch.</translation>
     </message>
+    <message>
+        <source>Zandrik follows a link to its settings only when the link and the file it names are yours, and %1 is not.  Aborting.</source>
+        <translation>Zandrik folgt einem Link zu seinen Einstellungen nur, wenn der Link und die Datei, auf die er verweist, Ihnen gehören, und %1 tut das nicht.  Abbruch.</translation>
+    </message>
 </context>
 <context>
     <name>TalkCodes</name>
@@ -476,16 +594,6 @@
 <context>
     <name>TalkDaemon</name>
     <message>
-        <source>The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, run once (again after each update of the program):
-    sudo setcap cap_net_bind_service=+ep %1
-or allow the low ports to every program, until the next reboot, with:
-    sudo sysctl net.ipv4.ip_unprivileged_port_start=517</source>
-        <translation>Die Talk-Ports 517 und 518 sind unter Linux privilegiert.  Damit Zandrik sie verwenden darf, führen Sie einmal aus (und erneut nach jeder Aktualisierung des Programms):
-    sudo setcap cap_net_bind_service=+ep %1
-oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm mit:
-    sudo sysctl net.ipv4.ip_unprivileged_port_start=517</translation>
-    </message>
-    <message>
         <source>Some other process seems to have already bound the %1 socket - this usually means you have some other talk program already running.  Please shut it down and then try Zandrik again.</source>
         <translation>Ein anderer Prozess hat den %1-Socket anscheinend bereits gebunden – meist läuft schon ein anderes Talk-Programm.  Bitte beenden Sie es und starten Sie Zandrik erneut.</translation>
     </message>
@@ -512,6 +620,30 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>Ctl Socket Error</source>
         <translation>Fehler am Steuer-Socket</translation>
+    </message>
+    <message>
+        <source>The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, run once (again after each update of the program):</source>
+        <translation>Die Talk-Ports 517 und 518 sind unter Linux privilegiert.  Damit Zandrik sie verwenden darf, führen Sie einmal aus (und erneut nach jeder Aktualisierung des Programms):</translation>
+    </message>
+    <message>
+        <source>The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, run once as root (again after each update of the program):</source>
+        <translation>Die Talk-Ports 517 und 518 sind unter Linux privilegiert.  Damit Zandrik sie verwenden darf, führen Sie einmal als root aus (und erneut nach jeder Aktualisierung des Programms):</translation>
+    </message>
+    <message>
+        <source>or allow the low ports to every program, until the next reboot, with:</source>
+        <translation>oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm mit:</translation>
+    </message>
+    <message>
+        <source>Zandrik cannot use the talk ports.</source>
+        <translation>Zandrik kann die Talk-Ports nicht verwenden.</translation>
+    </message>
+    <message>
+        <source>UDP port %1 is taken.  This shows which program holds it (run as root to see every user&apos;s):</source>
+        <translation>UDP-Port %1 ist belegt.  Dies zeigt, welches Programm ihn hält (als root ausgeführt, für die Programme aller Benutzer):</translation>
+    </message>
+    <message>
+        <source>The usual holder is the inetd that Debian&apos;s talkd package brings.</source>
+        <translation>Meist ist es der inetd, den Debians talkd-Paket mitbringt.</translation>
     </message>
 </context>
 <context>
@@ -612,6 +744,26 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
         <source>Talk with %1</source>
         <translation>Gespräch mit %1</translation>
     </message>
+    <message>
+        <source>The caller&apos;s invitation has an address we cannot use</source>
+        <translation>Die Einladung des Anrufers enthält eine Adresse, die wir nicht verwenden können</translation>
+    </message>
+    <message>
+        <source>%1 (talking in clear)</source>
+        <translation>%1 (Gespräch unverschlüsselt)</translation>
+    </message>
+    <message>
+        <source>Talk with %1 (key changed)</source>
+        <translation>Gespräch mit %1 (Schlüssel geändert)</translation>
+    </message>
+    <message>
+        <source>Talk with %1 (new key)</source>
+        <translation>Gespräch mit %1 (neuer Schlüssel)</translation>
+    </message>
+    <message>
+        <source>Talk with %1 (key matches)</source>
+        <translation>Gespräch mit %1 (Schlüssel stimmt)</translation>
+    </message>
 </context>
 <context>
     <name>Transcript</name>
@@ -630,6 +782,10 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>=== %1 (here) ===</source>
         <translation>=== %1 (hier) ===</translation>
+    </message>
+    <message>
+        <source>Privacy: %1</source>
+        <translation>Vertraulichkeit: %1</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1101,22 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
         <source>Zandrik couldn&apos;t remove the autostart entry %1.</source>
         <translation>Zandrik konnte den Autostart-Eintrag %1 nicht entfernen.</translation>
     </message>
+    <message>
+        <source>(this zndrk32 runs from its build folder, not an installed one: the entry would break at the next build)</source>
+        <translation>(dieses zndrk32 läuft aus seinem Build-Ordner, nicht aus einer Installation: der Eintrag wäre nach dem nächsten Build kaputt)</translation>
+    </message>
+    <message>
+        <source>Offer encrypted conversations to other Zandrik desktops</source>
+        <translation>Anderen Zandrik-Desktops verschlüsselte Gespräche anbieten</translation>
+    </message>
+    <message>
+        <source>P&amp;inned parties...</source>
+        <translation>Gespe&amp;icherte Gegenstellen...</translation>
+    </message>
+    <message>
+        <source>This desktop has no notification area (system tray): Zandrik keeps its window.</source>
+        <translation>Dieser Desktop hat keinen Benachrichtigungsbereich (System-Tray): Zandrik behält sein Fenster.</translation>
+    </message>
 </context>
 <context>
     <name>zk::HelpWindow</name>
@@ -998,6 +1170,53 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>Set VIP</source>
         <translation>Als VIP setzen</translation>
+    </message>
+</context>
+<context>
+    <name>zk::KeyChangeDialog</name>
+    <message>
+        <source>Key changed: %1</source>
+        <translation>Schlüssel geändert: %1</translation>
+    </message>
+    <message>
+        <source>The key of %1 has changed.</source>
+        <translation>Der Schlüssel von %1 hat sich geändert.</translation>
+    </message>
+    <message>
+        <source>an unknown time</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 talked to you before with another key, first seen %2. Either %1 has a new key (a new or reinstalled computer), or someone between the two of you is reading along. Nothing is shown or sent until you choose.</source>
+        <translation>%1 hat früher mit einem anderen Schlüssel mit Ihnen gesprochen, zuerst gesehen: %2. Entweder hat %1 einen neuen Schlüssel (ein neuer oder neu installierter Rechner), oder jemand zwischen Ihnen beiden liest mit. Nichts wird angezeigt oder gesendet, bis Sie entscheiden.</translation>
+    </message>
+    <message>
+        <source>You had compared the code with %1 and marked the old key as verified.</source>
+        <translation>Sie hatten den Code mit %1 verglichen und den alten Schlüssel als überprüft markiert.</translation>
+    </message>
+    <message>
+        <source>The old key had not been verified.</source>
+        <translation>Der alte Schlüssel war nicht überprüft worden.</translation>
+    </message>
+    <message>
+        <source>Old key:</source>
+        <translation>Alter Schlüssel:</translation>
+    </message>
+    <message>
+        <source>New key:</source>
+        <translation>Neuer Schlüssel:</translation>
+    </message>
+    <message>
+        <source>If you are not sure, hang up and ask %1 by phone whether their key changed.</source>
+        <translation>Wenn Sie unsicher sind, legen Sie auf und fragen Sie %1 telefonisch, ob sich der Schlüssel geändert hat.</translation>
+    </message>
+    <message>
+        <source>&amp;Hang up</source>
+        <translation>&amp;Auflegen</translation>
+    </message>
+    <message>
+        <source>&amp;Trust the new key</source>
+        <translation>Dem neuen Schlüssel &amp;vertrauen</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1291,25 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>Can&apos;t delete</source>
         <translation>Löschen nicht möglich</translation>
+    </message>
+</context>
+<context>
+    <name>zk::MissedCallNotifier</name>
+    <message>
+        <source>Missed call</source>
+        <translation>Verpasster Anruf</translation>
+    </message>
+    <message>
+        <source>Missed call from %1@%2, for %3 at %4.</source>
+        <translation>Verpasster Anruf von %1@%2, für %3 um %4.</translation>
+    </message>
+    <message>
+        <source>Call back</source>
+        <translation>Zurückrufen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
     </message>
 </context>
 <context>
@@ -1184,6 +1422,93 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>You must specify a &apos;From&apos; username!</source>
         <translation>Bitte geben Sie einen Benutzernamen für „Von“ an!</translation>
+    </message>
+</context>
+<context>
+    <name>zk::PinnedPartiesDialog</name>
+    <message>
+        <source>&amp;Forget...</source>
+        <translation>&amp;Vergessen...</translation>
+    </message>
+    <message>
+        <source>Mark as &amp;verified</source>
+        <translation>Als ü&amp;berprüft markieren</translation>
+    </message>
+    <message>
+        <source>Pinned parties</source>
+        <translation>Gespeicherte Gegenstellen</translation>
+    </message>
+    <message>
+        <source>Party</source>
+        <translation>Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Other names and addresses</source>
+        <translation>Weitere Namen und Adressen</translation>
+    </message>
+    <message>
+        <source>First seen</source>
+        <translation>Zuerst gesehen</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>Überprüft</translation>
+    </message>
+    <message>
+        <source>Key fingerprint</source>
+        <translation>Schlüssel-Fingerabdruck</translation>
+    </message>
+    <message>
+        <source>No parties yet. The first key another Zandrik desktop uses in an encrypted conversation is pinned here.</source>
+        <translation>Noch keine Gegenstellen. Der erste Schlüssel, den ein anderer Zandrik-Desktop in einem verschlüsselten Gespräch verwendet, wird hier gespeichert.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>&amp;Unmark as verified</source>
+        <translation>Ü&amp;berprüft-Markierung entfernen</translation>
+    </message>
+    <message>
+        <source>Key of %1:
+%2</source>
+        <translation>Schlüssel von %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Forget the key of %1? The next encrypted conversation with %1 pins whatever key it brings, without a warning.</source>
+        <translation>Den Schlüssel von %1 vergessen? Das nächste verschlüsselte Gespräch mit %1 speichert ohne Warnung jeden Schlüssel, den es mitbringt.</translation>
+    </message>
+    <message>
+        <source>Zandrik can&apos;t use the pinned parties file %1: %2. It is left as it is.</source>
+        <translation>Zandrik kann die Datei der gespeicherten Gegenstellen %1 nicht verwenden: %2. Sie bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Zandrik couldn&apos;t change the pinned parties: %1.</source>
+        <translation>Zandrik konnte die gespeicherten Gegenstellen nicht ändern: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>zk::ReceivedPane</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>zk::Ring</name>
+    <message>
+        <source>%1 via %2</source>
+        <translation>%1 über %2</translation>
     </message>
 </context>
 <context>
@@ -1306,10 +1631,6 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
         <translation>Fehler in gethostbyname()</translation>
     </message>
     <message>
-        <source>Answer mode %1. Press Return, Space or the Menu key for the menu.</source>
-        <translation>Antwortmodus %1. Eingabe, Leertaste oder Menütaste öffnen das Menü.</translation>
-    </message>
-    <message>
         <source>&amp;Missed calls (%1)</source>
         <translation>&amp;Verpasste Anrufe (%1)</translation>
     </message>
@@ -1335,6 +1656,43 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>Disabled</source>
         <translation>Ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>1 missed call</source>
+        <translation>1 verpasster Anruf</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n missed calls</source>
+        <translation>
+            <numerusform>%n verpasster Anruf</numerusform>
+            <numerusform>%n verpasste Anrufe</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Answer mode %1.%2 Press Return, Space or the Menu key for the menu.</source>
+        <translation>Antwortmodus %1.%2 Eingabe, Leertaste oder Menütaste öffnen das Menü.</translation>
+    </message>
+    <message>
+        <source>1 other talk window holds text that is not saved.</source>
+        <translation>1 weiteres Gesprächsfenster enthält Text, der nicht gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>1 talk window holds text that is not saved.</source>
+        <translation>1 Gesprächsfenster enthält Text, der nicht gespeichert ist.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other talk windows hold text that is not saved.</source>
+        <translation>
+            <numerusform>%n weiteres Gesprächsfenster enthält Text, der nicht gespeichert ist.</numerusform>
+            <numerusform>%n weitere Gesprächsfenster enthalten Text, der nicht gespeichert ist.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n talk windows hold text that is not saved.</source>
+        <translation>
+            <numerusform>%n Gesprächsfenster enthält Text, der nicht gespeichert ist.</numerusform>
+            <numerusform>%n Gesprächsfenster enthalten Text, der nicht gespeichert ist.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1482,6 +1840,45 @@ oder erlauben Sie die niedrigen Ports bis zum nächsten Neustart jedem Programm 
     <message>
         <source>Remote Auto-Wrap : OFF (Zandrik detected)</source>
         <translation>Umbruch Gegenseite : AUS (Zandrik erkannt)</translation>
+    </message>
+    <message>
+        <source>Mark as verified</source>
+        <translation>Als überprüft markieren</translation>
+    </message>
+    <message>
+        <source>The code matches the one the other person sees</source>
+        <translation>Der Code stimmt mit dem überein, den die andere Person sieht</translation>
+    </message>
+    <message>
+        <source>── New call, %1 ──</source>
+        <translation>── Neuer Anruf, %1 ──</translation>
+    </message>
+</context>
+<context>
+    <name>zk::VerificationCodeView</name>
+    <message>
+        <source>Mark as &amp;verified</source>
+        <translation>Als ü&amp;berprüft markieren</translation>
+    </message>
+    <message>
+        <source>Code to compare:</source>
+        <translation>Zu vergleichender Code:</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>Überprüft</translation>
+    </message>
+    <message>
+        <source>Press once you and the other person read each other the same code</source>
+        <translation>Drücken Sie, sobald Sie und die andere Person einander denselben Code vorgelesen haben</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>Prüfcode</translation>
+    </message>
+    <message>
+        <source>Code to compare: %1</source>
+        <translation>Zu vergleichender Code: %1</translation>
     </message>
 </context>
 <context>
