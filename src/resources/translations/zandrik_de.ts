@@ -1559,6 +1559,14 @@
         <source>Select &amp;All</source>
         <translation>&amp;Alles auswählen</translation>
     </message>
+    <message>
+        <source>Sorry, Zandrik only supports pasting of up to 10K of data at a time.</source>
+        <translation>Zandrik kann leider höchstens 10K Daten auf einmal einfügen.</translation>
+    </message>
+    <message>
+        <source>Clipboard Data Too Long!</source>
+        <translation>Daten in der Zwischenablage zu lang!</translation>
+    </message>
 </context>
 <context>
     <name>zk::TalkIcon</name>
