@@ -35,6 +35,7 @@
 #include "protocol/ctl_response.h"
 #include "protocol/talk_codes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,8 @@ constexpr std::size_t MAX_RING_POPUPS = 4;
 constexpr std::size_t MAX_RINGS_PER_SOURCE = 3;
 
 class TalkDaemon final : public RingAnswerer, public TimerHost {
+    Q_DECLARE_TR_FUNCTIONS(TalkDaemon)
+
 public:
     explicit TalkDaemon(DaemonHost& host);
     // Runs whatever of the shutdown steps has not run yet.

@@ -8,6 +8,7 @@
 #include "session/stream_opening.h"
 #include "session/utf8_bytes.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -94,7 +95,8 @@ void TalkConnection::hold_text(bool held) {
 
 void TalkConnection::secure_failed(const QString& why) {
     kill_timer(&owner_, INIT_TIMER);
-    const QString reason = why.isEmpty() ? QStringLiteral("The secure connection failed") : why;
+    const QString reason = why.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The secure connection failed"))
+                                         : why;
     log_message(LOG_EVENTS, "Secure connection with %s failed: %s",
                 remote_party_.toUtf8().constData(), reason.toUtf8().constData());
     if (secure_failed_)
@@ -295,7 +297,7 @@ void TalkConnection::receive_opening(const char* bytes, std::size_t size) {
     kill_timer(&owner_, INIT_TIMER);
     view_.set_peer_edit_chars(peer_chars_.erase(), peer_chars_.kill(), peer_chars_.word_erase());
     edit_chars_in_ = true;
-    view_.show_status(QStringLiteral("Connected!!"));
+    view_.show_status(tr("Connected!!"));
     log_message(LOG_EVENTS, "Connected to %s [%s]", remote_party_.toUtf8().constData(),
                 dotted(remote_ip_).c_str());
     connected_ = true;
@@ -330,8 +332,7 @@ void TalkConnection::report_backlog() {
     const std::size_t waiting = send_queue_.waiting_bytes();
     if (waiting > BACKLOG_NOTICE || (!backlog_status_.isEmpty() && waiting > 0)) {
         const QString text =
-            QStringLiteral("%1 KiB waiting to be sent: your party is not reading")
-                .arg((waiting + 1023) / 1024);
+            tr("%1 KiB waiting to be sent: your party is not reading").arg((waiting + 1023) / 1024);
         if (text != backlog_status_) {
             backlog_status_ = text;
             view_.show_status(text);
@@ -339,7 +340,7 @@ void TalkConnection::report_backlog() {
     } else if (!backlog_status_.isEmpty()) {
         backlog_status_.clear();
         if (connected_)
-            view_.show_status(QStringLiteral("Connected!!"));
+            view_.show_status(tr("Connected!!"));
     }
 }
 

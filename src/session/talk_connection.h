@@ -28,6 +28,7 @@
 #include "session/talk_view.h"
 #include "session/tls_channel.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,9 @@ namespace zk {
 class TlsIdentity;
 
 class TalkConnection {
+public:
+    Q_DECLARE_TR_FUNCTIONS(TalkConnection)
+
 public:
     // The size of one read of conversation text.
     static constexpr int READ_SIZE = 1536;

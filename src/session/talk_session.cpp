@@ -55,12 +55,13 @@ void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
     if (connection_.handshaking()) {
         // A peer that stalls the handshake ends this attempt, not the window.
-        secure_failed(QStringLiteral("The secure connection was not made within 10 seconds"));
+        secure_failed(QStringLiteral(QT_TRANSLATE_NOOP(
+            "SecureConnection", "The secure connection was not made within 10 seconds")));
         return;
     }
     const LifeWatch life = watch_life();
-    message_box(QStringLiteral("Timeout waiting for talk initialization"),
-                QStringLiteral("Aborting talk..."), MB_OK, view_.box_owner());
+    message_box(tr("Timeout waiting for talk initialization"), tr("Aborting talk..."), MB_OK,
+                view_.box_owner());
     if (!life.expired())
         view_.post_close();
 }
@@ -88,7 +89,7 @@ void TalkSession::close_connection() {
         view_.set_connected(false);
         log_message(LOG_EVENTS, "Connection to %s closed.", remote_party_.toUtf8().constData());
     }
-    view_.show_status(QStringLiteral("Connection closed..."));
+    view_.show_status(tr("Connection closed..."));
     move_on(SetUpState::Event::closed);
 }
 
@@ -134,8 +135,8 @@ LRESULT TalkSession::handle_message(unsigned message, WPARAM wparam, LPARAM lpar
 
 void TalkSession::handle_control_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Control Socket Confusion"), MB_OK, view_.box_owner());
+        message_box(tr("Unknown message %1").arg(static_cast<qlonglong>(event)),
+                    tr("Control Socket Confusion"), MB_OK, view_.box_owner());
         return;
     }
     if (state_.uses(variant))
@@ -168,8 +169,8 @@ void TalkSession::handle_talk_event(LPARAM event) {
         close_connection();
         break;
     default:
-        message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Talk Socket Error"), MB_OK, view_.box_owner());
+        message_box(tr("Unknown message %1").arg(static_cast<qlonglong>(event)),
+                    tr("Talk Socket Error"), MB_OK, view_.box_owner());
         break;
     }
 }

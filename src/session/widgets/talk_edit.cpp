@@ -265,9 +265,8 @@ void TalkEdit::paste_clipboard() {
     scroll_to_end();
     const qsizetype bytes = text.toUtf8().size();
     if (bytes > WrapTracker::PASTE_LIMIT) {
-        message_box(QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data "
-                                   "at a time."),
-                    QStringLiteral("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING, window());
+        message_box(tr("Sorry, Zandrik only supports pasting of up to 10K of data at a time."),
+                    tr("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING, window());
         return;
     }
     const long long estimate = tracker_.paste_estimate(bytes);
