@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace zk {
 
 FrameClock& FrameClock::shared() {
@@ -32,6 +36,7 @@ void FrameClock::request(Client& client) {
         // The frames stop after one with nothing to apply: a first read
         // after such a quiet frame shows at once, and what follows within
         // the next frame waits for its tick.
+        ++frame_number_;
         start_frames(service.monotonic_ms());
         const std::int64_t start = service.monotonic_us();
         const bool more = client.apply_frame();
@@ -41,9 +46,30 @@ void FrameClock::request(Client& client) {
         return;
     }
     waiting_.push_back(&client);
+    // Applied behind the events that wait, not at the next tick, so a burst
+    // is on screen by the next paint; while the user types it keeps to the
+    // ticks.
+    if (!continuing_ && !typing()) {
+        continuing_ = true;
+        post_message(this, WM_FRAME_CONTINUE, 0, 0);
+    }
 }
 
-void FrameClock::forget(Client& client) { std::erase(waiting_, &client); }
+void FrameClock::forget(Client& client) {
+    std::erase(waiting_, &client);
+    std::erase(unpainted_, &client);
+}
+
+void FrameClock::request_paint(Client& client) {
+    if (std::find(unpainted_.begin(), unpainted_.end(), &client) != unpainted_.end())
+        return;
+    unpainted_.push_back(&client);
+    TimerService& service = timer_service();
+    if (!service.timer_running(this, FRAME_TIMER)) {
+        ++frame_number_;
+        start_frames(service.monotonic_ms());
+    }
+}
 
 void FrameClock::note_work(std::int64_t microseconds) {
     if (microseconds > 0)
@@ -105,21 +131,37 @@ void FrameClock::tick() {
     TimerService& service = timer_service();
     const std::int64_t now = service.monotonic_ms();
     const std::int64_t late = now - due_ms_;
+    ++frame_number_;
+    // The paints asked for in the last frame: they show what this tick
+    // applies too, since the paint itself comes after the tick.
+    std::deque<Client*> painting;
+    painting.swap(unpainted_);
+    for (Client* client : painting)
+        client->paint_frame();
     if (waiting_.empty()) {
         // Nothing came within a frame: no more ticks until something does,
         // and the next text starts again at the shortest frame.
         kill_timer(this, FRAME_TIMER);
+        work_since_trim_us_ += outside_work_us_;
         outside_work_us_ = 0;
         frame_ms_ = FRAME_MS;
+        if (work_since_trim_us_ > TRIM_AFTER_WORK_US) {
+            // The floods' shares and reads leave the heap full of free
+            // blocks that the allocator keeps unless told.
+            work_since_trim_us_ = 0;
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        }
         return;
     }
-    // While the user types, what waits keeps to the ticks, so a grown frame
-    // applies more at its tick; otherwise the tick applies a budget of the
-    // shortest frame and the rest goes on in messages, so a first key never
-    // waits behind a long tick.
-    const std::int64_t spent = apply_waiting(budget_us(typing() ? frame_ms_ : FRAME_MS));
+    // A tick applies a budget of the shortest frame however long the frame
+    // has grown, so a key never waits behind more than that; the rest goes
+    // on in messages, or while the user types at the next tick.
+    const std::int64_t spent = apply_waiting(budget_us(FRAME_MS));
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
+    work_since_trim_us_ += work;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;
     int next = frame_ms_;
     if (late > frame_ms_ || 2 * work > frame_us)

@@ -27,13 +27,13 @@ struct WaitingPane final : FrameClock::Client {
 class TestFrameClock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Work that fills the frames makes them grow. A tick of a grown frame
-    // applies a budget of that frame while the user types (the keys have
-    // the time between ticks); otherwise no more than a tick of the
-    // shortest frame, the rest going on behind the events, so a first key
-    // does not wait for a long tick.
-    void a_grown_tick_applies_more_only_while_the_user_types() {
-        SlowClock slow;
+    // Work that fills the frames makes them grow, but a tick of a grown
+    // frame still applies no more than a budget of the shortest frame, so
+    // a key never waits behind a long tick. While the user types the rest
+    // keeps to the ticks; otherwise it goes on behind the events, a budget
+    // at a time.
+    void a_tick_of_a_grown_frame_applies_one_budget() {
+        SlowClock slow; // each share costs more than a budget
         FrameClock& frames = FrameClock::shared();
         {
             WaitingPane pane;
@@ -42,17 +42,42 @@ private Q_SLOTS:
                 slow.advance(frames.frame_ms());
             QVERIFY(frames.frame_ms() >= 4 * FrameClock::FRAME_MS);
 
+            frames.note_key();
             int before = pane.applied;
             frames.handle_timer(FrameClock::FRAME_TIMER);
             QCOMPARE(pane.applied - before, 1);
+            before = pane.applied;
+            for (int round = 0; round < 5; ++round)
+                VirtualClock::process_events();
+            QCOMPARE(pane.applied, before); // typing: the rest waits for a tick
 
-            frames.note_key();
+            slow.advance(FrameClock::TYPING_MS);
             before = pane.applied;
             frames.handle_timer(FrameClock::FRAME_TIMER);
-            QVERIFY2(pane.applied - before > 1, qPrintable(QString::number(pane.applied - before)));
+            QCOMPARE(pane.applied - before, 1);
+            for (int round = 0; round < 5; ++round)
+                QCoreApplication::sendPostedEvents(); // one pass: one message
+            QCOMPARE(pane.applied - before, 6); // a budget a message, no tick between
         }
         slow.advance(2 * FrameClock::LONGEST_FRAME_MS); // a quiet frame: the frames stop
         QCOMPARE(frames.frame_ms(), FrameClock::FRAME_MS);
+    }
+
+    // Text asked for while the frames run is applied behind the events
+    // that wait, not held for the next tick.
+    void text_while_the_frames_run_goes_in_behind_the_events() {
+        VirtualClock clock;
+        FrameClock& frames = FrameClock::shared();
+        WaitingPane first, second;
+        first.left = 1;
+        second.left = 1;
+        frames.request(first); // after a quiet frame: at once
+        QCOMPARE(first.applied, 1);
+        frames.request(second);
+        QCOMPARE(second.applied, 0);
+        VirtualClock::process_events();
+        QCOMPARE(second.applied, 1);
+        clock.advance(2 * FrameClock::FRAME_MS);
     }
 };
 

@@ -95,6 +95,15 @@ struct ShownPane : ReceivedPane {
     }
 };
 
+// A shown pane that counts its paints.
+struct PaintCountedPane : ShownPane {
+    int paints = 0;
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        ShownPane::paintEvent(event);
+    }
+};
+
 // Numbered lines, first to last - 1.
 QByteArray lines(int first, int last) {
     QByteArray out;
@@ -206,6 +215,31 @@ private Q_SLOTS:
         clock->advance(FrameClock::FRAME_MS); // a frame with nothing to apply
         pane.show_received("!", 1);
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two three!"));
+    }
+
+    // A burst read by read is applied as it comes, behind the events that
+    // wait, but painted at most once a frame: its first read at once, all
+    // that followed at the next tick.
+    void a_burst_is_painted_once_a_frame() {
+        PaintCountedPane pane;
+        QCoreApplication::processEvents();
+        pane.receive("before\n");
+        clock->advance(2 * FrameClock::FRAME_MS); // a quiet frame: the frames stop
+        pane.paints = 0;
+        const QByteArray burst = lines(0, 20'000);
+        const qsizetype read = 16 * 1024;
+        for (qsizetype at = 0; at < burst.size(); at += read) {
+            const QByteArray part = burst.mid(at, read);
+            pane.show_received(part.constData(), static_cast<int>(part.size()));
+            VirtualClock::process_events();
+        }
+        QVERIFY(pane.toPlainText().endsWith(QString::fromLatin1(lines(19'999, 20'000))));
+        QCOMPARE(pane.paints, 1); // the first read's
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
+        QVERIFY(!pane.point_rect(pane.lines().end_point()).isEmpty()); // the end is in view
+        clock->advance(2 * FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
     }
 
     // Panes share the frames: what two panes received within a frame is
