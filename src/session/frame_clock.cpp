@@ -36,7 +36,7 @@ void FrameClock::request(Client& client) {
         // The frames stop after one with nothing to apply: a first read
         // after such a quiet frame shows at once, and what follows within
         // the next frame waits for its tick.
-        ++frame_number_;
+        painted_.clear();
         start_frames(service.monotonic_ms());
         const std::int64_t start = service.monotonic_us();
         const bool more = client.apply_frame();
@@ -58,6 +58,7 @@ void FrameClock::request(Client& client) {
 void FrameClock::forget(Client& client) {
     std::erase(waiting_, &client);
     std::erase(unpainted_, &client);
+    std::erase(painted_, &client);
 }
 
 void FrameClock::request_paint(Client& client) {
@@ -66,9 +67,37 @@ void FrameClock::request_paint(Client& client) {
     unpainted_.push_back(&client);
     TimerService& service = timer_service();
     if (!service.timer_running(this, FRAME_TIMER)) {
-        ++frame_number_;
+        painted_.clear();
         start_frames(service.monotonic_ms());
     }
+    continue_later();
+}
+
+void FrameClock::continue_later() {
+    if (!continuing_ && !typing()) {
+        continuing_ = true;
+        post_message(this, WM_FRAME_CONTINUE, 0, 0);
+    }
+}
+
+std::int64_t FrameClock::paint_waiting(std::int64_t budget, bool tick) {
+    TimerService& service = timer_service();
+    const std::int64_t start = service.monotonic_us();
+    std::int64_t spent = 0;
+    std::deque<Client*> later;
+    while (!unpainted_.empty() && spent < budget) {
+        Client* client = unpainted_.front();
+        unpainted_.pop_front();
+        if (!tick && std::find(painted_.begin(), painted_.end(), client) != painted_.end()) {
+            later.push_back(client); // painted in this frame: at the next tick
+            continue;
+        }
+        painted_.push_back(client);
+        client->paint_frame();
+        spent = service.monotonic_us() - start;
+    }
+    unpainted_.insert(unpainted_.end(), later.begin(), later.end());
+    return spent;
 }
 
 void FrameClock::note_work(std::int64_t microseconds) {
@@ -105,10 +134,8 @@ std::int64_t FrameClock::apply_waiting(std::int64_t budget) {
             waiting_.push_back(client); // the rest of it after the others
         spent = service.monotonic_us() - start;
     }
-    if (!waiting_.empty() && !continuing_ && !typing()) {
-        continuing_ = true;
-        post_message(this, WM_FRAME_CONTINUE, 0, 0);
-    }
+    if (!waiting_.empty())
+        continue_later();
     return spent;
 }
 
@@ -116,8 +143,18 @@ LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
     if (message != WM_FRAME_CONTINUE)
         return 0;
     continuing_ = false;
-    if (!typing())
-        note_work(apply_waiting(budget_us(FRAME_MS)));
+    if (typing())
+        return 0;
+    // Paints first (the panes' own time is noted by their paints), then
+    // what waits to be applied, within one budget.
+    const std::int64_t budget = budget_us(FRAME_MS);
+    const std::int64_t painted = paint_waiting(budget, false);
+    note_work(apply_waiting(std::max<std::int64_t>(1, budget - painted)));
+    const bool paints_due = std::any_of(unpainted_.begin(), unpainted_.end(), [this](Client* c) {
+        return std::find(painted_.begin(), painted_.end(), c) == painted_.end();
+    });
+    if (paints_due)
+        continue_later();
     return 0;
 }
 
@@ -131,14 +168,16 @@ void FrameClock::tick() {
     TimerService& service = timer_service();
     const std::int64_t now = service.monotonic_ms();
     const std::int64_t late = now - due_ms_;
-    ++frame_number_;
-    // The paints asked for in the last frame: they show what this tick
-    // applies too, since the paint itself comes after the tick.
-    std::deque<Client*> painting;
-    painting.swap(unpainted_);
-    for (Client* client : painting)
-        client->paint_frame();
-    if (waiting_.empty()) {
+    painted_.clear();
+    // The paints that waited for this frame, then what waits to be
+    // applied, within one budget of the shortest frame however long the
+    // frame has grown, so a key never waits behind more than that; the
+    // rest goes on in messages, or while the user types at the next tick.
+    const std::int64_t budget = budget_us(FRAME_MS);
+    const std::int64_t painted = paint_waiting(budget, true);
+    if (!unpainted_.empty())
+        continue_later();
+    if (waiting_.empty() && unpainted_.empty()) {
         // Nothing came within a frame: no more ticks until something does,
         // and the next text starts again at the shortest frame.
         kill_timer(this, FRAME_TIMER);
@@ -155,10 +194,8 @@ void FrameClock::tick() {
         }
         return;
     }
-    // A tick applies a budget of the shortest frame however long the frame
-    // has grown, so a key never waits behind more than that; the rest goes
-    // on in messages, or while the user types at the next tick.
-    const std::int64_t spent = apply_waiting(budget_us(FRAME_MS));
+    const std::int64_t spent =
+        waiting_.empty() ? 0 : apply_waiting(std::max<std::int64_t>(1, budget - painted));
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     work_since_trim_us_ += work;

@@ -1,27 +1,30 @@
 // FrameClock: the one frame tick that every talk pane's received text
 // shares.
 //
-// Applying received text to a pane costs about the same however much text
-// it is, and every pane that changed is painted again, so ten windows that
-// each applied their text on their own frame did ten times the work of one
-// window receiving as much. Panes with text waiting ask the clock; each
-// tick applies the waiting panes in the order they asked, a part of each
-// at a time, within the work budget of the shortest frame (a quarter of
-// it), however long the frame has grown, so a key or a read waits for one
-// budget at most. Text that comes while the frames run is applied behind
-// the reads and events that came meanwhile, a budget at a time, not left
-// for the next tick; while the user is typing it keeps to the ticks, so
-// the time between ticks is the keys'. When the ticks' work (applying, and the
-// painting the panes report) takes a large part of the frame, or the ticks
-// come late because the program is busy, the frame grows (up to
-// LONGEST_FRAME_MS), so fewer paints leave the program free for keys; it shrinks back once the work is light. A tick with
-// nothing to apply stops the frames, and a pane that asks then is applied
-// at once and starts them at the shortest; after much work the memory the
-// floods left free goes back to the system then. A pane paints the first
-// share it applies in a frame at once and what it applies after that at
-// the next tick, so however many shares go in, it paints at most once a
-// frame. The tick is a timer of the platform's timer service, so tests
-// drive it on their virtual clock.
+// Applying received text to a pane costs about the same however much
+// text it is, and every pane that changed is painted again, so ten
+// windows that each applied their text on their own frame did ten times
+// the work of one window receiving as much. Panes with text waiting ask
+// the clock; each tick applies the waiting panes in the order they
+// asked, a part of each at a time, within the work budget of the
+// shortest frame (a quarter of it), however long the frame has grown,
+// so a key or a read waits for one budget at most. Text that comes
+// while the frames run is applied behind the reads and events that came
+// meanwhile, a budget at a time, not left for the next tick; while the
+// user is typing it keeps to the ticks, so the time between ticks is
+// the keys'. When the ticks' work (applying, and the painting the panes
+// report) takes a large part of the frame, or the ticks come late
+// because the program is busy, the frame grows (up to
+// LONGEST_FRAME_MS), so fewer paints leave the program free for keys;
+// it shrinks back once the work is light. A tick with nothing to apply
+// stops the frames, and a pane that asks then is applied at once and
+// starts them at the shortest; after much work the memory the floods
+// left free goes back to the system then. Panes paint through the clock
+// too, within the same budget: a pane's first paint of a frame soon
+// after its text, any more at the next tick, so it paints at most once
+// a frame, and ten panes' paints are not one long piece. The tick is a
+// timer of the platform's timer service, so tests drive it on their
+// virtual clock.
 #pragma once
 
 #include "platform/message_target.h"
@@ -29,6 +32,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace zk {
 
@@ -38,8 +42,7 @@ public:
     public:
         // Applies (a share of) the text that waits; true when some still waits.
         virtual bool apply_frame() = 0;
-        // The tick of a frame after one in which the client asked for a
-        // paint it already had: it paints what it applied since.
+        // Paints what it applied (at once: its time counts in the budget).
         virtual void paint_frame() {}
 
     protected:
@@ -70,10 +73,10 @@ public:
     void request(Client& client);
     // client goes (or applies by itself): it is no longer waited for.
     void forget(Client& client);
-    // Counts the frames: a client that painted in this frame asks for its
-    // next paint at the next tick (request_paint), so it paints at most
-    // once a frame however many shares it applies in between.
-    std::uint64_t frame_number() const { return frame_number_; }
+    // client applied text and wants a paint (paint_frame): soon, behind
+    // the events that wait, unless it painted in this frame already, then
+    // at the next tick; so it paints at most once a frame however many
+    // shares it applies. The paints of many clients share the budget.
     void request_paint(Client& client);
     // Work done for the panes outside the tick (painting), in microseconds.
     void note_work(std::int64_t microseconds);
@@ -94,10 +97,15 @@ private:
     // Applies waiting panes until budget (microseconds) is spent; what is
     // left goes on in a message unless the user is typing. The time spent.
     std::int64_t apply_waiting(std::int64_t budget);
+    // Paints waiting clients until budget is spent (at a tick, also those
+    // that painted in the frame before). The time spent.
+    std::int64_t paint_waiting(std::int64_t budget, bool tick);
+    // Posts a WM_FRAME_CONTINUE unless one is on its way or the user types.
+    void continue_later();
 
     std::deque<Client*> waiting_;
     std::deque<Client*> unpainted_;
-    std::uint64_t frame_number_ = 0;
+    std::vector<Client*> painted_; // in this frame
     int frame_ms_ = FRAME_MS;
     std::int64_t due_ms_ = 0;
     std::int64_t outside_work_us_ = 0;

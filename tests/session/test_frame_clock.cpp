@@ -6,6 +6,7 @@
 #include "testing/virtual_clock.h"
 
 #include <QtTest>
+#include <array>
 
 using namespace zk;
 
@@ -20,6 +21,14 @@ struct WaitingPane final : FrameClock::Client {
         ++applied;
         return --left > 0;
     }
+};
+
+// A pane that only paints; how many times it did.
+struct PaintingPane final : FrameClock::Client {
+    int paints = 0;
+    ~PaintingPane() { FrameClock::shared().forget(*this); }
+    bool apply_frame() override { return false; }
+    void paint_frame() override { ++paints; }
 };
 
 } // namespace
@@ -78,6 +87,41 @@ private Q_SLOTS:
         VirtualClock::process_events();
         QCOMPARE(second.applied, 1);
         clock.advance(2 * FrameClock::FRAME_MS);
+    }
+
+    // A pane paints soon after it asks, once a frame however often it asks
+    // (the rest at the next tick); the paints of several panes share the
+    // budget, so they are not one long piece.
+    void paints_come_once_a_frame_and_share_the_budget() {
+        {
+            VirtualClock clock;
+            FrameClock& frames = FrameClock::shared();
+            PaintingPane pane;
+            frames.request_paint(pane); // the frames start
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(pane.paints, 1);
+            frames.request_paint(pane);
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::sendPostedEvents();
+            QCOMPARE(pane.paints, 1); // painted in this frame: at the tick
+            clock.advance(FrameClock::FRAME_MS);
+            QCOMPARE(pane.paints, 2);
+            clock.advance(2 * FrameClock::FRAME_MS);
+        }
+        SlowClock slow; // each paint costs more than a budget
+        FrameClock& frames = FrameClock::shared();
+        std::array<PaintingPane, 3> panes;
+        for (PaintingPane& pane : panes)
+            frames.request_paint(pane);
+        const auto painted = [&panes] {
+            return panes[0].paints + panes[1].paints + panes[2].paints;
+        };
+        for (int pass = 1; pass <= 3; ++pass) {
+            QCoreApplication::sendPostedEvents(); // one message
+            QCOMPARE(painted(), pass);
+        }
+        QCOMPARE(panes[2].paints, 1);
+        slow.advance(2 * FrameClock::LONGEST_FRAME_MS);
     }
 };
 

@@ -105,20 +105,11 @@ void ReceivedPane::drop_overflow() {
 
 bool ReceivedPane::apply_frame() {
     const bool more = apply_share();
-    FrameClock& frames = FrameClock::shared();
-    if (painted_frame_ == frames.frame_number()) {
-        frames.request_paint(*this); // painted in this frame already: at its tick
-    } else {
-        painted_frame_ = frames.frame_number();
-        viewport()->update();
-    }
+    FrameClock::shared().request_paint(*this);
     return more;
 }
 
-void ReceivedPane::paint_frame() {
-    painted_frame_ = FrameClock::shared().frame_number();
-    viewport()->update();
-}
+void ReceivedPane::paint_frame() { viewport()->repaint(); }
 
 bool ReceivedPane::apply_share() {
     std::vector<PaneEdit> edits;

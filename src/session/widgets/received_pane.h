@@ -160,7 +160,6 @@ private:
     std::vector<PaneEdit> pending_; // received, waiting for its frame
     qsizetype pending_inserted_ = 0;
     bool clear_first_ = false;
-    std::uint64_t painted_frame_ = 0; // the frame of the last paint of applied text
 
     mutable std::unordered_map<std::int64_t, std::unique_ptr<QTextLayout>> layouts_;
     bool follow_ = true;
