@@ -172,8 +172,9 @@ void FrameClock::tick() {
     // The paints that waited for this frame, then what waits to be
     // applied, within one budget of the shortest frame however long the
     // frame has grown, so a key never waits behind more than that; the
-    // rest goes on in messages, or while the user types at the next tick.
-    const std::int64_t budget = budget_us(FRAME_MS);
+    // rest goes on in messages, or while the user types at the next tick
+    // (and then the budget is smaller, so most keys wait for nothing).
+    const std::int64_t budget = typing() ? TYPING_BUDGET_US : budget_us(FRAME_MS);
     const std::int64_t painted = paint_waiting(budget, true);
     if (!unpainted_.empty())
         continue_later();

@@ -61,6 +61,9 @@ public:
     // The work (applying and painting) after which the memory left free
     // goes back once the frames stop: a flood's, not a few typed keys'.
     static constexpr std::int64_t TRIM_AFTER_WORK_US = 50'000;
+    // What a tick may spend while the user types: a few panes' paints and
+    // shares, so the GUI thread is idle for most of each frame's keys.
+    static constexpr std::int64_t TYPING_BUDGET_US = 1000;
     // How long after a key the user counts as typing.
     static constexpr int TYPING_MS = 1000;
 

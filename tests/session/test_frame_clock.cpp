@@ -23,6 +23,19 @@ struct WaitingPane final : FrameClock::Client {
     }
 };
 
+// A virtual clock on which each reading of the microsecond clock finds
+// 2 ms gone: two shares fill the budget of the shortest frame.
+class TwoMsClock : public VirtualClock {
+public:
+    std::int64_t monotonic_us() const override {
+        spent_ += 2000;
+        return monotonic_ms() * 1000 + spent_;
+    }
+
+private:
+    mutable std::int64_t spent_ = 0;
+};
+
 // A pane that only paints; how many times it did.
 struct PaintingPane final : FrameClock::Client {
     int paints = 0;
@@ -89,12 +102,32 @@ private Q_SLOTS:
         clock.advance(2 * FrameClock::FRAME_MS);
     }
 
+    // While the user types a tick spends less than its usual budget, so
+    // the keys find the program idle most of the time.
+    void a_tick_spends_less_while_the_user_types() {
+        TwoMsClock clock;
+        FrameClock& frames = FrameClock::shared();
+        {
+            WaitingPane pane;
+            frames.request(pane);
+            int before = pane.applied;
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            QCOMPARE(pane.applied - before, 2);
+            frames.note_key();
+            before = pane.applied;
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            QCOMPARE(pane.applied - before, 1);
+        }
+        clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
+    }
+
     // A pane paints soon after it asks, once a frame however often it asks
     // (the rest at the next tick); the paints of several panes share the
     // budget, so they are not one long piece.
     void paints_come_once_a_frame_and_share_the_budget() {
         {
             VirtualClock clock;
+            clock.advance(FrameClock::TYPING_MS); // no key of an earlier case counts
             FrameClock& frames = FrameClock::shared();
             PaintingPane pane;
             frames.request_paint(pane); // the frames start
@@ -109,6 +142,7 @@ private Q_SLOTS:
             clock.advance(2 * FrameClock::FRAME_MS);
         }
         SlowClock slow; // each paint costs more than a budget
+        slow.advance(FrameClock::TYPING_MS);
         FrameClock& frames = FrameClock::shared();
         std::array<PaintingPane, 3> panes;
         for (PaintingPane& pane : panes)
