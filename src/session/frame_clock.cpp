@@ -6,6 +6,7 @@
 #include "platform/window_messages.h"
 
 #include <algorithm>
+#include <limits>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -57,20 +58,56 @@ void FrameClock::request(Client& client) {
 
 void FrameClock::forget(Client& client) {
     std::erase(waiting_, &client);
-    std::erase(unpainted_, &client);
+    std::erase_if(unpainted_, [&client](const PaintAsk& ask) { return ask.client == &client; });
     std::erase(painted_, &client);
 }
 
 void FrameClock::request_paint(Client& client) {
-    if (std::find(unpainted_.begin(), unpainted_.end(), &client) != unpainted_.end())
-        return;
-    unpainted_.push_back(&client);
     TimerService& service = timer_service();
+    // The paint waits for a lull in the client's text, or for the next
+    // tick: a burst that comes within a few milliseconds shows in one
+    // paint.
+    const std::int64_t now = service.monotonic_us();
+    const auto it = std::find_if(unpainted_.begin(), unpainted_.end(),
+                                 [&client](const PaintAsk& ask) { return ask.client == &client; });
+    if (it != unpainted_.end())
+        it->asked_us = now;
+    else
+        unpainted_.push_back({&client, now});
     if (!service.timer_running(this, FRAME_TIMER)) {
         painted_.clear();
         start_frames(service.monotonic_ms());
     }
-    continue_later();
+    if (!service.timer_running(this, LULL_TIMER))
+        set_timer(this, LULL_TIMER, PAINT_LULL_MS);
+}
+
+bool FrameClock::painted_in_frame(const Client* client) const {
+    return std::find(painted_.begin(), painted_.end(), client) != painted_.end();
+}
+
+bool FrameClock::paint_due(const PaintAsk& ask, std::int64_t now_us) const {
+    return !painted_in_frame(ask.client) && now_us - ask.asked_us >= std::int64_t{PAINT_LULL_MS} * 1000;
+}
+
+bool FrameClock::any_paint_due() const {
+    const std::int64_t now = timer_service().monotonic_us();
+    return std::any_of(unpainted_.begin(), unpainted_.end(),
+                       [&](const PaintAsk& ask) { return paint_due(ask, now); });
+}
+
+void FrameClock::lull_check() {
+    const std::int64_t now = timer_service().monotonic_us();
+    const bool waiting_lull = std::any_of(unpainted_.begin(), unpainted_.end(), [&](const PaintAsk& ask) {
+        return !painted_in_frame(ask.client) && !paint_due(ask, now);
+    });
+    if (!waiting_lull)
+        kill_timer(this, LULL_TIMER); // the rest wait for the tick
+    if (typing() || !any_paint_due())
+        return;
+    paint_waiting(budget_us(FRAME_MS), false);
+    if (any_paint_due())
+        continue_later();
 }
 
 void FrameClock::continue_later() {
@@ -84,16 +121,16 @@ std::int64_t FrameClock::paint_waiting(std::int64_t budget, bool tick) {
     TimerService& service = timer_service();
     const std::int64_t start = service.monotonic_us();
     std::int64_t spent = 0;
-    std::deque<Client*> later;
+    std::deque<PaintAsk> later;
     while (!unpainted_.empty() && spent < budget) {
-        Client* client = unpainted_.front();
+        const PaintAsk ask = unpainted_.front();
         unpainted_.pop_front();
-        if (!tick && std::find(painted_.begin(), painted_.end(), client) != painted_.end()) {
-            later.push_back(client); // painted in this frame: at the next tick
+        if (!tick && !paint_due(ask, start)) {
+            later.push_back(ask); // its text still comes, or it painted in this frame
             continue;
         }
-        painted_.push_back(client);
-        client->paint_frame();
+        painted_.push_back(ask.client);
+        ask.client->paint_frame();
         spent = service.monotonic_us() - start;
     }
     unpainted_.insert(unpainted_.end(), later.begin(), later.end());
@@ -145,23 +182,24 @@ LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
     continuing_ = false;
     if (typing())
         return 0;
-    // Paints first (the panes' own time is noted by their paints), then
-    // what waits to be applied, within one budget.
+    // The paints due first (the panes' own time is noted by their paints),
+    // then what waits to be applied, within one budget.
     const std::int64_t budget = budget_us(FRAME_MS);
     const std::int64_t painted = paint_waiting(budget, false);
     note_work(apply_waiting(std::max<std::int64_t>(1, budget - painted)));
-    const bool paints_due = std::any_of(unpainted_.begin(), unpainted_.end(), [this](Client* c) {
-        return std::find(painted_.begin(), painted_.end(), c) == painted_.end();
-    });
-    if (paints_due)
+    if (any_paint_due())
         continue_later();
     return 0;
 }
 
 void FrameClock::handle_timer(unsigned timer_id) {
     // A tick of a timer service no longer installed (a test's) is not ours.
-    if (timer_id == FRAME_TIMER && timer_service().timer_running(this, FRAME_TIMER))
+    if (!timer_service().timer_running(this, timer_id))
+        return;
+    if (timer_id == FRAME_TIMER)
         tick();
+    else if (timer_id == LULL_TIMER)
+        lull_check();
 }
 
 void FrameClock::tick() {
@@ -176,8 +214,12 @@ void FrameClock::tick() {
     // (and then the budget is smaller, so most keys wait for nothing).
     const std::int64_t budget = typing() ? TYPING_BUDGET_US : budget_us(FRAME_MS);
     const std::int64_t painted = paint_waiting(budget, true);
-    if (!unpainted_.empty())
+    if (!unpainted_.empty()) {
+        // What the budget did not reach is due now, lull or not.
+        for (PaintAsk& ask : unpainted_)
+            ask.asked_us = std::numeric_limits<std::int64_t>::min() / 2;
         continue_later();
+    }
     if (waiting_.empty() && unpainted_.empty()) {
         // Nothing came within a frame: no more ticks until something does,
         // and the next text starts again at the shortest frame.

@@ -20,9 +20,9 @@
 // stops the frames, and a pane that asks then is applied at once and
 // starts them at the shortest; after much work the memory the floods
 // left free goes back to the system then. Panes paint through the clock
-// too, within the same budget: a pane's first paint of a frame soon
-// after its text, any more at the next tick, so it paints at most once
-// a frame, and ten panes' paints are not one long piece. The tick is a
+// too, within the same budget: a pane's first paint of a frame once its
+// text pauses for a moment, any more at the next tick, so it paints at
+// most once a frame, and ten panes' paints are not one long piece. The tick is a
 // timer of the platform's timer service, so tests drive it on their
 // virtual clock.
 #pragma once
@@ -50,6 +50,9 @@ public:
     };
 
     static constexpr unsigned FRAME_TIMER = 1;
+    static constexpr unsigned LULL_TIMER = 2;
+    // A paint waits for this long without new text (or for the next tick).
+    static constexpr int PAINT_LULL_MS = 2;
     // The shortest frame: about one screen refresh.
     static constexpr int FRAME_MS = 16;
     // The longest a frame grows to: text still shows four times a second.
@@ -76,10 +79,11 @@ public:
     void request(Client& client);
     // client goes (or applies by itself): it is no longer waited for.
     void forget(Client& client);
-    // client applied text and wants a paint (paint_frame): soon, behind
-    // the events that wait, unless it painted in this frame already, then
-    // at the next tick; so it paints at most once a frame however many
-    // shares it applies. The paints of many clients share the budget.
+    // client applied text and wants a paint (paint_frame): once it asked
+    // for none for PAINT_LULL_MS, unless it painted in this frame already,
+    // else at the next tick; so it paints at most once a frame
+    // however many shares it applies. The paints of many clients share
+    // the budget.
     void request_paint(Client& client);
     // Work done for the panes outside the tick (painting), in microseconds.
     void note_work(std::int64_t microseconds);
@@ -105,9 +109,19 @@ private:
     std::int64_t paint_waiting(std::int64_t budget, bool tick);
     // Posts a WM_FRAME_CONTINUE unless one is on its way or the user types.
     void continue_later();
+    struct PaintAsk {
+        Client* client;
+        std::int64_t asked_us; // its last ask
+    };
+    bool painted_in_frame(const Client* client) const;
+    // Not painted in this frame, and no ask for PAINT_LULL_MS.
+    bool paint_due(const PaintAsk& ask, std::int64_t now_us) const;
+    bool any_paint_due() const;
+    // The lull timer: paints the clients whose text paused.
+    void lull_check();
 
     std::deque<Client*> waiting_;
-    std::deque<Client*> unpainted_;
+    std::deque<PaintAsk> unpainted_;
     std::vector<Client*> painted_; // in this frame
     int frame_ms_ = FRAME_MS;
     std::int64_t due_ms_ = 0;

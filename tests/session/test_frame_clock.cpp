@@ -121,9 +121,9 @@ private Q_SLOTS:
         clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
     }
 
-    // A pane paints soon after it asks, once a frame however often it asks
-    // (the rest at the next tick); the paints of several panes share the
-    // budget, so they are not one long piece.
+    // A pane paints once no paint was asked for a moment, and once a
+    // frame however often it asks (the rest at the next tick); the paints
+    // of several panes share the budget, so they are not one long piece.
     void paints_come_once_a_frame_and_share_the_budget() {
         {
             VirtualClock clock;
@@ -131,13 +131,14 @@ private Q_SLOTS:
             FrameClock& frames = FrameClock::shared();
             PaintingPane pane;
             frames.request_paint(pane); // the frames start
-            QCoreApplication::sendPostedEvents();
+            VirtualClock::process_events();
+            QCOMPARE(pane.paints, 0); // more text may come
+            clock.advance(FrameClock::PAINT_LULL_MS);
             QCOMPARE(pane.paints, 1);
             frames.request_paint(pane);
-            for (int round = 0; round < 3; ++round)
-                QCoreApplication::sendPostedEvents();
+            clock.advance(FrameClock::PAINT_LULL_MS);
             QCOMPARE(pane.paints, 1); // painted in this frame: at the tick
-            clock.advance(FrameClock::FRAME_MS);
+            clock.advance(FrameClock::FRAME_MS - 2 * FrameClock::PAINT_LULL_MS);
             QCOMPARE(pane.paints, 2);
             clock.advance(2 * FrameClock::FRAME_MS);
         }
@@ -150,12 +151,36 @@ private Q_SLOTS:
         const auto painted = [&panes] {
             return panes[0].paints + panes[1].paints + panes[2].paints;
         };
-        for (int pass = 1; pass <= 3; ++pass) {
+        frames.handle_timer(FrameClock::LULL_TIMER);
+        QCOMPARE(painted(), 1);
+        for (int pass = 2; pass <= 3; ++pass) {
             QCoreApplication::sendPostedEvents(); // one message
             QCOMPARE(painted(), pass);
         }
         QCOMPARE(panes[2].paints, 1);
         slow.advance(2 * FrameClock::LONGEST_FRAME_MS);
+    }
+
+    // A pane whose text keeps coming paints at the tick; one whose text
+    // paused paints after the lull, the other's flood notwithstanding.
+    void a_flood_does_not_hold_another_panes_paint() {
+        VirtualClock clock;
+        clock.advance(FrameClock::TYPING_MS); // no key of an earlier case counts
+        FrameClock& frames = FrameClock::shared();
+        PaintingPane flood, typed;
+        frames.request_paint(flood); // the frames start
+        frames.request_paint(typed);
+        for (int ms = 0; ms < FrameClock::FRAME_MS - 1; ++ms) {
+            clock.advance(1);
+            frames.request_paint(flood);
+            if (ms + 1 >= FrameClock::PAINT_LULL_MS)
+                QCOMPARE(typed.paints, 1);
+        }
+        QCOMPARE(flood.paints, 0);
+        clock.advance(1); // the tick
+        QCOMPARE(flood.paints, 1);
+        QCOMPARE(typed.paints, 1);
+        clock.advance(3 * FrameClock::FRAME_MS);
     }
 };
 
