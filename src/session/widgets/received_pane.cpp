@@ -105,6 +105,14 @@ void ReceivedPane::drop_overflow() {
 }
 
 bool ReceivedPane::apply_frame() {
+    const bool more = apply_share();
+    FrameClock::shared().request_paint(*this);
+    return more;
+}
+
+void ReceivedPane::paint_frame() { viewport()->repaint(); }
+
+bool ReceivedPane::apply_share() {
     std::vector<PaneEdit> edits;
     qsizetype room = APPLY_SHARE;
     std::size_t taken = 0;
@@ -142,8 +150,11 @@ bool ReceivedPane::apply_frame() {
 
 void ReceivedPane::flush_received() {
     FrameClock::shared().forget(*this);
-    while (apply_frame()) {
+    while (apply_share()) {
     }
+    if (bar_stale_)
+        update_bar();
+    viewport()->update();
 }
 
 void ReceivedPane::finish_received() {
@@ -211,10 +222,15 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
     }
     announce(std::max<qsizetype>(0, low - trimmed.chars), changed,
              low < old_end ? open_line.mid(low - open_offset) : QString());
-    update_bar();
-    viewport()->update();
+    // The scroll bar lays out the last lines: it is brought up to date when
+    // the view is painted, once a frame, not for every read.
+    if (!follow_ && top_.line <= lines_.last_number())
+        top_.row = std::min(top_.row, rows_of(top_.line) - 1);
+    bar_stale_ = true;
     Q_EMIT textChanged();
-    if (anchor_ != old_anchor || cursor_ != old_cursor)
+    // A caret that only follows the end selects nothing new: no signal, so
+    // the window does not look at its commands (and the clipboard) per read.
+    if ((anchor_ != old_anchor || cursor_ != old_cursor) && (has_selection() || old_anchor != old_cursor))
         Q_EMIT selectionChanged();
 }
 
@@ -347,6 +363,7 @@ void ReceivedPane::set_top(Row row) {
 void ReceivedPane::scroll_rows(int count) { set_top(moved(top(), count)); }
 
 void ReceivedPane::update_bar() {
+    bar_stale_ = false;
     if (!follow_) {
         // An erase may have taken rows, or lines the long last line went on in.
         if (top_.line > lines_.last_number())
@@ -397,6 +414,8 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
     // grow when it takes a large part of them.
     TimerService& clock = timer_service();
     const std::int64_t start = clock.monotonic_us();
+    if (bar_stale_)
+        update_bar();
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const Row first = top();
@@ -431,10 +450,11 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
                              palette().color(QPalette::Text));
     }
     painter.end();
-    // Layouts of lines long out of view go.
-    if (layouts_.size() > 1024) {
-        const std::int64_t low = first.line - 256, high = line + 256;
-        const std::int64_t tail = lines_.last_number() - 256;
+    // Layouts of lines long out of view go: each holds its glyphs, a few
+    // kilobytes, and a window of ten panes kept a thousand each.
+    if (layouts_.size() > 256) {
+        const std::int64_t low = first.line - 64, high = line + 64;
+        const std::int64_t tail = lines_.last_number() - 64;
         std::erase_if(layouts_, [&](const auto& entry) {
             return (entry.first < low || entry.first > high) && entry.first < tail;
         });

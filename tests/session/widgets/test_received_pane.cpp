@@ -97,6 +97,15 @@ struct ShownPane : ReceivedPane {
     }
 };
 
+// A shown pane that counts its paints.
+struct PaintCountedPane : ShownPane {
+    int paints = 0;
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        ShownPane::paintEvent(event);
+    }
+};
+
 // Numbered lines, first to last - 1.
 QByteArray lines(int first, int last) {
     QByteArray out;
@@ -208,6 +217,40 @@ private Q_SLOTS:
         clock->advance(FrameClock::FRAME_MS); // a frame with nothing to apply
         pane.show_received("!", 1);
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two three!"));
+    }
+
+    // A burst read by read is applied as it comes, behind the events that
+    // wait, and painted once it pauses; what comes after that paint waits
+    // for the next tick, so the pane paints at most once a frame.
+    void a_burst_is_painted_once_a_frame() {
+        PaintCountedPane pane;
+        QCoreApplication::processEvents();
+        pane.receive("before\n");
+        clock->advance(2 * FrameClock::FRAME_MS); // a quiet frame: the frames stop
+        pane.paints = 0;
+        const QByteArray burst = lines(0, 20'000);
+        const qsizetype read = 16 * 1024;
+        const qsizetype last_read = (burst.size() - 1) / read * read;
+        for (qsizetype at = 0; at < last_read; at += read) {
+            const QByteArray part = burst.mid(at, read);
+            pane.show_received(part.constData(), static_cast<int>(part.size()));
+            VirtualClock::process_events();
+        }
+        QVERIFY(pane.text_length() > last_read); // applied as it came
+        QCOMPARE(pane.paints, 0); // it still comes
+        clock->advance(FrameClock::PAINT_LULL_MS);
+        QCOMPARE(pane.paints, 1);
+
+        const QByteArray rest = burst.mid(last_read);
+        pane.show_received(rest.constData(), static_cast<int>(rest.size()));
+        clock->advance(FrameClock::PAINT_LULL_MS);
+        QVERIFY(pane.toPlainText().endsWith(QString::fromLatin1(lines(19'999, 20'000))));
+        QCOMPARE(pane.paints, 1); // painted in this frame already
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
+        QVERIFY(!pane.point_rect(pane.lines().end_point()).isEmpty()); // the end is in view
+        clock->advance(2 * FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
     }
 
     // Panes share the frames: what two panes received within a frame is
