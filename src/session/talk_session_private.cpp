@@ -12,6 +12,7 @@
 #include "session/own_identity.h"
 #include "session/verification_code.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace zk {
@@ -147,6 +148,20 @@ bool TalkSession::mark_verified() {
     privacy_->standing = KeyStanding::Verified;
     view_.show_privacy(*privacy_, code_, true);
     return true;
+}
+
+void TalkSession::peer_holds(bool holds) {
+    if (holds) {
+        log_message(LOG_EVENTS, "%s is checking a changed key", remote_party_.toUtf8().constData());
+        view_.show_status(QCoreApplication::translate("TalkSession",
+                                                      "%1 is checking a changed key; waiting")
+                              .arg(remote_party_));
+        view_.commands_changed();
+        return;
+    }
+    log_message(LOG_EVENTS, "%s trusted our key", remote_party_.toUtf8().constData());
+    view_.show_privacy(*privacy_, code_, true);
+    view_.commands_changed();
 }
 
 void TalkSession::secure_failed(const QString& why) {
