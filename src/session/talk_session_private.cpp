@@ -71,6 +71,9 @@ void TalkSession::stream_connected() {
         in.pin = &pins->list()[at];
     *privacy_ = decide_pin(in, remote_party_);
     code_.clear();
+    // Offered in the settings, but our key cannot be used: that is the reason.
+    if (!offer_ && settings.private_conversations && privacy_->action == PinAction::ClearQuiet)
+        privacy_->text = own_identity.problem();
     if (privacy_->action == PinAction::Warn)
         log_message(LOG_EVENTS, "%s", privacy_->text.toUtf8().constData());
     view_.show_privacy(*privacy_, code_, offer_ != nullptr);

@@ -446,6 +446,8 @@ void TestPrivateConversation::clear_peers_get_todays_bytes() {
         QVERIFY(lab.settle_until([&] { return a.view.received == "hi"; }));
         QVERIFY(!a.session->connection().secure());
         QCOMPARE(a.session->privacy().action, PinAction::ClearQuiet);
+        // A working key: no key-file reason to give.
+        QVERIFY(a.session->privacy().text.isEmpty());
         return;
     }
     Calling c(lab);
@@ -616,6 +618,8 @@ void TestPrivateConversation::a_bad_key_file_talks_in_clear_and_says_so_once() {
         QVERIFY(a.peer.write(unix_chars));
         QVERIFY(lab.settle_until([&] { return a.session->connected(); }));
         QCOMPARE(a.session->privacy().action, PinAction::ClearQuiet);
+        // The conversation's note names the key file's problem, not our choice.
+        QCOMPARE(a.session->privacy().text, own_identity.problem());
         for (const QString& status : a.view.statuses)
             if (status.endsWith(QStringLiteral("(talking in clear)")))
                 ++problems_shown;
