@@ -31,6 +31,7 @@ TalkSession::TalkSession(TalkView& view, const TalkCall& call)
         remote_host_ = QString::fromStdString(dotted(remote_ip_));
     connection_.set_hooks([this] { stream_connected(); }, [this] { secure_opened(); },
                           [this](const QString& why) { secure_failed(why); });
+    connection_.set_peer_hold_hook([this](bool holds) { peer_holds(holds); });
     answers_ring_ = !call.initiator;
     if (!call.initiator)
         state_ = SetUpState(call.variant == VARIANT_OTALK ? SetUpState::Found::old_talk

@@ -182,6 +182,8 @@ private:
     void stream_connected();
     void secure_opened();
     void secure_failed(const QString& why);
+    // The peer's user is deciding about our key, or has trusted it.
+    void peer_holds(bool holds);
 
     void handle_control_event(int variant, LPARAM event);
     void handle_talk_event(LPARAM event);

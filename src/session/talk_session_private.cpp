@@ -71,6 +71,9 @@ void TalkSession::stream_connected() {
         in.pin = &pins->list()[at];
     *privacy_ = decide_pin(in, remote_party_);
     code_.clear();
+    // Offered in the settings, but our key cannot be used: that is the reason.
+    if (!offer_ && settings.private_conversations && privacy_->action == PinAction::ClearQuiet)
+        privacy_->text = own_identity.problem();
     if (privacy_->action == PinAction::Warn)
         log_message(LOG_EVENTS, "%s", privacy_->text.toUtf8().constData());
     view_.show_privacy(*privacy_, code_, offer_ != nullptr);
@@ -149,6 +152,20 @@ bool TalkSession::mark_verified() {
     privacy_->standing = KeyStanding::Verified;
     view_.show_privacy(*privacy_, code_, true);
     return true;
+}
+
+void TalkSession::peer_holds(bool holds) {
+    if (holds) {
+        log_message(LOG_EVENTS, "%s is checking a changed key", remote_party_.toUtf8().constData());
+        view_.show_status(QCoreApplication::translate("TalkSession",
+                                                      "%1 is checking a changed key; waiting")
+                              .arg(remote_party_));
+        view_.commands_changed();
+        return;
+    }
+    log_message(LOG_EVENTS, "%s trusted our key", remote_party_.toUtf8().constData());
+    view_.show_privacy(*privacy_, code_, true);
+    view_.commands_changed();
 }
 
 void TalkSession::secure_failed(const QString& why) {

@@ -18,6 +18,7 @@
 #include "session/widgets/privacy_status.h"
 #include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
+#include "session/widgets/verification_code_view.h"
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
 
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
+#include <QToolBar>
 #include <algorithm>
 
 namespace zk {
@@ -227,14 +229,22 @@ void TalkWindow::build_status_bar() {
     wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(tr(wrap_indicator_text)) +
                               margin);
     bar->addPermanentWidget(wrap_pane_);
-    verify_button_ = new QPushButton(tr("Mark as verified"), bar);
-    verify_button_->setToolTip(tr("The code matches the one the other person sees"));
-    verify_button_->hide();
-    bar->addPermanentWidget(verify_button_);
-    connect(verify_button_, &QPushButton::clicked, this, [this] {
+    // The status line has no room for six groups of digits and a button:
+    // they get a row of their own.
+    code_bar_ = new QToolBar(tr("Code to compare"), this);
+    code_bar_->setObjectName(QStringLiteral("code_bar"));
+    code_bar_->setMovable(false);
+    code_bar_->setFloatable(false);
+    code_bar_->toggleViewAction()->setVisible(false);
+    code_view_ = new VerificationCodeView(code_bar_);
+    code_view_->mark_button()->setToolTip(tr("The code matches the one the other person sees"));
+    code_bar_->addWidget(code_view_);
+    addToolBar(Qt::BottomToolBarArea, code_bar_);
+    code_bar_->hide();
+    code_view_->on_mark_verified = [this] {
         if (session_->mark_verified())
-            verify_button_->hide();
-    });
+            code_view_->set_verified(true);
+    };
     // A menu prompt is drawn beside the indicator panes and would be cut
     // at about 35 characters; while one shows, it has the whole bar.
     connect(bar, &QStatusBar::messageChanged, this, [this] { fit_status(); });
@@ -591,16 +601,25 @@ void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
                                                 offer_here);
     privacy_text_ = status.text;
     privacy_heading_ = status.heading;
-    verify_button_->setVisible(decision.action == PinAction::Run &&
-                               decision.standing != KeyStanding::Verified);
-    message_pane_->setAccessibleName(status.accessible_name);
+    const bool with_code = decision.action == PinAction::Run && !code.isEmpty();
+    if (with_code) {
+        code_view_->set_code(code);
+        code_view_->set_verified(decision.standing == KeyStanding::Verified);
+    }
+    code_bar_->setVisible(with_code);
     // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
     // in the line (the tip and the accessible name carry the quiet note).
     if (decision.action == PinAction::ClearQuiet)
         update_message_tip();
+    else if (with_code && decision.standing == KeyStanding::New)
+        show_status(tr("Encrypted (new key)"));
     else
         show_status(status.text);
+    // Set after the line's text: it says the code, digit by digit.
+    message_pane_->setAccessibleName(status.accessible_name);
 }
+
+bool TalkWindow::code_shown() const { return !code_bar_->isHidden(); }
 
 void TalkWindow::ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) {
     KeyChange change;
@@ -643,7 +662,7 @@ void TalkWindow::set_remote_wrap_col(int columns) {
 void TalkWindow::set_connected(bool connected) {
     connected_pane_->setText(connected ? tr(connected_text) : QString());
     if (!connected)
-        verify_button_->hide();
+        code_bar_->hide();
     fit_status();
     myedit_->setReadOnly(!connected);
     reveal();
