@@ -155,6 +155,10 @@
         <source>Warning: %1</source>
         <translation>Warnung: %1</translation>
     </message>
+    <message>
+        <source>Not encrypted (talking in clear): %1</source>
+        <translation>Nicht verschlüsselt (Gespräch im Klartext): %1</translation>
+    </message>
 </context>
 <context>
     <name>RequestClient</name>
@@ -763,6 +767,10 @@
     <message>
         <source>Talk with %1 (key matches)</source>
         <translation>Gespräch mit %1 (Schlüssel stimmt)</translation>
+    </message>
+    <message>
+        <source>%1 is checking a changed key; waiting</source>
+        <translation>%1 prüft einen geänderten Schlüssel; bitte warten</translation>
     </message>
 </context>
 <context>
@@ -1850,16 +1858,20 @@
         <translation>Umbruch Gegenseite : AUS (Zandrik erkannt)</translation>
     </message>
     <message>
-        <source>Mark as verified</source>
-        <translation>Als überprüft markieren</translation>
-    </message>
-    <message>
         <source>The code matches the one the other person sees</source>
         <translation>Der Code stimmt mit dem überein, den die andere Person sieht</translation>
     </message>
     <message>
         <source>── New call, %1 ──</source>
         <translation>── Neuer Anruf, %1 ──</translation>
+    </message>
+    <message>
+        <source>Code to compare</source>
+        <translation>Code zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>Encrypted (new key)</source>
+        <translation>Verschlüsselt (neuer Schlüssel)</translation>
     </message>
 </context>
 <context>
