@@ -2,8 +2,9 @@
 # program; `make test` installs (the real talk peers too), builds and runs
 # every test; `make bench` measures Zandrik's daemon against netkit talkd
 # (needs root: it uses sudo otherwise), a talk window's conversation on
-# loopback, and what a user sees (keys, bursts, ten windows, the call
-# set-up) under Xvfb beside netkit talk in tmux panes.
+# loopback, and what a user sees of the real zndrk32 (keys, bursts, ten
+# windows, memory, --version) under Xvfb beside netkit talk in xterms and a
+# floor window, all watched on the screen by one watcher.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -36,7 +37,7 @@ test: deps peers
 bench: build peers
 	$(SUDO) tests/peers/bench.sh --zandrik "exec $(BUILD)/tests/peers/zandrik_driver --bench" $(BENCH_ARGS)
 	for mode in burst keys long panes; do $(BUILD)/tests/session/widgets/bench_talk_window $$mode || exit 1; done
-	$(SUDO) python3 tests/peers/bench_user.py --driver $(BUILD)/tests/peers/zandrik_driver --program $(BUILD)/zndrk32 $(USER_BENCH_ARGS)
+	$(SUDO) python3 tests/peers/bench_user.py --program $(BUILD)/zndrk32 --floor $(BUILD)/tests/peers/floor_window $(USER_BENCH_ARGS)
 
 # A Debian package of the installed program (in $(BUILD)); installing it
 # grants the talk ports.

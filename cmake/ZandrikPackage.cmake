@@ -31,6 +31,20 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
+# cmake --install builds what it installs first, so it works after a build
+# of the program alone (make run builds only zndrk32, its help file and
+# sounds; the manual page and the changelog are made here then). This rule
+# runs before every other: this file comes before the source folders.
+set(zk_installed_targets zndrk32 zndrk32_desktop zk_help_file zk_sound_files zk_man_page
+  zk_package_docs)
+install(CODE "
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${PROJECT_BINARY_DIR}\"
+    --target ${zk_installed_targets} RESULT_VARIABLE zk_built)
+  if(NOT zk_built EQUAL 0)
+    message(FATAL_ERROR \"Building what cmake --install installs failed\")
+  endif()
+")
+
 # The package's documents, also installed by cmake --install: the copyright
 # and, compressed, the changelog Debian asks every package to carry.
 include(GNUInstallDirs)

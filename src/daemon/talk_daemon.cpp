@@ -7,6 +7,7 @@
 
 #include "daemon/response_sink.h"
 #include "platform/log.h"
+#include "platform/socket_error_words.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "platform/winsock.h"
@@ -19,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <arpa/inet.h>
+#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -34,15 +37,64 @@ QString shell_word(const QString& path) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// How to let the program bind the privileged talk ports.
+// How to let the program bind the privileged talk ports: through sudo
+// where there is one, else as root. Each command is one line to copy (the
+// box never breaks a line indented by four blanks).
 QString port_permission_advice() {
+    const bool sudo = !QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty();
+    const QString prefix = sudo ? QStringLiteral("sudo ") : QString();
     return QStringLiteral(
                "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
-               "run once (again after each update of the program):\n"
-               "    sudo setcap cap_net_bind_service=+ep %1\n"
+               "run once%1 (again after each update of the program):\n"
+               "    %2setcap cap_net_bind_service=+ep %3\n"
                "or allow the low ports to every program, until the next reboot, with:\n"
-               "    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")
-        .arg(shell_word(QCoreApplication::applicationFilePath()));
+               "    %2sysctl net.ipv4.ip_unprivileged_port_start=517")
+        .arg(sudo ? QString() : QStringLiteral(" as root"), prefix,
+             shell_word(QCoreApplication::applicationFilePath()));
+}
+
+// The refused bind: what it means for the user first, then the error.
+void show_ports_refused(const QString& caption) {
+    const int error = last_socket_error();
+    const SocketErrorWords words = socket_error_words(error);
+    message_box(QStringLiteral("Zandrik cannot use the talk ports.\n\n") +
+                    QString::fromStdString(numbered_socket_error("Error #", error)) +
+                    QStringLiteral("\n\n") + QString::fromStdString(words.happened) +
+                    QStringLiteral("\n\n") + port_permission_advice(),
+                QStringLiteral("Zandrik : %1").arg(caption), MB_OK | MB_ICONWARNING);
+    set_last_socket_error(error); // the box's loop may have run other socket calls
+    report_socket_error(caption, false);
+}
+
+// The port another program holds, and how to find which.
+void show_port_in_use(const QString& name, std::uint16_t port) {
+    message_box(QStringLiteral("Some other process seems to have already bound the %1 "
+                               "socket - this usually means you have some other talk "
+                               "program already running.  Please shut it down and then "
+                               "try Zandrik again.\n\n"
+                               "UDP port %2 is taken.  This shows which program holds it "
+                               "(run as root to see every user's):\n"
+                               "    ss -ulpn 'sport = :%2'\n"
+                               "The usual holder is the inetd that Debian's talkd package "
+                               "brings.")
+                    .arg(name, QString::number(port)),
+                QStringLiteral("Error binding socket - Zandrik aborting!"),
+                MB_OK | MB_ICONWARNING);
+}
+
+// A socket the launcher could not make or bind, as this process's own
+// failed call would have left it.
+bool take_bound_port(const BoundPort& bound, SOCKET& sock, bool& bind_failed) {
+    bind_failed = bound.step == BoundPort::BindFailed;
+    if (bound.step == BoundPort::Bound) {
+        sock = ws_adopt_socket(bound.fd);
+        if (sock != INVALID_SOCKET)
+            return true;
+        ::close(bound.fd);
+        return false;
+    }
+    set_last_socket_error(winsock_error_from_errno(bound.error));
+    return false;
 }
 
 } // namespace
@@ -62,28 +114,31 @@ TalkDaemon::~TalkDaemon() {
 
 // ---- Sockets ----
 
-bool TalkDaemon::open_daemon_socket(SOCKET& sock, const char* upper_name, const char* lower_name,
-                                    std::uint16_t port) {
+bool TalkDaemon::open_daemon_socket(SOCKET& sock, const BoundPort* bound, const char* upper_name,
+                                    const char* lower_name, std::uint16_t port) {
     const QString name = QLatin1String(upper_name);
-    sock = ws_socket(AF_INET, SOCK_DGRAM, 0);
-    if (sock == INVALID_SOCKET) {
-        report_socket_error(QStringLiteral("Couldn't get %1 socket").arg(name), true);
-        return false;
-    }
-    if (ws_bind(sock, make_address(htonl(INADDR_ANY), htons(port))) != 0) {
-        if (last_socket_error() == WSAEADDRINUSE) {
-            message_box(QStringLiteral("Some other process seems to have already bound the %1 "
-                                       "socket - this usually means you have some other talk "
-                                       "program already running.  Please shut it down and then "
-                                       "try Zandrik again.")
-                            .arg(name),
-                        QStringLiteral("Error binding socket - Zandrik aborting!"),
-                        MB_OK | MB_ICONWARNING);
-        } else {
-            report_socket_error(QStringLiteral("%1 Control socket bind").arg(name), true,
-                                last_socket_error() == WSAEACCES ? port_permission_advice()
-                                                                 : QString());
+    bool bind_failed = false;
+    if (bound) {
+        if (!take_bound_port(*bound, sock, bind_failed) && !bind_failed) {
+            report_socket_error(QStringLiteral("Couldn't get %1 socket").arg(name), true);
+            return false;
         }
+    } else {
+        sock = ws_socket(AF_INET, SOCK_DGRAM, 0);
+        if (sock == INVALID_SOCKET) {
+            report_socket_error(QStringLiteral("Couldn't get %1 socket").arg(name), true);
+            return false;
+        }
+        bind_failed = ws_bind(sock, make_address(htonl(INADDR_ANY), htons(port))) != 0;
+    }
+    if (bind_failed) {
+        const QString caption = QStringLiteral("%1 Control socket bind").arg(name);
+        if (last_socket_error() == WSAEADDRINUSE)
+            show_port_in_use(name, port);
+        else if (last_socket_error() == WSAEACCES)
+            show_ports_refused(caption);
+        else
+            report_socket_error(caption, true);
         return false;
     }
     // Bound to the any-address, yet every answer must leave from the
@@ -95,9 +150,15 @@ bool TalkDaemon::open_daemon_socket(SOCKET& sock, const char* upper_name, const 
     return true;
 }
 
-bool TalkDaemon::open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port) {
-    if (!open_daemon_socket(ntalkd_sock, "NTALK", "ntalk", ntalk_port) ||
-        !open_daemon_socket(otalkd_sock, "OTALK", "otalk", otalk_port)) {
+bool TalkDaemon::open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port,
+                                     const BoundPorts* bound) {
+    const bool ntalk_open = open_daemon_socket(ntalkd_sock, bound ? &bound->ntalk : nullptr,
+                                               "NTALK", "ntalk", ntalk_port);
+    // The launcher's other socket is not taken then: it goes at once.
+    if (!ntalk_open && bound && bound->otalk.fd >= 0)
+        ::close(bound->otalk.fd);
+    if (!ntalk_open || !open_daemon_socket(otalkd_sock, bound ? &bound->otalk : nullptr, "OTALK",
+                                           "otalk", otalk_port)) {
         host_.post_close(); // a socket already open goes with the shutdown
         return false;
     }

@@ -28,6 +28,7 @@
 #include "daemon/ring_presenter.h"
 #include "daemon/timed_list.h"
 #include "daemon/timer_host.h"
+#include "platform/bound_ports.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
@@ -83,9 +84,12 @@ public:
     void set_response_sink(ResponseSink* sink) { sink_ = sink; }
 
     // Opens and binds both daemon sockets to the any-address on these
-    // ports and asks for their read events. False after telling the user
-    // and asking the host to close.
-    bool open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port);
+    // ports and asks for their read events. With bound (the sockets the
+    // launcher bound, or each bind's error) it takes those instead and
+    // tells their errors the same way. False after telling the user and
+    // asking the host to close.
+    bool open_daemon_sockets(std::uint16_t ntalk_port, std::uint16_t otalk_port,
+                             const BoundPorts* bound = nullptr);
 
     // Handles WM_NTALKD_EVENT, WM_OTALKD_EVENT and WM_ANNOUNCE_RESOLVED;
     // false for any other message.
@@ -142,7 +146,8 @@ private:
     using LifeWatch = std::weak_ptr<const bool>;
     LifeWatch watch_life() const { return life_; }
 
-    bool open_daemon_socket(SOCKET& sock, const char* upper_name, const char* lower_name,
+    bool open_daemon_socket(SOCKET& sock, const BoundPort* bound, const char* upper_name,
+                            const char* lower_name,
                             std::uint16_t port);
     void handle_socket_event(int variant, LPARAM event);
     SOCKET socket_of(int variant) const;

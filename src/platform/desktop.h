@@ -23,7 +23,7 @@ struct StockFont {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // The primary screen in device pixels (not scaled).
+    // The primary screen in device-independent pixels (as windows are sized).
     virtual int screen_width() const = 0;
     virtual int screen_height() const = 0;
     virtual int dots_per_inch_y() const = 0;

@@ -5,9 +5,14 @@
 
 #include "printable_text.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace zk {
@@ -17,6 +22,7 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
+const QString icon_name = QStringLiteral("zandrik");
 
 } // namespace
 
@@ -94,14 +100,31 @@ quint64 DesktopNotifications::show(const QString& summary, const QString& body,
     return handle;
 }
 
+QString DesktopNotifications::app_icon_for(const QStringList& data_dirs,
+                                           const QString& program_dir) {
+    for (const QString& data : data_dirs)
+        if (QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/zandrik.svg")))
+            return icon_name;
+    if (!program_dir.isEmpty()) {
+        const QFileInfo beside(QDir(program_dir).filePath(QStringLiteral("icons/zandrik.svg")));
+        if (beside.isFile())
+            return QUrl::fromLocalFile(beside.absoluteFilePath()).toString();
+    }
+    return icon_name; // an icon theme of the desktop's own may still have it
+}
+
 void DesktopNotifications::send_notify(quint64 handle, const Pending& notification) {
+    if (app_icon_.isEmpty())
+        app_icon_ = app_icon_for(
+            QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation),
+            QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("zandrik"));
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
     hints.insert(QStringLiteral("resident"), true);
     QDBusMessage notify =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    notify << QStringLiteral("Zandrik") << uint(0) << QStringLiteral("zandrik")
+    notify << QStringLiteral("Zandrik") << uint(0) << app_icon_
            << notification.summary
            << (body_markup_ ? notification.body.toHtmlEscaped() : notification.body)
            << notification.actions << hints << int(0); // 0: stays until withdrawn

@@ -38,6 +38,12 @@ public:
     quint64 show(const QString& summary, const QString& body, const std::vector<Action>& actions);
     // Takes a notification off the screen (nothing when it is gone already).
     void withdraw(quint64 handle);
+    // The program's icon as a notification names it: the icon theme's
+    // "zandrik" once installed (found under icons/hicolor in one of
+    // data_dirs); otherwise, run from the build folder, the file the build
+    // puts beside the program (icons/zandrik.svg in program_dir) as a
+    // file address, which a server shows without any theme.
+    static QString app_icon_for(const QStringList& data_dirs, const QString& program_dir);
     // Notifications shown (or on their way) and not yet withdrawn or closed.
     int open_count() const { return static_cast<int>(open_.size()); }
 
@@ -71,6 +77,7 @@ private:
     bool signals_connected_ = false;
     Server server_ = Server::Unknown;
     bool body_markup_ = false; // the server reads markup in bodies
+    QString app_icon_;
     quint64 next_handle_ = 1;
     QHash<quint64, uint> open_;        // handle -> the server's id (0 until it answers)
     QHash<quint64, Pending> waiting_;  // shown before the server's capabilities were known

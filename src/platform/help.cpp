@@ -32,7 +32,7 @@ ServiceSlot<Help> help_slot;
 QString loaded_help_file;
 
 const QString help_file_name = QStringLiteral("zndrk32.hlp");
-constexpr int parent_levels_searched = 4;
+constexpr int PARENT_LEVELS_SEARCHED = 4;
 
 // Where the help file may be, in the order tried.
 QStringList help_file_candidates() {
@@ -43,7 +43,7 @@ QStringList help_file_candidates() {
     candidates << app_dir + QLatin1Char('/') + help_file_name
                << QDir::cleanPath(app_dir + QStringLiteral("/../share/zandrik/") + help_file_name);
     QDir dir(app_dir);
-    for (int level = 0; level < parent_levels_searched && dir.cdUp(); ++level)
+    for (int level = 0; level < PARENT_LEVELS_SEARCHED && dir.cdUp(); ++level)
         candidates << dir.filePath(help_file_name);
     return candidates;
 }

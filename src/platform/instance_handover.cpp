@@ -118,8 +118,12 @@ bool InstanceServer::listen(const QString& class_name) {
     if (listen_fd_ >= 0)
         return false;
     if (!runtime_directory()) {
-        char fallback[64];
-        fallback_directory(fallback, sizeof fallback);
+        char fallback[HANDOVER_PATH_ROOM];
+        if (!fallback_directory(fallback, sizeof fallback)) {
+            qWarning("Zandrik: there is no home folder (nor XDG_RUNTIME_DIR) for the hand-over "
+                     "between instances.");
+            return false;
+        }
         if (!ensure_private_directory(QFile::decodeName(fallback), true))
             return false;
     }

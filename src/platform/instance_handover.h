@@ -2,8 +2,9 @@
 //
 // The first instance listens on a per-user local socket named after its
 // window class, in $XDG_RUNTIME_DIR, or, when that is unset, in the private
-// directory /tmp/zandrik-<uid> (made mode 0700; refused unless it is a real
-// directory of ours that no one else may enter). The socket itself is made
+// directory ~/.zandrik-<host name> (made mode 0700; refused unless it is a
+// real directory of ours that no one else may enter). Not in /tmp, where
+// another user could make the folder first. The socket itself is made
 // mode 0600 before it accepts anything. A socket file left by a crashed
 // instance does not block the next start: when connecting to it is refused,
 // nobody listens, so it is removed and bound anew.

@@ -3,11 +3,28 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace zk {
 namespace {
 
 void warn_through_qt(const char* message) { qWarning("%s", message); }
+
+// Someone listens for class_name (a target too long to send is refused only then).
+bool instance_listening(const QString& class_name) {
+    char path[HANDOVER_PATH_ROOM];
+    sockaddr_un addr;
+    if (!instance_socket_path(QFile::encodeName(class_name).constData(), path, sizeof path) ||
+        !handover_socket::make_address(path, addr))
+        return false;
+    const int probe = handover_socket::new_socket();
+    if (probe < 0)
+        return false;
+    const int error = handover_socket::connect_socket(probe, addr);
+    ::close(probe);
+    return error == 0 || error == EAGAIN;
+}
 
 } // namespace
 
@@ -25,12 +42,9 @@ bool ensure_private_directory(const QString& path, bool create) {
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,
                                        int timeout_ms, int cancel_fd) {
     if (!instance_directory_usable(warn_through_qt))
-        return HandOver::NoInstance;
-    if (target.size() > HANDOVER_TEXT_ROOM) {
-        qWarning("Zandrik: the target is longer than %d characters; not handing it over.",
-                 HANDOVER_TEXT_ROOM);
-        return HandOver::Failed;
-    }
+        return HandOver::Unsafe;
+    if (target.size() > HANDOVER_TEXT_ROOM)
+        return instance_listening(class_name) ? HandOver::TooLong : HandOver::NoInstance;
     const QByteArray text = target.toUtf8();
     QByteArray request(static_cast<qsizetype>(HANDOVER_REQUEST_ROOM), Qt::Uninitialized);
     request.truncate(static_cast<qsizetype>(
@@ -40,6 +54,7 @@ HandOver hand_over_to_running_instance(const QString& class_name, const QString&
                                      request.constData(), static_cast<std::size_t>(request.size()),
                                      timeout_ms, cancel_fd, warn_through_qt)) {
     case Answer::NoInstance: return HandOver::NoInstance;
+    case Answer::Unsafe: return HandOver::Unsafe;
     case Answer::Taken: return HandOver::Delivered;
     case Answer::Cancelled: return HandOver::Cancelled;
     case Answer::Declined:

@@ -18,9 +18,10 @@ QString instance_socket_path(const QString& class_name);
 bool ensure_private_directory(const QString& path, bool create);
 
 // Hands target to the instance listening for class_name and waits (at most
-// timeout_ms) for its reply. NoInstance when nobody listens (also when the
-// socket's directory is not safe to use); Failed when an instance listens
-// but did not answer in time, refused, or the target is too long;
+// timeout_ms) for its reply. NoInstance when nobody listens; Unsafe when
+// the socket's directory is not safe to use; TooLong at once for a target
+// of more than HANDOVER_TEXT_ROOM characters when an instance listens; Failed when an instance
+// listens but did not answer in time or refused;
 // Cancelled as soon as cancel_fd (when not -1) becomes readable, so a
 // signal can end the wait at once.
 HandOver hand_over_to_running_instance(const QString& class_name, const QString& target,

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +32,25 @@ const char* runtime_directory() {
     return dir && dir[0] == '/' ? dir : nullptr;
 }
 
-void fallback_directory(char* out, std::size_t room) {
-    std::snprintf(out, room, "/tmp/zandrik-%u", static_cast<unsigned>(geteuid()));
+bool fallback_directory(char* out, std::size_t room) {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* entry = ::getpwuid(::geteuid());
+        home = entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : nullptr;
+    }
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        std::strcpy(host, "localhost");
+    for (char* c = host; *c; ++c)
+        if (*c == '/')
+            *c = '_';
+    const int length = home ? std::snprintf(out, room, "%s/.zandrik-%s", home, host) : -1;
+    if (length < 0 || static_cast<std::size_t>(length) >= room) {
+        if (room > 0)
+            out[0] = '\0';
+        return false;
+    }
+    return true;
 }
 
 bool make_address(const char* path, sockaddr_un& addr) {
@@ -80,11 +98,20 @@ __attribute__((format(printf, 2, 3))) void say(Warn warn, const char* format, ..
     warn(text);
 }
 
-long long now_us() {
+long long system_now_us() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
+
+int system_poll(pollfd* entries, unsigned long count, int timeout_ms) {
+    return ::poll(entries, count, timeout_ms);
+}
+
+constexpr HandoverClock system_clock{system_now_us, system_poll};
+const HandoverClock* clock = &system_clock;
+
+long long now_us() { return clock->now_us(); }
 
 // What a wait for the other instance came to.
 enum class Waited { Ready, TimedOut, Cancelled };
@@ -107,7 +134,7 @@ bool cancelled(const WaitLimit& limit) {
     if (limit.cancel_fd < 0)
         return false;
     pollfd entry{limit.cancel_fd, POLLIN, 0};
-    return ::poll(&entry, 1, 0) > 0;
+    return clock->poll(&entry, 1, 0) > 0;
 }
 
 // Waits until fd reports one of events (or an error), the time runs out,
@@ -116,7 +143,7 @@ Waited wait_for(int fd, short events, const WaitLimit& limit, int most_ms = INT_
     for (;;) {
         pollfd entries[2] = {{fd, events, 0}, {limit.cancel_fd, POLLIN, 0}};
         const int left = limit.remaining_ms();
-        const int ready = ::poll(entries, 2, most_ms < left ? most_ms : left);
+        const int ready = clock->poll(entries, 2, most_ms < left ? most_ms : left);
         if (ready < 0 && errno == EINTR) {
             if (cancelled(limit))
                 return Waited::Cancelled;
@@ -204,11 +231,18 @@ std::size_t put_count(std::size_t count, char* out) {
 
 } // namespace
 
+const HandoverClock* install_handover_clock(const HandoverClock* installed) {
+    const HandoverClock* previous = clock == &system_clock ? nullptr : clock;
+    clock = installed ? installed : &system_clock;
+    return previous;
+}
+
 bool instance_socket_path(const char* class_name, char* out, std::size_t room) {
-    char fallback[64];
+    char fallback[HANDOVER_PATH_ROOM];
     const char* dir = handover_socket::runtime_directory();
     if (!dir) {
-        handover_socket::fallback_directory(fallback, sizeof fallback);
+        if (!handover_socket::fallback_directory(fallback, sizeof fallback))
+            return false;
         dir = fallback;
     }
     const int length = std::snprintf(out, room, "%s/%s", dir, class_name);
@@ -280,16 +314,22 @@ std::size_t line_request(const char* directory, int count, const char* const* ar
 bool instance_directory_usable(Warn warn) {
     if (handover_socket::runtime_directory())
         return true;
-    char dir[64];
-    handover_socket::fallback_directory(dir, sizeof dir);
+    char dir[HANDOVER_PATH_ROOM];
+    if (!handover_socket::fallback_directory(dir, sizeof dir)) {
+        say(warn, "Zandrik: there is no home folder (nor XDG_RUNTIME_DIR) for the hand-over "
+                  "between instances.");
+        return false;
+    }
     struct stat info {};
-    return ::lstat(dir, &info) == 0 && ensure_private_directory(dir, false, warn);
+    if (::lstat(dir, &info) != 0)
+        return errno == ENOENT; // not made yet: nobody listens there
+    return ensure_private_directory(dir, false, warn);
 }
 
 Answer send_to_running_instance(const char* class_name, const char* request, std::size_t size,
                                 int timeout_ms, int cancel_fd, Warn warn) {
     if (!instance_directory_usable(warn))
-        return Answer::NoInstance;
+        return Answer::Unsafe;
     char path[HANDOVER_PATH_ROOM];
     sockaddr_un addr;
     if (!instance_socket_path(class_name, path, sizeof path) ||

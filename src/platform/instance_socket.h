@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <sys/un.h>
 
+struct pollfd;
+
 namespace zk {
 
 // The largest target text a hand-over carries, in characters: far more
@@ -49,8 +51,10 @@ bool instance_socket_path(const char* class_name, char* out, std::size_t room);
 // made with mode 0700 first. Explains a refusal through warn.
 bool ensure_private_directory(const char* path, bool create, Warn warn = warn_on_stderr);
 
-// False when no instance can listen for a sender: the socket's directory
-// is neither the runtime directory nor the private one, present and safe.
+// False when the hand-over cannot be trusted either way: without a runtime
+// directory, the private folder in the home is there but not safe (another
+// user's, open to others, a link), or there is no home to put it in. A
+// folder not yet made is usable: nobody listens there yet.
 bool instance_directory_usable(Warn warn = warn_on_stderr);
 
 // The request that hands the target text over; its size, or 0 when the text
@@ -63,13 +67,23 @@ std::size_t line_request(const char* directory, int count, const char* const* ar
 
 // What the running instance made of a request.
 enum class Answer {
-    NoInstance, // nobody listens (also when the socket's directory is not safe to use)
+    NoInstance, // nobody listens
+    Unsafe,     // the socket's directory is not safe to use: no hand-over either way
     Taken,      // it took the request
     Declined,   // it would not take this command line
     Unanswered, // it closed the connection without a reply, or is another user's
     TimedOut,   // no reply within the time
     Cancelled,  // the cancel descriptor became readable first
 };
+
+// The sender's clock and its waits (poll), so that a test can run the
+// give-up on virtual time; the system's unless one is installed.
+struct HandoverClock {
+    long long (*now_us)();
+    int (*poll)(pollfd* entries, unsigned long count, int timeout_ms);
+};
+// Installs clock (nullptr: the system's again); returns the previous one.
+const HandoverClock* install_handover_clock(const HandoverClock* clock);
 
 // Sends request to the instance listening for class_name and waits (at most
 // timeout_ms) for its reply; the wait ends at once when cancel_fd (when not
@@ -78,7 +92,14 @@ Answer send_to_running_instance(const char* class_name, const char* request, std
                                 int timeout_ms, int cancel_fd, Warn warn = warn_on_stderr);
 
 // What a second start's hand-over came to, as the program reports it.
-enum class HandOver { NoInstance, Delivered, Failed, Cancelled };
+enum class HandOver {
+    NoInstance,
+    Delivered,
+    Failed,    // an instance listens but did not take it in time
+    Cancelled, // a signal ended the wait
+    Unsafe,    // the socket's directory is not safe: no hand-over can be made
+    TooLong,   // the target is longer than a hand-over carries
+};
 
 // The pieces the listener shares with the sender.
 namespace handover_socket {
@@ -90,8 +111,10 @@ inline constexpr std::size_t reply_size = 3;
 
 // $XDG_RUNTIME_DIR when it names an absolute directory, else nullptr.
 const char* runtime_directory();
-// The private directory used when there is no runtime directory, into out.
-void fallback_directory(char* out, std::size_t room);
+// The private directory used when there is no runtime directory, into
+// out: ~/.zandrik-<host name> (a home may be shared by several machines).
+// False when there is no home or the path does not fit.
+bool fallback_directory(char* out, std::size_t room);
 // Fills addr for path; false when the path does not fit a socket address.
 bool make_address(const char* path, sockaddr_un& addr);
 // A non-blocking local stream socket, or -1.

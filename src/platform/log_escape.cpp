@@ -2,49 +2,22 @@
 #include "log_escape.h"
 
 #include "char_class.h"
+#include "utf8_sequence.h"
 
-#include <cstdint>
 #include <cstdio>
 
 namespace zk {
 namespace {
 
 // The length of the valid UTF-8 sequence at text[pos] and its code point;
-// 0 when the bytes there do not form one.
+// 0 when the bytes there do not form a whole one.
 std::size_t decode_sequence(std::string_view text, std::size_t pos, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length;
-    char32_t minimum;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return 0; // a continuation byte, an overlong lead (C0, C1) or past F4
-    }
-    if (pos + length > text.size())
+    const Utf8Sequence sequence =
+        read_utf8(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos);
+    if (sequence.status != Utf8Sequence::Status::Whole)
         return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0u) != 0x80u)
-            return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
+    code = sequence.code;
+    return static_cast<std::size_t>(sequence.length);
 }
 
 void append_escaped(std::string& out, unsigned char c) {

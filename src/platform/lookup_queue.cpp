@@ -13,18 +13,18 @@ LookupQueue::Admission LookupQueue::add(const std::string& key, Handle handle, L
     if (auto it = queries_.find(key); it != queries_.end()) {
         it->second.handles.push_back(handle);
         key_of_[handle] = key;
-        return Admission::joined;
+        return Admission::Joined;
     }
-    Admission admission = Admission::waiting;
+    Admission admission = Admission::Waiting;
     if (running_ < max_running_)
-        admission = Admission::start;
+        admission = Admission::Start;
     else if (line(lane).size() >= max_waiting_)
-        return Admission::refused;
+        return Admission::Refused;
     Query& query = queries_[key];
     query.lane = lane;
     query.handles.push_back(handle);
     key_of_[handle] = key;
-    if (admission == Admission::start) {
+    if (admission == Admission::Start) {
         query.running = true;
         ++running_;
     } else {
@@ -69,8 +69,8 @@ std::vector<LookupQueue::Handle> LookupQueue::finish(const std::string& key) {
 std::optional<std::string> LookupQueue::take_next() {
     if (running_ >= max_running_)
         return std::nullopt;
-    std::deque<std::string>& waiting = line(Lane::user).empty() ? line(Lane::network)
-                                                                : line(Lane::user);
+    std::deque<std::string>& waiting = line(Lane::User).empty() ? line(Lane::Network)
+                                                                : line(Lane::User);
     if (waiting.empty())
         return std::nullopt;
     std::string key = waiting.front();

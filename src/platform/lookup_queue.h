@@ -29,20 +29,20 @@ public:
     using Handle = std::uintptr_t;
 
     enum class Admission {
-        start,   // a new query that the caller must run now
-        joined,  // the look-up shares a query already in flight
-        waiting, // a new query in the waiting line
-        refused, // no room: the look-up must fail at once
+        Start,   // a new query that the caller must run now
+        Joined,  // the look-up shares a query already in flight
+        Waiting, // a new query in the waiting line
+        Refused, // no room: the look-up must fail at once
     };
 
     // Whose look-up it is, and so which waiting line it joins.
-    enum class Lane { network = 0, user = 1 };
+    enum class Lane { Network = 0, User = 1 };
 
     // At most max_running queries run; each line holds max_waiting.
     LookupQueue(std::size_t max_running, std::size_t max_waiting);
 
     // Files the look-up handle for key.
-    Admission add(const std::string& key, Handle handle, Lane lane = Lane::network);
+    Admission add(const std::string& key, Handle handle, Lane lane = Lane::Network);
     // Takes a look-up off its query; a waiting query left with no look-up is
     // dropped, and its key given in dropped_key. False when the handle is not
     // filed.
@@ -58,7 +58,7 @@ public:
 private:
     struct Query {
         bool running = false;
-        Lane lane = Lane::network;
+        Lane lane = Lane::Network;
         std::vector<Handle> handles;
     };
 

@@ -12,7 +12,7 @@ namespace zk {
 namespace {
 
 // The hub's own message: a queued socket event, wparam = its ticket.
-constexpr unsigned queued_event_message = 1;
+constexpr unsigned QUEUED_EVENT_MESSAGE = 1;
 
 // True when the socket's peer address can be read, i.e. it is connected.
 bool has_peer(SOCKET s) {
@@ -250,11 +250,11 @@ void SocketNotifierHub::post_event(SOCKET s, const State& state, long event, int
     const std::uint64_t ticket = next_ticket_++;
     queued_.emplace(ticket, Queued{s, state.incarnation, state.target, state.message,
                                    make_select_lparam(static_cast<unsigned>(event), error)});
-    post_message(this, queued_event_message, static_cast<WPARAM>(ticket), 0);
+    post_message(this, QUEUED_EVENT_MESSAGE, static_cast<WPARAM>(ticket), 0);
 }
 
 LRESULT SocketNotifierHub::handle_message(unsigned message, WPARAM wparam, LPARAM) {
-    if (message != queued_event_message)
+    if (message != QUEUED_EVENT_MESSAGE)
         return 0;
     auto it = queued_.find(wparam);
     if (it == queued_.end())

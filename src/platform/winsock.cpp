@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -194,6 +195,20 @@ SOCKET ws_socket(int family, int type, int protocol) {
     hub().adopt(s, (type & 0xF) == SOCK_STREAM, false);
     open_sockets().insert(s);
     return s;
+}
+
+SOCKET ws_adopt_socket(int fd) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 ||
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+        fail_with_errno();
+        return INVALID_SOCKET;
+    }
+    hub().adopt(fd, type == SOCK_STREAM, false);
+    open_sockets().insert(fd);
+    return fd;
 }
 
 int ws_bind(SOCKET s, const sockaddr_in& address) {

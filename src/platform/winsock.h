@@ -85,6 +85,9 @@ void set_last_socket_error(int winsock_error);
 
 // Creates a non-blocking socket (AF_INET with SOCK_DGRAM or SOCK_STREAM).
 SOCKET ws_socket(int family, int type, int protocol);
+// Takes over a socket made elsewhere (bound by the launcher, say) as one
+// of ws_socket's: non-blocking, closed on exec, counted and watched.
+SOCKET ws_adopt_socket(int fd);
 int ws_bind(SOCKET s, const sockaddr_in& address);
 // Starts a non-blocking connect: SOCKET_ERROR with WSAEWOULDBLOCK while it runs.
 int ws_connect(SOCKET s, const sockaddr_in& address);

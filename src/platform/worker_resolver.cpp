@@ -109,7 +109,7 @@ TaskHandle WorkerResolver::get_host_by_name(MessageTarget* target, unsigned mess
         return handle;
     }
     // Names are what the user calls (or this PC's own): their own line.
-    file(handle, name_key(name), LookupQueue::Lane::user,
+    file(handle, name_key(name), LookupQueue::Lane::User,
          [name](HostEntry& entry) { return resolve_name(name, entry); });
     return handle;
 }
@@ -120,7 +120,7 @@ TaskHandle WorkerResolver::get_host_by_addr(MessageTarget* target, unsigned mess
     if (handle == 0)
         return 0;
     // Addresses are the callers' from the network.
-    file(handle, address_key(address_net), LookupQueue::Lane::network,
+    file(handle, address_key(address_net), LookupQueue::Lane::Network,
          [address_net](HostEntry& entry) { return resolve_address(address_net, entry); });
     return handle;
 }
@@ -128,16 +128,16 @@ TaskHandle WorkerResolver::get_host_by_addr(MessageTarget* target, unsigned mess
 void WorkerResolver::file(TaskHandle handle, const std::string& key, LookupQueue::Lane lane,
                           Job job) {
     switch (queue_.add(key, handle, lane)) {
-    case LookupQueue::Admission::start:
+    case LookupQueue::Admission::Start:
         jobs_[key] = std::move(job);
         run(key);
         break;
-    case LookupQueue::Admission::waiting:
+    case LookupQueue::Admission::Waiting:
         jobs_[key] = std::move(job);
         break;
-    case LookupQueue::Admission::joined:
+    case LookupQueue::Admission::Joined:
         break;
-    case LookupQueue::Admission::refused:
+    case LookupQueue::Admission::Refused:
         post_answer(handle, HostEntry{}, WSATRY_AGAIN);
         break;
     }

@@ -47,8 +47,9 @@ public:
     // The longest a frame grows to: text still shows four times a second.
     static constexpr int LONGEST_FRAME_MS = 250;
     // How much of a frame one tick may spend applying before the rest
-    // waits for the next tick: 6 ms of the shortest frame.
-    static constexpr std::int64_t BUDGET_SHARE_PERCENT = 37;
+    // waits for the next tick: 4 ms of the shortest frame, so a key or a
+    // read that comes meanwhile waits no longer than that.
+    static constexpr std::int64_t BUDGET_SHARE_PERCENT = 25;
     // How long after a key the user counts as typing.
     static constexpr int TYPING_MS = 1000;
 

@@ -3,6 +3,7 @@
 #include "session/stream_decoder.h"
 
 #include "platform/char_class.h"
+#include "platform/utf8_sequence.h"
 #include "session/word_erase.h"
 
 #include <string>
@@ -16,38 +17,6 @@ constexpr char16_t LINE_FEED = 0x0A;
 // Whether a byte is a plain printable ASCII character (the fast path).
 bool is_plain_ascii(unsigned char b) {
     return (b >= 0x20 && b < 0x7F) || b == 0x0A || b == 0x09;
-}
-
-bool is_continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// The length of the UTF-8 sequence a lead byte starts, 0 when it starts none.
-int sequence_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Whether the second byte of a sequence is allowed after its lead byte
-// (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool second_byte_fits(unsigned char lead, unsigned char second) {
-    switch (lead) {
-    case 0xE0:
-        return second >= 0xA0 && second <= 0xBF;
-    case 0xED:
-        return second >= 0x80 && second <= 0x9F;
-    case 0xF0:
-        return second >= 0x90 && second <= 0xBF;
-    case 0xF4:
-        return second >= 0x80 && second <= 0x8F;
-    default:
-        return is_continuation(second);
-    }
 }
 
 } // namespace
@@ -92,66 +61,56 @@ void StreamDecoder::finish(std::vector<PaneEdit>& out) {
 void StreamDecoder::decode_bytes(const unsigned char* p, int n, std::vector<PaneEdit>& out) {
     int i = 0;
     while (i < n) {
-        const unsigned char b = p[i];
         // Edit characters are looked at where a character starts, before anything else.
-        if (is_edit_char(b)) {
-            if (b == erase_)
-                erase(out);
-            else if (b == word_erase_)
-                erase_word(out);
-            else if (b == kill_)
-                kill_line(out);
-            else
-                erase(out); // 0x08 erases whatever the peer announced
+        if (is_edit_char(p[i])) {
+            apply_edit_char(p[i], out);
             ++i;
-            continue;
+        } else if (is_plain_ascii(p[i])) {
+            i += append_plain_run(p + i, n - i);
+        } else {
+            const int used = append_other(p + i, n - i);
+            if (used == 0)
+                return; // held back for the next read
+            i += used;
         }
-        if (is_plain_ascii(b)) {
-            int j = i + 1;
-            while (j < n && is_plain_ascii(p[j]) && !is_edit_char(p[j]))
-                ++j;
-            run_.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), j - i));
-            i = j;
-            continue;
-        }
-        if (b < 0x80) { // another control character: shown as nothing
-            ++i;
-            continue;
-        }
-        const int need = sequence_length(b);
-        if (need == 0) {
-            add_char(b); // a byte that starts no sequence: its Latin-1 character
-            ++i;
-            continue;
-        }
-        int have = 1;
-        bool fits = true;
-        while (have < need && i + have < n) {
-            const unsigned char next = p[i + have];
-            if (have == 1 ? !second_byte_fits(b, next) : !is_continuation(next)) {
-                fits = false;
-                break;
-            }
-            ++have;
-        }
-        if (fits && have < need) {
-            // The read ends inside a sequence that may still complete: hold it.
-            for (int k = 0; k < have; ++k)
-                held_[k] = p[i + k];
-            held_len_ = have;
-            return;
-        }
-        if (!fits) {
-            add_char(b);
-            ++i;
-            continue;
-        }
-        char32_t c = b & (0x7F >> need);
-        for (int k = 1; k < need; ++k)
-            c = (c << 6) | (p[i + k] & 0x3F);
-        add_char(c);
-        i += need;
     }
+}
+
+void StreamDecoder::apply_edit_char(unsigned char b, std::vector<PaneEdit>& out) {
+    // The erase goes first where a peer announced one character twice.
+    if (b == erase_)
+        erase(out);
+    else if (b == word_erase_)
+        erase_word(out);
+    else if (b == kill_)
+        kill_line(out);
+    else
+        erase(out); // 0x08 erases whatever the peer announced
+}
+
+int StreamDecoder::append_plain_run(const unsigned char* p, int n) {
+    int j = 1;
+    while (j < n && is_plain_ascii(p[j]) && !is_edit_char(p[j]))
+        ++j;
+    run_.append(QLatin1StringView(reinterpret_cast<const char*>(p), j));
+    return j;
+}
+
+int StreamDecoder::append_other(const unsigned char* p, int n) {
+    if (p[0] < 0x80)
+        return 1; // another control character: shown as nothing
+    const Utf8Sequence sequence = read_utf8(p, static_cast<std::size_t>(n));
+    switch (sequence.status) {
+    case Utf8Sequence::Status::Whole: add_char(sequence.code); break;
+    case Utf8Sequence::Status::Invalid: add_char(p[0]); break; // its Latin-1 character
+    case Utf8Sequence::Status::Cut:
+        // The read ends inside a sequence that may still complete.
+        for (int k = 0; k < sequence.length; ++k)
+            held_[k] = p[k];
+        held_len_ = sequence.length;
+        return 0;
+    }
+    return sequence.length;
 }
 
 void StreamDecoder::add_char(char32_t c) {

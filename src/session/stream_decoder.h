@@ -49,6 +49,12 @@ public:
 
 private:
     void decode_bytes(const unsigned char* p, int n, std::vector<PaneEdit>& out);
+    // One character of the stream, each giving the bytes it used.
+    void apply_edit_char(unsigned char b, std::vector<PaneEdit>& out);
+    int append_plain_run(const unsigned char* p, int n);
+    // A control, a UTF-8 sequence or a Latin-1 byte; 0 when the bytes end
+    // inside a sequence, which is then held back.
+    int append_other(const unsigned char* p, int n);
     void add_char(char32_t c);
     void erase(std::vector<PaneEdit>& out);
     void erase_word(std::vector<PaneEdit>& out);

@@ -1,11 +1,11 @@
 // Process-wide values of the application shell. Each subsystem keeps its
 // own (settings and lists in config, own_address in protocol) the same way,
-// as ProcessValues that a ProgramState puts back together.
+// as ProcessValues that a ProgramState puts back together; the command
+// line's lives with its reader (command_line.h), the hand-over's class name
+// with the second start (second_start.h).
 #pragma once
 
 #include "platform/process_value.h"
-#include "shell/command_line.h"
-#include "shell/hand_over.h"
 
 #include <QString>
 #include <functional>
@@ -24,17 +24,11 @@ inline bool& tray_only = tray_only_state.value;
 
 // The icon window is hidden and only the tray icon shows it.
 inline bool tray_only_mode() { return notification_area_exists && tray_only; }
-// What the command line (or the last hand-over) said.
-inline ProcessValue<CommandLine> command_line_state;
-inline CommandLine& command_line = command_line_state.value;
 
 // Ends the message loop; set by the program's main. Tests leave it empty,
 // since ending the loop of a test run would end every later nested loop.
 // Not program state: it belongs to the process's main, not to an instance.
 inline std::function<void(int exit_code)> quit_message_loop;
-
-// The window class that names the running instance.
-inline const QString icon_class_name = QString::fromLatin1(icon_class_text);
 
 // "1.26, 64-bit" on a 64-bit build, "1.26, 32-bit" on a 32-bit one.
 QString make_version_text();

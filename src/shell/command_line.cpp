@@ -12,6 +12,7 @@
 #include "platform/xdg_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zk {
 namespace {
@@ -77,13 +78,28 @@ QString chop_trailing(const QString& text) {
     return text.left(end);
 }
 
+// The box of a target file that cannot be read: the program's own words,
+// then which file, and for a name like "-v 3" that options begin with "/".
+QString unreadable_target_file(const QString& name) {
+    QString text = QStringLiteral("Couldn't open data file, aborting.\n\n"
+                                  "The file \"%1\" could not be read as a talk target.")
+                       .arg(name);
+    qsizetype dashes = 0;
+    while (dashes < name.size() && name.at(dashes) == QLatin1Char('-'))
+        ++dashes;
+    if (dashes > 0 && dashes < name.size())
+        text += QStringLiteral("  Zandrik's options begin with \"/\": /%1, not %2.")
+                    .arg(name.mid(dashes), name);
+    return text;
+}
+
 // The whole content of the target file; false (after its box) when it
 // cannot be read. Only a regular file is read, opened without blocking and
 // only up to TARGET_FILE_ROOM, so a device or a pipe cannot hang or flood
 // start-up, nor be swapped in between a check and the open.
-bool read_target_file(const QString& name, QString& content) {
+bool read_target_file(const QString& name, const QString& path, QString& content) {
     QByteArray data;
-    switch (read_regular_file(name, TARGET_FILE_ROOM, data)) {
+    switch (read_regular_file(path, TARGET_FILE_ROOM, data)) {
     case FileRead::Done:
         content = QString::fromUtf8(data);
         return true;
@@ -92,7 +108,7 @@ bool read_target_file(const QString& name, QString& content) {
                  .arg(TARGET_FILE_ROOM / 1024));
         return false;
     default:
-        warn(QStringLiteral("Couldn't open data file, aborting."));
+        warn(unreadable_target_file(name));
         return false;
     }
 }
@@ -112,6 +128,103 @@ QString usage_text() {
 
 QString join_arguments(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
 
+namespace {
+
+// What reading one option came to.
+enum class OptionRead {
+    Next,  // go on with the next item
+    Stop,  // the line ended where a value was due: reading stops, start-up goes on
+    Fail,  // start-up ends
+};
+
+// The rest of the line names a file that is there (not a folder): it is
+// the target file even when it begins with "/" like an option.
+bool names_existing_file(const QString& rest, const QString& directory) {
+    const QFileInfo file(in_directory(chop_trailing(rest), directory));
+    return file.exists() && !file.isDir();
+}
+
+// The first item that is not an option: the rest of the line is the
+// target (options after it are part of it) or the name of a target file.
+bool read_target(const QString& rest, CommandLine& line, const QString& directory) {
+    QString target = rest;
+    const QString name = chop_trailing(rest);
+    if (!rest.contains(QLatin1Char('@')) &&
+        !read_target_file(name, in_directory(name, directory), target))
+        return false;
+    line.command_line_target = chop_trailing(target);
+    parse_target(line);
+    return true;
+}
+
+// /f name: up to the next blank or "/". A refused name is dropped, but the
+// rest of the line still counts: the user gets the talk, under the usual
+// from-name.
+void read_from_name(const QString& text, qsizetype& pos, CommandLine& line) {
+    skip_blanks(text, pos);
+    const QString name = take_run(text, pos, true);
+    if (name.contains(QLatin1Char('@')))
+        warn(QStringLiteral("The character '@' is not allowed in 'From' names.  "
+                            "Ignoring command line options."));
+    else if (fits_room(name, FROM_NAME_ROOM, QStringLiteral("'From' name"), QStringLiteral("/f")))
+        line.from_name = name;
+}
+
+// /i file: a path is the directory's; a bare name stays the settings folder's.
+OptionRead read_ini_file(const QString& text, qsizetype& pos, CommandLine& line,
+                         const QString& directory) {
+    skip_blanks(text, pos);
+    if (pos >= text.size())
+        return OptionRead::Stop;
+    const QString name = take_run(text, pos, false);
+    if (fits_room(name, INI_FILE_ROOM, QStringLiteral("settings file name"), QStringLiteral("/i")))
+        line.ini_file = complete_ini_path(name) == name ? in_directory(name, directory) : name;
+    return OptionRead::Next;
+}
+
+// /v level.
+OptionRead read_log_level(const QString& text, qsizetype& pos, CommandLine& line) {
+    skip_blanks(text, pos);
+    if (pos >= text.size())
+        return OptionRead::Stop;
+    line.log_level = leading_integer(take_run(text, pos, false));
+    return OptionRead::Next;
+}
+
+// /l file and /ln file (which asks for the log to be emptied at start).
+OptionRead read_log_file(const QString& text, qsizetype& pos, CommandLine& line) {
+    if (pos < text.size() && lower_ascii(text.at(pos)) == u'n') {
+        line.clear_log = true;
+        ++pos;
+    }
+    skip_blanks(text, pos);
+    if (pos >= text.size())
+        return OptionRead::Stop;
+    const QString name = take_run(text, pos, false);
+    if (fits_room(name, LOG_FILE_ROOM, QStringLiteral("log file name"), QStringLiteral("/l")))
+        line.log_file = name;
+    return OptionRead::Next;
+}
+
+// The option whose letter is at pos (just after its "/").
+OptionRead read_option(const QString& text, qsizetype& pos, CommandLine& line,
+                       const QString& directory) {
+    const QString letter = take_letter(text, pos);
+    switch (letter.size() == 1 ? lower_ascii(letter.at(0)) : u'\0') {
+    case u'f':
+        read_from_name(text, pos, line);
+        return OptionRead::Next;
+    case u'i': return read_ini_file(text, pos, line, directory);
+    case u'v': return read_log_level(text, pos, line);
+    case u'l': return read_log_file(text, pos, line);
+    default:
+        warn(QStringLiteral("Unknown option : /%1\n%2").arg(letter, usage_text()));
+        return OptionRead::Fail;
+    }
+}
+
+} // namespace
+
 bool read_command_line(const QString& text, CommandLine& line, const QString& directory) {
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -119,62 +232,14 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             ++pos;
             continue;
         }
-        if (text.at(pos) != QLatin1Char('/')) {
-            // The first item that is not an option: the rest is the target
-            // (options after it are part of it) or the name of a target file.
-            const QString rest = text.mid(pos);
-            QString target = rest;
-            if (!rest.contains(QLatin1Char('@')) &&
-                !read_target_file(in_directory(rest, directory), target))
-                return false;
-            line.command_line_target = chop_trailing(target);
-            parse_target(line);
-            return true;
-        }
+        const QString rest = text.mid(pos);
+        if (text.at(pos) != QLatin1Char('/') || names_existing_file(rest, directory))
+            return read_target(rest, line, directory);
         ++pos;
-        const QString letter = take_letter(text, pos);
-        const char16_t option = letter.size() == 1 ? lower_ascii(letter.at(0)) : u'\0';
-        if (option == u'f') {
-            skip_blanks(text, pos);
-            const QString name = take_run(text, pos, true);
-            // A refused from-name is dropped, but the rest of the line still
-            // counts: the user gets the talk, under the usual from-name.
-            if (name.contains(QLatin1Char('@')))
-                warn(QStringLiteral("The character '@' is not allowed in 'From' names.  "
-                                    "Ignoring command line options."));
-            else if (fits_room(name, FROM_NAME_ROOM, QStringLiteral("'From' name"),
-                               QStringLiteral("/f")))
-                line.from_name = name;
-        } else if (option == u'i') {
-            skip_blanks(text, pos);
-            if (pos >= text.size())
-                break;
-            const QString name = take_run(text, pos, false);
-            if (fits_room(name, INI_FILE_ROOM, QStringLiteral("settings file name"),
-                          QStringLiteral("/i")))
-                // A path is the directory's; a bare name stays the settings folder's.
-                line.ini_file = complete_ini_path(name) == name ? in_directory(name, directory)
-                                                                : name;
-        } else if (option == u'v') {
-            skip_blanks(text, pos);
-            if (pos >= text.size())
-                break;
-            line.log_level = leading_integer(take_run(text, pos, false));
-        } else if (option == u'l') {
-            if (pos < text.size() && lower_ascii(text.at(pos)) == u'n') {
-                line.clear_log = true;
-                ++pos;
-            }
-            skip_blanks(text, pos);
-            if (pos >= text.size())
-                break;
-            const QString name = take_run(text, pos, false);
-            if (fits_room(name, LOG_FILE_ROOM, QStringLiteral("log file name"),
-                          QStringLiteral("/l")))
-                line.log_file = name;
-        } else {
-            warn(QStringLiteral("Unknown option : /%1\n%2").arg(letter, usage_text()));
-            return false;
+        switch (read_option(text, pos, line, directory)) {
+        case OptionRead::Next: break;
+        case OptionRead::Stop: return true;
+        case OptionRead::Fail: return false;
         }
     }
     return true;

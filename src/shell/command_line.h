@@ -3,10 +3,14 @@
 //
 // The line is read left to right as one text (the arguments joined with
 // single blanks): options /i, /f, /v, /l and /ln in either case, then a talk
-// target "user@host [tty]" or the name of a file that holds one. Problems
+// target "user@host [tty]" or the name of a file that holds one. A rest of
+// the line that names an existing file is that file, even when it begins
+// with "/" like an option (an absolute path). Problems
 // are reported in message boxes captioned "Zandrik"; only an unknown option
 // and an unreadable target file end start-up.
 #pragma once
+
+#include "platform/process_value.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +37,10 @@ struct CommandLine {
     QString cmd_tty;
     bool target_parsed = false; // the last parse_target succeeded
 };
+
+// What the command line (or the last hand-over) said.
+inline ProcessValue<CommandLine> command_line_state;
+inline CommandLine& command_line = command_line_state.value;
 
 // Usage is "zandrik [/i inifile] [[/f fromname] user@host [tty#]]"
 QString usage_text();

@@ -87,7 +87,7 @@ bool desktop_module_paths(const char* folder, DesktopModulePaths& paths) {
     return true;
 }
 
-int run_desktop_module(int& argc, char** argv) {
+int run_desktop_module(int& argc, char** argv, const BoundPorts& ports) {
     char folder[PATH_MAX];
     program_folder(folder);
     static DesktopModulePaths paths;
@@ -117,7 +117,7 @@ int run_desktop_module(int& argc, char** argv) {
         return 1;
     }
     // Never unloaded: its static objects end with the process.
-    return entry(&argc, argv);
+    return entry(&argc, argv, &ports);
 }
 
 } // namespace zk

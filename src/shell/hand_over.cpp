@@ -27,6 +27,18 @@ std::optional<int> hand_over_outcome(HandOver result, int wait_ms) {
                      signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
         return 128 + (signal_number > 0 ? signal_number : SIGTERM);
     }
+    case HandOver::Unsafe:
+        // Why it is not safe has been said just before.
+        std::fputs("zndrk32: cannot hand over to a running Zandrik, nor take hand-overs; not "
+                   "starting.\n",
+                   stderr);
+        return 1;
+    case HandOver::TooLong:
+        std::fprintf(stderr,
+                     "zndrk32: the target is longer than %d characters, more than a hand-over "
+                     "carries; it was not handed over.\n",
+                     HANDOVER_TEXT_ROOM);
+        return 1;
     case HandOver::NoInstance: break;
     }
     return std::nullopt;
@@ -51,6 +63,9 @@ std::optional<int> hand_line_over(int count, const char* const* arguments, int w
     case Answer::Taken: return hand_over_outcome(HandOver::Delivered, wait_ms);
     case Answer::TimedOut: return hand_over_outcome(HandOver::Failed, wait_ms);
     case Answer::Cancelled: return hand_over_outcome(HandOver::Cancelled, wait_ms);
+    case Answer::Unsafe:
+        instance_directory_usable(warn_on_stderr); // says why
+        return hand_over_outcome(HandOver::Unsafe, wait_ms);
     case Answer::NoInstance:
     case Answer::Declined:
     case Answer::Unanswered: break;

@@ -23,7 +23,8 @@ std::optional<int> hand_over_outcome(HandOver result, int wait_ms);
 // Hands the command line (program name excluded) and this process's
 // directory to the running instance, which reads the line and takes its
 // target, waiting at most wait_ms; Ctrl-C and SIGTERM end the wait. Gives
-// the exit code when the process is to end (as hand_over_outcome), nullopt
+// the exit code when the process is to end (as hand_over_outcome; 1 when
+// the socket's folder is not safe, so no hand-over can be made), nullopt
 // when it is to start the full program: no instance runs, it declined the
 // line (it needs a box, ends start-up, or the settings file may not be
 // read), or it does not know this request. Signals are caught meanwhile;

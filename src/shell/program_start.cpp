@@ -2,7 +2,6 @@
 #include "program_start.h"
 
 #include "platform/signal_pipe.h"
-#include "shell/long_option.h"
 #include "shell/second_start.h"
 
 #include <QStringList>
@@ -12,27 +11,8 @@
 namespace zk {
 namespace {
 
-// Answers --help, --version and unknown "--" options on the terminal;
-// -1 when the line is the program's own.
-int answer_long_option(const QStringList& arguments) {
-    const LongOptionFound found = find_long_option(arguments);
-    switch (found.kind) {
-    case LongOption::Help:
-        std::fputs(terminal_usage().toLocal8Bit().constData(), stdout);
-        return 0;
-    case LongOption::Version:
-        std::printf("%s\n", version_line().toLocal8Bit().constData());
-        return 0;
-    case LongOption::Unknown:
-        std::fprintf(stderr, "zndrk32: unknown option %s\n%s",
-                     found.text.toLocal8Bit().constData(),
-                     terminal_usage().toLocal8Bit().constData());
-        return 2;
-    case LongOption::None:
-        break;
-    }
-    return -1;
-}
+// Process-wide and not program state: the sockets came with the process.
+std::optional<BoundPorts> launcher_ports;
 
 bool display_named() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
@@ -41,12 +21,19 @@ bool display_named() {
 
 } // namespace
 
-int run_program(int& argc, char** argv, DesktopMain desktop) {
+std::optional<BoundPorts> take_launcher_ports() {
+    std::optional<BoundPorts> ports = launcher_ports;
+    launcher_ports.reset();
+    return ports;
+}
+
+int run_program(int& argc, char** argv, DesktopMain desktop, const BoundPorts* ports) {
+    if (ports)
+        launcher_ports = *ports;
+    // The launcher has answered the terminal's long options already.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const int code = answer_long_option(arguments); code >= 0)
-        return code;
     // A second start hands its target over before any GUI exists.
     if (const std::optional<int> code = hand_over_before_gui(arguments))
         return *code;

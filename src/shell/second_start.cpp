@@ -7,7 +7,9 @@
 #include "platform/user_interface.h"
 #include "shell/app_globals.h"
 #include "shell/command_line.h"
-#include "shell/long_option.h"
+#include "shell/terminal_options.h"
+
+#include <vector>
 
 namespace zk {
 namespace {
@@ -27,6 +29,18 @@ public:
     bool asked = false;
 };
 
+// A long option the launcher answers on its own terminal.
+bool has_terminal_option(const QStringList& arguments) {
+    std::vector<QByteArray> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<const char*> pointers;
+    for (const QByteArray& word : words)
+        pointers.push_back(word.constData());
+    return find_terminal_option(static_cast<int>(pointers.size()), pointers.data()).kind !=
+           LongOption::None;
+}
+
 } // namespace
 
 std::optional<QString> target_to_hand_over(const QStringList& arguments,
@@ -45,7 +59,7 @@ std::optional<QString> target_to_hand_over(const QStringList& arguments,
 
 std::optional<QString> target_of_handed_line(const QStringList& arguments,
                                              const QString& directory) {
-    if (find_long_option(arguments).kind != LongOption::None)
+    if (has_terminal_option(arguments))
         return std::nullopt;
     std::optional<QString> target = target_to_hand_over(arguments, directory);
     if (target && target->size() > HANDOVER_TEXT_ROOM)

@@ -12,6 +12,9 @@
 
 namespace zk {
 
+// The window class that names the running instance.
+inline const QString icon_class_name = QString::fromLatin1(icon_class_text);
+
 // The target a second start with these arguments hands over, read as in
 // directory (the process's own when empty); nullopt when it would not
 // hand over: the command line asks for a box (the ordinary start-up shows
@@ -28,7 +31,8 @@ std::optional<QString> target_of_handed_line(const QStringList& arguments,
 
 // Hands the command line's target to the running instance (waiting at most
 // wait_ms). Gives the exit code when the process is to end (0 handed over,
-// 1 the running instance did not answer, 128 + the signal's number when a
+// 1 the running instance did not answer, the target is too long or the
+// hand-over's folder is not safe, 128 + the signal's number when a
 // signal ended the wait), nullopt when no instance runs or the command line
 // asks for a box, which the ordinary start-up shows before it hands over.
 std::optional<int> hand_over_before_gui(const QStringList& arguments,

@@ -8,16 +8,21 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
+#include "platform/bound_ports.h"
 #include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"
 #include "testing/scripted_resolver.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 using namespace zk;
 using namespace zk::test;
@@ -182,6 +187,109 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes[0].caption, QStringLiteral("Error binding socket - Zandrik aborting!"));
         QVERIFY(boxes->boxes[0].text.startsWith(
             QStringLiteral("Some other process seems to have already bound the NTALK socket")));
+    }
+
+    // The ports the launcher bound before it gave up the right to: the
+    // daemon serves on those very sockets.
+    void sockets_the_launcher_bound_are_served() {
+        daemon->close_daemon_sockets();
+        const BoundPorts ports{bind_talk_port(0), bind_talk_port(0)};
+        QCOMPARE(int(ports.ntalk.step), int(BoundPort::Bound));
+        QCOMPARE(int(ports.otalk.step), int(BoundPort::Bound));
+        QVERIFY(daemon->open_daemon_sockets(0, 0, &ports));
+        QCOMPARE(daemon->ntalkd_sock, ports.ntalk.fd);
+        QCOMPARE(daemon->otalkd_sock, ports.otalk.fd);
+        for (int variant : {VARIANT_NTALK, VARIANT_OTALK}) {
+            RequestFields look_up = caller->request_fields(variant, LOOK_UP);
+            QCOMPARE(answer_code(look_up), int(NOT_HERE));
+        }
+        QVERIFY(log->fresh().contains(QStringLiteral("Got otalk daemon socket (%1)").arg(ports.otalk.fd)));
+    }
+
+    // What the launcher could not bind is told as the daemon's own failed
+    // bind would be: the port refused (with sudo only where there is one),
+    // the port taken (which one, and how to find its holder), no socket.
+    void ports_the_launcher_could_not_bind_are_told_data() {
+        QTest::addColumn<int>("failed");  // the variant whose port failed
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("sudo");   // a sudo on PATH
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("first_line");
+        QTest::addColumn<QStringList>("lines"); // lines the text holds
+        QTest::addColumn<QString>("absent");
+        const QString refused = QStringLiteral("Zandrik : NTALK Control socket bind");
+        const QString first = QStringLiteral("Zandrik cannot use the talk ports.");
+        const QString path = QLatin1Char(' ') + QCoreApplication::applicationFilePath();
+        QTest::newRow("refused, sudo here")
+            << int(VARIANT_NTALK) << int(BoundPort::BindFailed) << EACCES << true << refused << first
+            << QStringList{QStringLiteral("    sudo setcap cap_net_bind_service=+ep") + path,
+                           QStringLiteral("    sudo sysctl net.ipv4.ip_unprivileged_port_start=517")}
+            << "as root";
+        QTest::newRow("refused, no sudo")
+            << int(VARIANT_NTALK) << int(BoundPort::BindFailed) << EACCES << false << refused << first
+            << QStringList{QStringLiteral("    setcap cap_net_bind_service=+ep") + path}
+            << "sudo";
+        QTest::newRow("old talk's port taken")
+            << int(VARIANT_OTALK) << int(BoundPort::BindFailed) << EADDRINUSE << true
+            << "Error binding socket - Zandrik aborting!"
+            << "Some other process seems to have already bound the OTALK socket - this usually "
+               "means you have some other talk program already running.  Please shut it down "
+               "and then try Zandrik again."
+            << QStringList{QStringLiteral("UDP port 517 is taken.  This shows which program holds "
+                                          "it (run as root to see every user's):"),
+                           QStringLiteral("    ss -ulpn 'sport = :517'"),
+                           QStringLiteral("The usual holder is the inetd that Debian's talkd "
+                                          "package brings.")}
+            << "518";
+        QTest::newRow("no socket")
+            << int(VARIANT_NTALK) << int(BoundPort::SocketFailed) << EMFILE << true
+            << "Zandrik : Couldn't get NTALK socket"
+            << "Error #10024 (EMFILE or ENFILE, too many open files)" << QStringList{} << "";
+    }
+    void ports_the_launcher_could_not_bind_are_told() {
+        QFETCH(int, failed);
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(bool, sudo);
+        QFETCH(QString, caption);
+        QFETCH(QString, first_line);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, absent);
+        QTemporaryDir bin;
+        if (sudo) {
+            QFile fake(bin.filePath(QStringLiteral("sudo")));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("#!/bin/sh\nexit 1\n");
+            fake.close();
+            QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        BoundPorts ports{bind_talk_port(0), bind_talk_port(0)};
+        BoundPort& broken = failed == VARIANT_NTALK ? ports.ntalk : ports.otalk;
+        ::close(broken.fd);
+        broken = BoundPort{BoundPort::Step(step), -1, error};
+        const std::size_t sockets_before = open_socket_count();
+        FakeHost second_host;
+        {
+            TalkDaemon second(second_host);
+            QVERIFY(!second.open_daemon_sockets(518, 517, &ports));
+            QCOMPARE(second_host.close_requests, 1);
+        }
+        qputenv("PATH", path);
+        // The launcher's other socket is closed, whether taken or not.
+        QCOMPARE(open_socket_count(), sockets_before);
+        const int other = failed == VARIANT_NTALK ? ports.otalk.fd : ports.ntalk.fd;
+        QCOMPARE(::fcntl(other, F_GETFD), -1);
+        QCOMPARE(boxes->boxes.size(), size_t{1});
+        QCOMPARE(boxes->boxes[0].caption, caption);
+        const QStringList text = boxes->boxes[0].text.split(QLatin1Char('\n'));
+        QCOMPARE(text.first(), first_line);
+        for (const QString& line : lines)
+            QVERIFY2(text.contains(line), qPrintable(boxes->boxes[0].text));
+        if (!absent.isEmpty())
+            QVERIFY2(!boxes->boxes[0].text.contains(absent), qPrintable(boxes->boxes[0].text));
     }
 
     void every_request_gets_its_answer_or_its_silence_data() {

@@ -12,7 +12,7 @@
 // The rest is the stream.
 #include "fuzz_require.h"
 
-#include "session/widgets/talk_edit.h"
+#include "session/widgets/received_pane.h"
 #include "testing/virtual_clock.h"
 
 #include <QApplication>
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::size_t at = 0;
     const std::uint8_t head = data[at++];
-    auto whole = std::make_unique<TalkEdit>(false);
-    auto split = std::make_unique<TalkEdit>(false);
+    auto whole = std::make_unique<ReceivedPane>();
+    auto split = std::make_unique<ReceivedPane>();
     if (head & 0x08) {
         if (size - at < 3)
             return 0;

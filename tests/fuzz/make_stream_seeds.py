@@ -31,6 +31,10 @@ SEEDS = {
     "split_then_edit": seed(b"x\xe2\x82\x7f\xf0\x9f\x98\x15\xc3", [read(2), read(1)]),
     "hidden": seed("a\x07\x1b[31m\r\n\u2028\u2029\u202eevil\u2066\ufdd0\ufffe\U0001fffe".encode(), [read(3)]),
     "edit_chars_above_ascii": seed("é😀\x7f".encode(), [read(1)], edit_chars=b"\xa9\x98\x80"),
+    # A line longer than the pane keeps as one stored line, erased back
+    # across where it goes on.
+    "long_line": seed(("wörd " * 420 + "😀" * 20).encode() + b"\x7f" * 30 + b"\x17\x17x\x15tail\n",
+                      [read(64), read(63, frame=True), read(17, flush=True)]),
 }
 
 

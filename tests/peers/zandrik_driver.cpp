@@ -381,7 +381,7 @@ QString open_answer(const QString& argument) {
 // Notes the first paint of a pane whose last line is a given text.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(TalkEdit* pane, QString line) : QObject(pane), pane_(pane), line_(std::move(line)) {
+    PaintWatch(ReceivedPane* pane, QString line) : QObject(pane), pane_(pane), line_(std::move(line)) {
         pane->viewport()->installEventFilter(this);
     }
     double painted = -1; // CLOCK_MONOTONIC seconds
@@ -398,7 +398,7 @@ protected:
     }
 
 private:
-    TalkEdit* pane_;
+    ReceivedPane* pane_;
     QString line_;
 };
 

@@ -60,6 +60,7 @@ int send_line(const char* class_name, int count, const char* const* arguments) {
     switch (zk::send_to_running_instance(class_name, request, size, 10000, -1)) {
     case zk::Answer::Taken: std::puts("Taken"); return 0;
     case zk::Answer::NoInstance: std::puts("NoInstance"); return 1;
+    case zk::Answer::Unsafe: std::puts("Unsafe"); return 5;
     case zk::Answer::Declined: std::puts("Declined"); return 4;
     case zk::Answer::Unanswered:
     case zk::Answer::TimedOut:
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
     case zk::HandOver::Cancelled:
         std::puts("Cancelled");
         return 3;
+    case zk::HandOver::Unsafe:
+        std::puts("Unsafe");
+        return 5;
+    case zk::HandOver::TooLong:
+        std::puts("TooLong");
+        return 6;
     case zk::HandOver::Failed:
         break;
     }

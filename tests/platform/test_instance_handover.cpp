@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -102,14 +104,59 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo(peer_).isExecutable(), qPrintable(peer_));
     }
 
+    // Without a runtime directory: a folder of the home's, one per machine
+    // (a home may be shared), never /tmp, where another user could make it first.
     void names_the_socket_after_the_class() {
         QCOMPARE(instance_socket_path(class_name), runtime_.path() + QStringLiteral("/Zandrik_IconClass"));
-        const QString fallback = QStringLiteral("/tmp/zandrik-%1/Zandrik_IconClass").arg(geteuid());
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir other_home;
+        qputenv("HOME", QFile::encodeName(other_home.path()));
+        const QString fallback = other_home.path() + QStringLiteral("/.zandrik-") +
+                                 QSysInfo::machineHostName() + QStringLiteral("/Zandrik_IconClass");
         qputenv("XDG_RUNTIME_DIR", "");
         QCOMPARE(instance_socket_path(class_name), fallback);
         qputenv("XDG_RUNTIME_DIR", "relative/dir"); // not a usable runtime directory
         QCOMPARE(instance_socket_path(class_name), fallback);
+        // HOME unset: the home the user database gives.
+        qunsetenv("HOME");
+        const passwd* entry = ::getpwuid(::geteuid());
+        QVERIFY(entry);
+        QCOMPARE(instance_socket_path(class_name),
+                 QFile::decodeName(entry->pw_dir) + QStringLiteral("/.zandrik-") +
+                     QSysInfo::machineHostName() + QStringLiteral("/Zandrik_IconClass"));
+        qputenv("HOME", home);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    }
+
+    // The home's folder made by someone else or opened up: no hand-over can
+    // be trusted, which a sender hears as such (not as "no instance").
+    void a_fallback_folder_that_is_not_private_stops_the_hand_over_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        QTest::newRow("not made yet") << -1 << int(HandOver::NoInstance);
+        QTest::newRow("private") << 0700 << int(HandOver::NoInstance);
+        QTest::newRow("open to all") << 0777 << int(HandOver::Unsafe);
+        QTest::newRow("group may enter") << 0750 << int(HandOver::Unsafe);
+    }
+    void a_fallback_folder_that_is_not_private_stops_the_hand_over() {
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir other_home;
+        qputenv("HOME", QFile::encodeName(other_home.path()));
+        qputenv("XDG_RUNTIME_DIR", "");
+        const QByteArray folder = QFile::encodeName(other_home.path() + QStringLiteral("/.zandrik-") +
+                                                    QSysInfo::machineHostName());
+        if (mode >= 0) {
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+            QCOMPARE(::chmod(folder.constData(), static_cast<mode_t>(mode)), 0);
+        }
+        if (result == int(HandOver::Unsafe))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("open to other users")));
+        const HandOver got = hand_over_to_running_instance(class_name, QStringLiteral("kim@orbit"), 1000);
+        qputenv("HOME", home);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+        QCOMPARE(int(got), result);
     }
 
     void checks_the_private_directory_data() {
@@ -258,6 +305,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(instance_socket_path(class_name)));
         QCOMPARE(hand_over_to_running_instance(class_name, QStringLiteral("kim@orbit"), 1000),
                  HandOver::NoInstance);
+        // Nobody to refuse a long target either: the first start takes it itself.
+        QCOMPARE(hand_over_to_running_instance(class_name, QString(5000, QLatin1Char('x')), 1000),
+                 HandOver::NoInstance);
         QProcess peer;
         QCOMPARE(run_peer(peer, {class_name, QStringLiteral("kim@orbit")}), 1);
     }
@@ -345,10 +395,9 @@ private Q_SLOTS:
         int calls = 0;
         InstanceServer server([&](const QString&) { ++calls; });
         QVERIFY(server.listen(class_name));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("longer than 4096")));
-        QCOMPARE(hand_over_to_running_instance(
-                     class_name, QString(HANDOVER_TEXT_ROOM + 1, QLatin1Char('x')), 1000),
-                 HandOver::Failed);
+        // The README's limit, 4096 characters: one more is refused as such.
+        QCOMPARE(hand_over_to_running_instance(class_name, QString(4097, QLatin1Char('x')), 1000),
+                 HandOver::TooLong);
         pump_until([] { return false; }, 10);
         QCOMPARE(calls, 0);
     }

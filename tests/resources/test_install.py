@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""cmake --install into a temporary prefix, plain and with DESTDIR: every
+"""cmake --install into a temporary prefix, plain and with DESTDIR (the
+first after a build of the program alone, as make run leaves it): every
 file in its place with its mode, nothing else, a menu entry that
 desktop-file-validate accepts and that starts the installed program, an
 AppStream metainfo file that appstreamcli validate accepts and that names
@@ -236,6 +237,11 @@ def check_deb(cmake, build, temp):
 
 def main():
     cmake, build = sys.argv[1], sys.argv[2]
+    # As after make run, which builds only the program, its help file and
+    # its sounds: the install makes the rest of what it installs.
+    for made in ("man/zndrk32.1.gz", "package/changelog.gz"):
+        if os.path.exists(os.path.join(build, made)):
+            os.remove(os.path.join(build, made))
     with tempfile.TemporaryDirectory(prefix="zk-install-") as temp:
         prefix = os.path.join(temp, "prefix")
         install(cmake, build, prefix)

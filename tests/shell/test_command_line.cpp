@@ -20,7 +20,12 @@ const QString no_user =
     QStringLiteral("Command Line: Must include a username before the '@' sign!\n") + usage;
 const QString no_at =
     QStringLiteral("If you use a command-line username, it must be of the format <user>@<host>!");
-const QString no_file = QStringLiteral("Couldn't open data file, aborting.");
+// The box of a target file that cannot be read, naming it.
+QString no_file(const char* name) {
+    return QStringLiteral("Couldn't open data file, aborting.\n\nThe file \"%1\" could not be read "
+                          "as a talk target.")
+        .arg(QString::fromUtf8(name));
+}
 const QString at_in_from = QStringLiteral(
     "The character '@' is not allowed in 'From' names.  Ignoring command line options.");
 
@@ -158,12 +163,29 @@ private Q_SLOTS:
             {.log_level = 1, .target = s("kim@orbit"), .user = s("kim"), .host = s("orbit"),
              .tty = s("ttyp1")});
         row("missing target file", s("/v2 missing.dat"),
-            {.ok = false, .log_level = 2, .boxes = {no_file}});
-        row("bare word without file", s("kim"), {.ok = false, .boxes = {no_file}});
-        row("folder as target file", s("folder"), {.ok = false, .boxes = {no_file}});
+            {.ok = false, .log_level = 2, .boxes = {no_file("missing.dat")}});
+        row("bare word without file", s("kim"), {.ok = false, .boxes = {no_file("kim")}});
+        row("folder as target file", s("folder"), {.ok = false, .boxes = {no_file("folder")}});
+        // Options begin with "/": a Unix-style one is told so.
+        row("-v 3", s("-v 3"),
+            {.ok = false,
+             .boxes = {no_file("-v 3") +
+                       s("  Zandrik's options begin with \"/\": /v 3, not -v 3.")}});
+        row("--", s("--"), {.ok = false, .boxes = {no_file("--")}});
+        // An existing file is the target file, though it begins with "/".
+        const QString absolute = dir_.filePath(QStringLiteral("talk.dat"));
+        row("absolute target file", absolute,
+            {.target = s("kim@orbit"), .user = s("kim"), .host = s("orbit")});
+        row("options, then an absolute target file", s("/v1 ") + absolute + s(" "),
+            {.log_level = 1, .target = s("kim@orbit"), .user = s("kim"), .host = s("orbit")});
+        row("a path that is no file is an option", s("/nonexistent/talk.dat"),
+            {.ok = false, .boxes = {s("Unknown option : /n\n") + usage}});
+        row("a folder is no target file", s("/tmp"),
+            {.ok = false, .boxes = {s("Unknown option : /t\n") + usage}});
         // Neither may hold start-up: a pipe without a writer, a device without end.
-        row("pipe as target file", s("pipe.dat"), {.ok = false, .boxes = {no_file}});
-        row("link to /dev/zero as target file", s("zero.dat"), {.ok = false, .boxes = {no_file}});
+        row("pipe as target file", s("pipe.dat"), {.ok = false, .boxes = {no_file("pipe.dat")}});
+        row("link to /dev/zero as target file", s("zero.dat"),
+            {.ok = false, .boxes = {no_file("zero.dat")}});
         row("target file too large", s("big.dat"),
             {.ok = false, .boxes = {s("The data file is larger than 64 KB, aborting.")}});
         row("target file without @", s("nouser.dat"), {.target = s("kim"), .boxes = {no_at}});

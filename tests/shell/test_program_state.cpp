@@ -10,6 +10,7 @@
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
 #include "shell/program_state.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // A virtual clock on which each reading of the microsecond clock finds
-// 6 ms gone (a whole budget of the shortest frame), so each budget the
+// 6 ms gone (more than a whole budget of the shortest frame), so each budget the
 // panes get applies one part of what waits.
 #pragma once
 

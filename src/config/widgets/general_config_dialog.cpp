@@ -5,6 +5,7 @@
 #include "config/widgets/pinned_parties_dialog.h"
 #include "config/autostart_entry.h"
 #include "config/settings.h"
+#include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/profile_file.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/screen_placement.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -228,8 +230,19 @@ QGroupBox* GeneralConfigDialog::make_desktop_group() {
         new QCheckBox(QStringLiteral("Only an icon in the notification area (from the next start)"),
                       desktop),
         tray_only_check_id);
+    autostart_note_ = new QLabel(desktop);
+    autostart_note_->setObjectName(QStringLiteral("autostart_note"));
+    autostart_note_->setTextFormat(Qt::PlainText);
+    autostart_note_->setWordWrap(true);
+    autostart_note_->setText(QStringLiteral(
+        "(this zndrk32 runs from its build folder, not an installed one: the entry would "
+        "break at the next build)"));
+    set_autostart_program(QCoreApplication::applicationFilePath());
     auto* column = new QVBoxLayout(desktop);
-    column->addWidget(autostart_check_);
+    auto* autostart_row = new QHBoxLayout;
+    autostart_row->addWidget(autostart_check_);
+    autostart_row->addWidget(autostart_note_, 1);
+    column->addLayout(autostart_row);
     column->addWidget(notifications_check_);
     column->addWidget(tray_only_check_);
     // Encryption with other Zandrik desktops, and the keys they were seen with.
@@ -242,6 +255,16 @@ QGroupBox* GeneralConfigDialog::make_desktop_group() {
     private_row->addWidget(pins);
     column->addLayout(private_row);
     return desktop;
+}
+
+bool GeneralConfigDialog::program_in_build_tree(const QString& program) {
+    if (program.isEmpty())
+        return false;
+    return QFileInfo::exists(QFileInfo(program).dir().filePath(QStringLiteral("CMakeCache.txt")));
+}
+
+void GeneralConfigDialog::set_autostart_program(const QString& program) {
+    autostart_note_->setVisible(program_in_build_tree(program));
 }
 
 QLayout* GeneralConfigDialog::make_buttons() {
@@ -331,6 +354,12 @@ void GeneralConfigDialog::initialise() {
     tray_only_was_on_ = is_yes(get_profile_string(settings_section, QStringLiteral("tray_only"),
                                                   QStringLiteral("no"), VALUE_TEXT, ini_file));
     tray_only_check_->setChecked(tray_only_was_on_);
+    // Without a notification area the option does nothing; it can still be
+    // turned off once on.
+    if (!desktop().tray_available() && !tray_only_was_on_) {
+        tray_only_check_->setEnabled(false);
+        tray_only_check_->setToolTip(no_tray_tip);
+    }
     private_check_->setChecked(settings.private_conversations);
 }
 

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -64,6 +65,19 @@ public:
     // What "ring_sound" becomes when OK stores the sound choice.
     const QString& sound_value() const { return sound_value_; }
 
+    // A program in its build folder (the build writes CMakeCache.txt beside
+    // zndrk32), not an installed one: an autostart entry for it breaks at
+    // the next build, which takes the ports' capability, or "make clean".
+    static bool program_in_build_tree(const QString& program);
+    // The program an autostart entry would start (this one unless a test
+    // says), and the note beside the tick that follows from it.
+    void set_autostart_program(const QString& program);
+    QLabel* autostart_note() const { return autostart_note_; }
+
+    // The tip of the tray_only box where the desktop has no notification area.
+    static inline const QString no_tray_tip = QStringLiteral(
+        "This desktop has no notification area (system tray): Zandrik keeps its window.");
+
 public Q_SLOTS:
     void accept() override;
 
@@ -111,6 +125,7 @@ private:
     QRadioButton* action_refuse_ = nullptr;
     QRadioButton* action_not_here_ = nullptr;
     QCheckBox* autostart_check_ = nullptr;
+    QLabel* autostart_note_ = nullptr;
     QCheckBox* notifications_check_ = nullptr;
     QCheckBox* tray_only_check_ = nullptr;
     QCheckBox* private_check_ = nullptr;

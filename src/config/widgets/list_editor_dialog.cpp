@@ -147,7 +147,12 @@ void ListEditorDialog::add_notes(QGridLayout* layout, int row) {
         row + 2, 0, 1, 2);
 }
 
-void ListEditorDialog::offer_text(const QString& text) { name_edit_->setText(text); }
+// An offered name is what OK keeps: Return takes it and closes at once,
+// where a typed one would only be added.
+void ListEditorDialog::offer_text(const QString& text) {
+    name_edit_->setText(text);
+    make_default(ok_button_);
+}
 
 int ListEditorDialog::selected_entry() const { return list_box_->selected_entry(); }
 

@@ -52,8 +52,8 @@ public:
 
     ~ListEditorDialog() override;
 
-    // Writes text into the edit as if typed (the first run offers the
-    // login name there).
+    // Writes text into the edit as if typed, with OK the default button
+    // (the first run offers the login name there: Return keeps it).
     void offer_text(const QString& text);
 
     ProfileList& working() { return working_; }

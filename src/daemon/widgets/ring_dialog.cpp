@@ -187,7 +187,9 @@ int RingDialog::run_modal() {
 
 void RingDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    if (run_loop_)
+    // Minimised (the window manager's button) the pop-up is still shown as
+    // far as the call goes: it keeps ringing, as the modeless one does.
+    if (run_loop_ && !isVisible())
         run_loop_->quit();
 }
 

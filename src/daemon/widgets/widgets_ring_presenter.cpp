@@ -37,15 +37,32 @@ RingDialog* WidgetsRingPresenter::popup_of(const Ring& ring) {
 void WidgetsRingPresenter::show_popup(Ring& ring) {
     std::erase_if(popups_, [](const QPointer<RingDialog>& popup) { return popup.isNull(); });
     auto* popup = new RingDialog(&ring, ring.caller_text(), answerer_);
+    place(*popup);
     ring.dialog = popup;
     popups_.emplace_back(popup);
     popup->show_on_top();
 }
 
+void WidgetsRingPresenter::place(RingDialog& popup) const {
+    std::vector<QRect> obstacles = keep_clear_ ? keep_clear_() : std::vector<QRect>();
+    if (owner_ && owner_->isVisible() && !owner_->isMinimized())
+        obstacles.push_back(owner_->frameGeometry());
+    for (const QPointer<RingDialog>& other : popups_)
+        if (other && other->isVisible())
+            obstacles.push_back(other->frameGeometry());
+    for (const RingDialog* other : modal_popups_)
+        if (other->isVisible())
+            obstacles.push_back(other->frameGeometry());
+    place_clear_of(popup, obstacles);
+}
+
 int WidgetsRingPresenter::run_modal_popup(Ring& ring) {
     RingDialog popup(&ring, ring.caller_text(), answerer_);
+    place(popup);
+    modal_popups_.push_back(&popup);
     ring.dialog = &popup;
     const int code = popup.run_modal();
+    std::erase(modal_popups_, &popup);
     // A ring that went during the run (even after a button ended it, while
     // the loop was still unwinding) is gone: never touch it then.
     if (!popup.ring())

@@ -10,6 +10,8 @@
 #include "daemon/ring_presenter.h"
 
 #include <QPointer>
+#include <QRect>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -40,16 +42,26 @@ public:
     void answer_list_remove(Ring& ring) override;
     void destroy_answer_list() override;
 
+    // What new pop-ups keep clear of besides the icon window and each
+    // other (the program's conversations, as frames of their panes).
+    void set_keep_clear(std::function<std::vector<QRect>()> areas) { keep_clear_ = std::move(areas); }
+
     // The open answer list, or nullptr.
     AnswerDialog* answer_list() const { return answer_list_; }
     // The pop-up of a ring, or nullptr.
     static RingDialog* popup_of(const Ring& ring);
 
 private:
+    // Places a new pop-up off the icon window, the other pop-ups and the
+    // areas to keep clear.
+    void place(RingDialog& popup) const;
+
     RingAnswerer& answerer_;
     QPointer<QWidget> owner_;
     AnswerDialog* answer_list_ = nullptr;
     std::vector<QPointer<RingDialog>> popups_; // the modeless ones made here
+    std::vector<RingDialog*> modal_popups_;    // the modal runs under way, innermost last
+    std::function<std::vector<QRect>()> keep_clear_;
 };
 
 } // namespace zk

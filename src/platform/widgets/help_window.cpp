@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
@@ -86,6 +87,7 @@ void HelpWindow::show_help(unsigned context) {
         return;
     }
     open_page(page_url(page));
+    follow_modal_dialog();
     // First shown in the middle of the screen; later where the user left
     // it, as long as that is still on the screen.
     if (!placed_) {
@@ -123,6 +125,46 @@ void HelpWindow::closeEvent(QCloseEvent* event) {
 }
 
 QUrl HelpWindow::current_page() const { return browser_->source(); }
+
+void HelpWindow::follow_modal_dialog() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || modal == over_ || !modal->isVisible())
+        return;
+    leave_modal_dialog();
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    // A window of the dialog's: above it, and not blocked by it.
+    setParent(modal, windowFlags());
+    over_ = modal;
+    modal->installEventFilter(this);
+    if (placed_)
+        setGeometry(place);
+    if (shown)
+        show();
+}
+
+void HelpWindow::leave_modal_dialog() {
+    if (!over_)
+        return;
+    over_->removeEventFilter(this);
+    over_ = nullptr;
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setParent(nullptr, windowFlags());
+    setGeometry(place);
+    if (shown)
+        show();
+}
+
+// The dialog closes (or goes): the window stays, on its own again; above
+// the modal dialog under it, if one is still running.
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == over_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        leave_modal_dialog();
+        follow_modal_dialog();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void HelpWindow::open_page(const QUrl& page) {
     if (browser_->source() == page)

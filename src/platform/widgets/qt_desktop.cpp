@@ -25,20 +25,18 @@ COLORREF to_colorref(const QColor& color) {
 
 } // namespace
 
-// The primary screen in device pixels. The talk window's default is a
-// share of it taken as device-independent pixels, so at a scale factor of 2
-// the window keeps the size it has at 1 relative to its text (a share of
-// the scaled-down screen would cut its status line).
+// The primary screen in device-independent pixels, the ones windows are
+// sized in: the talk window's default is a share of it, so at a scale
+// factor of 2 it takes the share of the screen it takes at 1 (a share of
+// the device pixels would fill the screen there).
 int QtDesktop::screen_width() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(std::lround(screen->size().width() * screen->devicePixelRatio()))
-                  : fallback.screen_width();
+    return screen ? screen->size().width() : fallback.screen_width();
 }
 
 int QtDesktop::screen_height() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(std::lround(screen->size().height() * screen->devicePixelRatio()))
-                  : fallback.screen_height();
+    return screen ? screen->size().height() : fallback.screen_height();
 }
 
 // The logical vertical resolution, the one font sizes are computed with.

@@ -111,6 +111,53 @@ void move_clear_of(QWidget& window, const QRect& obstacle) {
     window.move(QPoint(fit_rect_inside(frame, available).x(), top));
 }
 
+void place_clear_of(QWidget& window, const std::vector<QRect>& obstacles) {
+    if (!window_places_are_known() || obstacles.empty())
+        return;
+    const QRect available = available_area(window);
+    if (available.isEmpty())
+        return;
+    // The frame as it will be: the window manager's title bar and borders
+    // are still to come on a window not shown yet.
+    QRect outer = window.frameGeometry();
+    if (!framed(window)) {
+        const QRect room = room_for_frame(window, available);
+        outer.adjust(available.left() - room.left(), available.top() - room.top(),
+                     available.right() - room.right(), available.bottom() - room.bottom());
+    }
+    const int gap = 4;
+    auto covered = [&](const QRect& place) {
+        qint64 area = 0;
+        for (const QRect& obstacle : obstacles) {
+            const QRect common = place.intersected(obstacle.adjusted(-gap, -gap, gap, gap));
+            area += qint64(common.width()) * common.height();
+        }
+        return area;
+    };
+    const QRect start = fit_rect_inside(outer, available);
+    QRect best = start;
+    qint64 best_covered = covered(start);
+    qint64 best_distance = 0;
+    if (best_covered == 0 && start == outer)
+        return;
+    // Every place on a grid over the free area, the nearest clear one wins.
+    const int step = std::max(8, window.fontMetrics().height());
+    for (int y = available.top(); y + outer.height() <= available.bottom() + 1; y += step) {
+        for (int x = available.left(); x + outer.width() <= available.right() + 1; x += step) {
+            const QRect place(QPoint(x, y), outer.size());
+            const qint64 area = covered(place);
+            const QPoint off = place.center() - start.center();
+            const qint64 distance = qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+            if (area < best_covered || (area == best_covered && distance < best_distance)) {
+                best = place;
+                best_covered = area;
+                best_distance = distance;
+            }
+        }
+    }
+    window.move(best.topLeft()); // a window's move() places its frame
+}
+
 bool window_places_are_known() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QRect>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +28,13 @@ void centre_on_screen(QWidget& window);
 // it, or just below it where there is no room above, keeping it on the
 // screen; where neither has room it stays as it is.
 void move_clear_of(QWidget& window, const QRect& obstacle);
+
+// Moves a top-level window, before it shows, to the place nearest where it
+// is whose frame overlaps none of obstacles (frames, or parts of windows
+// that must stay readable) and lies on the screen; where every place
+// overlaps something, to the one that covers least of them. Nothing where
+// the compositor alone places windows.
+void place_clear_of(QWidget& window, const std::vector<QRect>& obstacles);
 
 // Whether the program learns and sets where its windows are. Under Wayland
 // the compositor alone places them, and every window reads as at 0,0.

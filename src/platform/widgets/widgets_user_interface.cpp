@@ -5,8 +5,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace zk {
 
@@ -82,6 +85,31 @@ int answer_for(QMessageBox::StandardButton button, unsigned buttons) {
 } // namespace
 
 // Shows a QMessageBox and waits in a nested loop for its button.
+namespace {
+
+// A line indented by four blanks is a command to copy (a path in it, say):
+// it is never broken, the box widens to the widest such line instead, as
+// far as the screen allows.
+void keep_commands_whole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("    ")))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Qt wraps a box's text at half the screen, at most 500 pixels: only a
+    // wider command needs the room (a narrower minimum would stop the wrap).
+    const QScreen* screen = box.screen();
+    const int screen_width = screen ? screen->availableGeometry().width() : 1024;
+    if (widest + metrics.averageCharWidth() <= std::min(screen_width / 2, 500))
+        return;
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), screen_width * 9 / 10));
+}
+
+} // namespace
+
 int WidgetsUserInterface::message_box(const QString& text, const QString& caption,
                                       unsigned style, QObject* owner) {
     const unsigned buttons = style & button_mask;
@@ -89,6 +117,7 @@ int WidgetsUserInterface::message_box(const QString& text, const QString& captio
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    keep_commands_whole(box, text);
     box.setWindowTitle(caption);
     box.setIcon(icon_for(style));
     switch (buttons) {

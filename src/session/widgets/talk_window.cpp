@@ -16,6 +16,7 @@
 #include "session/widgets/key_change_dialog.h"
 #include "session/widgets/pane_style.h"
 #include "session/widgets/privacy_status.h"
+#include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
@@ -72,9 +73,9 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     panes_ = new QWidget(this);
     setCentralWidget(panes_);
     panes_->installEventFilter(this);
-    hisedit_ = new TalkEdit(false, panes_);
+    hisedit_ = new ReceivedPane(panes_);
     hisedit_->setObjectName(QString::number(hisedit_id));
-    myedit_ = new TalkEdit(true, panes_);
+    myedit_ = new TalkEdit(panes_);
     myedit_->setObjectName(QString::number(myedit_id));
     // The window's title names the party; the panes say whose text they hold.
     myedit_->setAccessibleName(QStringLiteral("Your text"));
@@ -91,10 +92,10 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     log_message(LOG_TRACE, "TalkWindow created for %s", call.remote_user.toUtf8().constData());
     session_->Start_Talk();
 
-    for (TalkEdit* pane : {myedit_, hisedit_}) {
-        connect(pane, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
-        connect(pane, &QPlainTextEdit::textChanged, this, [this] { unsaved_ = true; });
-    }
+    connect(myedit_, &QPlainTextEdit::selectionChanged, this, &TalkWindow::update_commands);
+    connect(myedit_, &QPlainTextEdit::textChanged, this, [this] { unsaved_ = true; });
+    connect(hisedit_, &ReceivedPane::selectionChanged, this, &TalkWindow::update_commands);
+    connect(hisedit_, &ReceivedPane::textChanged, this, [this] { unsaved_ = true; });
     connect(qApp, &QApplication::focusChanged, this, &TalkWindow::update_commands);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TalkWindow::update_commands);
@@ -135,7 +136,7 @@ TalkWindow::~TalkWindow() {
     // the selection: no signal may reach this half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
-    for (TalkEdit* pane : {myedit_, hisedit_})
+    for (QWidget* pane : std::initializer_list<QWidget*>{myedit_, hisedit_})
         if (pane)
             disconnect(pane, nullptr, this, nullptr);
     std::erase(talk_windows, this);
@@ -260,7 +261,7 @@ void TalkWindow::fit_status() {
 void TalkWindow::apply_colours_and_font() {
     const QFont font = to_qfont(window_font_);
     struct PaneColours {
-        TalkEdit* pane;
+        QWidget* pane;
         COLORREF text, back;
     };
     for (const PaneColours& p : {PaneColours{myedit_, my_text_color_, my_back_color_},
@@ -402,8 +403,7 @@ void TalkWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool TalkWindow::has_unsaved_text() const {
-    return unsaved_ && myedit_ && hisedit_ && !(myedit_->document()->isEmpty() &&
-                                                 hisedit_->document()->isEmpty());
+    return unsaved_ && myedit_ && hisedit_ && !(myedit_->is_empty() && hisedit_->is_empty());
 }
 
 bool TalkWindow::connected() const { return session_->connected(); }
@@ -475,18 +475,18 @@ void TalkWindow::run_command(unsigned command) {
         update_commands();
 }
 
-TalkEdit* TalkWindow::focused_pane() const {
-    QWidget* focus = focusWidget();
-    if (focus == myedit_)
-        return myedit_;
-    if (focus == hisedit_)
-        return hisedit_;
-    return nullptr;
+bool TalkWindow::focused_pane_selects() const {
+    const QWidget* focus = focusWidget();
+    return (focus == myedit_ && myedit_->has_selection()) ||
+           (focus == hisedit_ && hisedit_->has_selection());
 }
 
 void TalkWindow::copy_selection() {
-    if (TalkEdit* pane = focused_pane())
-        pane->copy();
+    const QWidget* focus = focusWidget();
+    if (focus == myedit_)
+        myedit_->copy();
+    else if (focus == hisedit_)
+        hisedit_->copy();
 }
 
 void TalkWindow::update_commands() {
@@ -498,10 +498,9 @@ void TalkWindow::update_commands() {
     };
     enable(ID_TRY_AGAIN, session_->can_retry());
     enable(ID_CLOSE_CONNECTION, session_->connected() || session_->inviting());
-    const TalkEdit* pane = focused_pane();
-    enable(ID_COPY, pane && pane->textCursor().hasSelection());
+    enable(ID_COPY, focused_pane_selects());
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    enable(ID_PASTE, session_->connected() && focused_pane() == myedit_ && clip && clip->hasText());
+    enable(ID_PASTE, session_->connected() && focusWidget() == myedit_ && clip && clip->hasText());
 }
 
 bool TalkWindow::save_conversation() {

@@ -18,6 +18,7 @@
 #include "protocol/talk_call.h"
 #include "session/talk_session.h"
 #include "session/talk_view.h"
+#include "session/widgets/received_pane.h"
 
 #include <QMainWindow>
 
@@ -112,7 +113,7 @@ public:
     // The call the window was opened with.
     const TalkCall& call() const { return call_; }
     TalkEdit* myedit() const { return myedit_; }
-    TalkEdit* hisedit() const { return hisedit_; }
+    ReceivedPane* hisedit() const { return hisedit_; }
     const QString& status_text() const { return status_text_; }
     TalkSession& session() { return *session_; }
     QString wrap_pane_text() const;
@@ -178,8 +179,8 @@ private:
     void set_wrap_size();
     // Adds the remote party to the hotlist; the reason when it was refused.
     QString add_to_hotlist_now();
-    // The pane whose selection Copy takes: the focused one, myedit first.
-    TalkEdit* focused_pane() const;
+    // Whether the focused pane has a selection for Copy.
+    bool focused_pane_selects() const;
 
     TalkCall call_;
     QString remote_tty_;
@@ -203,7 +204,7 @@ private:
     bool unsaved_ = false; // text came or was typed since the last save
     QWidget* panes_ = nullptr; // the central area the panes share
     TalkEdit* myedit_ = nullptr;
-    TalkEdit* hisedit_ = nullptr;
+    ReceivedPane* hisedit_ = nullptr;
     ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;

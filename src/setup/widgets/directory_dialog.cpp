@@ -12,16 +12,28 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace zk {
 namespace {
 
-// The platform's directory picker.
-QString pick_with_file_dialog(QWidget* parent, const QString& start) {
+} // namespace
+
+// The platform's directory picker. Qt's own file dialog keeps its history
+// in ~/.config/QtProject.conf when it closes; setup writes nothing but the
+// installed files, so the dialog keeps it in a folder that goes with it.
+QString DirectoryDialog::pick_with_file_dialog(QWidget* parent, const QString& start) {
+    const QTemporaryDir scratch;
+    if (scratch.isValid())
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, scratch.path());
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open"), start,
                                              QFileDialog::ShowDirsOnly);
 }
+
+namespace {
 
 // Where the picker opens: the field's directory, or its nearest existing
 // parent, or the home directory.

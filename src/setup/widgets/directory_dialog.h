@@ -21,6 +21,9 @@ public:
     // The field's whole text, as it was when OK was pressed.
     QString result_text() const { return result_text_; }
 
+    // The picker used unless a test says: the platform's (or Qt's own)
+    // directory dialog, leaving no file of its own behind.
+    static QString pick_with_file_dialog(QWidget* parent, const QString& start);
     // Replaces the directory picker (tests script it).
     void set_picker(Picker picker) { picker_ = std::move(picker); }
 

@@ -95,4 +95,6 @@ int run_desktop(int& argc, char** argv) {
 
 } // namespace
 
-int zk_program_main(int* argc, char** argv) { return zk::run_program(*argc, argv, run_desktop); }
+int zk_program_main(int* argc, char** argv, const zk::BoundPorts* ports) {
+    return zk::run_program(*argc, argv, run_desktop, ports);
+}

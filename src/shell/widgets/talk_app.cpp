@@ -12,6 +12,7 @@
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
 #include "shell/second_start.h"
 #include "shell/widgets/talk_icon.h"
 

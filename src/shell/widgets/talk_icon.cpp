@@ -17,6 +17,8 @@
 #include "platform/log.h"
 #include "platform/net_interface.h"
 #include "platform/socket_error_words.h"
+#include "platform/sway_placement.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/timer_service.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
@@ -27,7 +29,10 @@
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
+#include "shell/program_start.h"
 #include "shell/widgets/about_dialog.h"
+#include "shell/widgets/missed_call_notifier.h"
 #include "shell/widgets/talk_icon_accessible.h"
 #include "session/widgets/talk_window.h"
 
@@ -43,6 +48,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QSystemTrayIcon>
@@ -57,15 +63,24 @@ constexpr int ICON_SIDE = 48;
 constexpr int MARGIN = 8;
 const QString menu_hint = QStringLiteral("Click for the menu");
 
+// The icon window's line for n missed calls; empty while there are none.
+QString missed_calls_line(std::size_t count) {
+    if (count == 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 missed call")
+                      : QStringLiteral("%1 missed calls").arg(count);
+}
+
 QSize icon_window_size(const QFontMetrics& metrics) {
-    int text_width = metrics.horizontalAdvance(menu_hint);
+    int text_width = std::max(metrics.horizontalAdvance(menu_hint),
+                              metrics.horizontalAdvance(missed_calls_line(MissedCalls::limit)));
     for (const AnswerModeRow& row : answer_modes)
         text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
     // Wide enough that a title bar keeps "Zandrik" beside its icon and
     // three buttons (Qt draws them itself on Wayland).
     text_width = std::max(text_width, metrics.horizontalAdvance(app_title) + 12 * metrics.height());
     return {std::max(ICON_SIDE, text_width) + 2 * MARGIN,
-            ICON_SIDE + 2 * metrics.lineSpacing() + 3 * MARGIN};
+            ICON_SIDE + 3 * metrics.lineSpacing() + 3 * MARGIN};
 }
 
 // What a socket error number means and what to do, after a box's own text.
@@ -102,10 +117,36 @@ TalkIcon::TalkIcon() {
     };
     // The daemon first: its lists exist before anything can reach them.
     daemon_ = std::make_unique<TalkDaemon>(*this);
-    dialogs_ = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
+    auto popups = std::make_unique<WidgetsRingPresenter>(*daemon_, this);
+    // A ring's pop-up opens off the conversations' text.
+    popups->set_keep_clear([] {
+        std::vector<QRect> panes;
+        for (const TalkWindow* window : talk_windows) {
+            // A window still to appear (its call is ringing this very
+            // program, say) is kept clear of whole: its panes are not laid out yet.
+            if (!window->revealed()) {
+                panes.push_back(window->frameGeometry());
+                continue;
+            }
+            if (!window->isVisible() || window->isMinimized())
+                continue;
+            for (const QWidget* pane : {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
+                                        window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
+                if (pane && pane->isVisible())
+                    panes.emplace_back(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+        }
+        return panes;
+    });
+    dialogs_ = std::move(popups);
     // The desktop's notification server is reached with the first ring.
     notifications_ = std::make_unique<DesktopNotifications>();
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
+    missed_notifier_ = std::make_unique<MissedCallNotifier>(*notifications_);
+    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this,
+            &TalkIcon::call_back);
+    // Not from inside the bus's signal: the list is a modal dialog.
+    connect(missed_notifier_.get(), &MissedCallNotifier::show_list, this,
+            &TalkIcon::show_missed_calls, Qt::QueuedConnection);
     daemon_->set_ring_presenter(notifier_.get());
     // The answer mode the window starts in.
     read_setting(SettingKey::DefaultAnswerMode);
@@ -115,7 +156,6 @@ TalkIcon::TalkIcon() {
     // A small window of fixed size: nothing to maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setToolTip(QStringLiteral("Click, or press Return, for Zandrik's menu"));
     setFocusPolicy(Qt::StrongFocus); // the menu opens from the keyboard too
     setFixedSize(icon_window_size(fontMetrics()));
     setAttribute(Qt::WA_QuitOnClose, false); // the close path quits on its own
@@ -138,6 +178,7 @@ TalkIcon::~TalkIcon() {
     // while the window they call back is whole.
     daemon_->set_ring_presenter(nullptr);
     notifier_.reset();
+    missed_notifier_.reset();
     notifications_.reset();
     dialogs_.reset();
     daemon_.reset();
@@ -258,7 +299,11 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
 
 // Daemon sockets, settings, then ready and the command-line talk.
 void TalkIcon::prepare() {
-    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK))) {
+    // The launcher bound the ports before it gave up the right to; what it
+    // could not bind is told here as if the daemon had tried.
+    const std::optional<BoundPorts> bound = take_launcher_ports();
+    if (!daemon_->open_daemon_sockets(daemon_port(VARIANT_NTALK), daemon_port(VARIANT_OTALK),
+                                      bound ? &*bound : nullptr)) {
         start_failed_ = true; // the daemon has asked for the close
         return;
     }
@@ -391,9 +436,18 @@ void TalkIcon::set_answer_mode(unsigned command) {
 // and how to reach its commands.
 void TalkIcon::describe_for_assistive_technology() {
     setAccessibleName(app_title);
+    QString missed = missed_calls_line(missed_calls_.count());
+    if (!missed.isEmpty())
+        missed = QStringLiteral(" %1.").arg(missed);
     setAccessibleDescription(
-        QStringLiteral("Answer mode %1. Press Return, Space or the Menu key for the menu.")
-            .arg(answer_mode_text(answer_mode_)));
+        QStringLiteral("Answer mode %1.%2 Press Return, Space or the Menu key for the menu.")
+            .arg(answer_mode_text(answer_mode_), missed));
+}
+
+// The tray icon's tip: the program, and the missed calls while there are any.
+QString TalkIcon::tray_tip() const {
+    const QString missed = missed_calls_line(missed_calls_.count());
+    return missed.isEmpty() ? app_title : QStringLiteral("%1: %2").arg(app_title, missed);
 }
 
 void TalkIcon::record_missed_call(const QString& caller, const QString& host,
@@ -401,16 +455,30 @@ void TalkIcon::record_missed_call(const QString& caller, const QString& host,
     // A file that cannot be written is logged; the call stays in the menu's list.
     // Stamped by the program's clock, which the tests drive too.
     const QDateTime now = QDateTime::fromSecsSinceEpoch(calendar_time(), Qt::UTC);
-    missed_calls_.add({now, caller, host, callee});
+    const MissedCall call{now, caller, host, callee};
+    missed_calls_.add(call);
     update_missed_calls_item();
+    if (missed_notifier_)
+        missed_notifier_->notify(call);
 }
 
-// "Missed calls" with their count; grayed while there are none.
+// "Missed calls" with their count, grayed while there are none; the
+// window, its tip and the tray's tip show the count too.
 void TalkIcon::update_missed_calls_item() {
+    const std::size_t count = missed_calls_.count();
+    QString tip = QStringLiteral("Click, or press Return, for Zandrik's menu");
+    if (count > 0)
+        tip = QStringLiteral("%1\n%2").arg(missed_calls_line(count), tip);
+    setToolTip(tip);
+    describe_for_assistive_technology();
+    if (tray_installed_ && tray_)
+        tray_->setToolTip(tray_tip());
+    update();
+    if (count == 0 && missed_notifier_)
+        missed_notifier_->withdraw_all(); // cleared: nothing is left to call back
     QAction* action = command_action(ID_MISSED_CALLS);
     if (!action)
         return;
-    const std::size_t count = missed_calls_.count();
     action->setText(count == 0 ? QStringLiteral("&Missed calls")
                                : QStringLiteral("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
@@ -421,9 +489,12 @@ void TalkIcon::show_missed_calls() {
     MissedCallsDialog dialog(missed_calls_, this);
     const bool calling_back = dialog.exec() == QDialog::Accepted && dialog.chosen();
     update_missed_calls_item();
-    if (!calling_back)
-        return;
-    const MissedCall& call = *dialog.chosen();
+    if (calling_back)
+        call_back(*dialog.chosen());
+}
+
+// A talk window to a missed call's caller, as the name that was called.
+void TalkIcon::call_back(const MissedCall& call) {
     QString from = call.callee;
     if (local_users.count() > 0 && local_users.find(from) < 0)
         from = local_users.at(0).name;
@@ -456,7 +527,7 @@ void TalkIcon::install_tray_icon() {
                 });
     }
     tray_->setIcon(icon_resource(current_icon_));
-    tray_->setToolTip(app_title);
+    tray_->setToolTip(tray_tip());
     tray_->show();
     if (!tray_->isVisible())
         log_message(LOG_ALWAYS, "Couldn't install tray icon...");
@@ -467,7 +538,7 @@ void TalkIcon::update_tray_icon() {
     if (!tray_installed_)
         install_tray_icon();
     tray_->setIcon(icon_resource(current_icon_));
-    tray_->setToolTip(app_title);
+    tray_->setToolTip(tray_tip());
 }
 
 void TalkIcon::remove_tray_icon() {
@@ -498,9 +569,12 @@ void TalkIcon::open_menu_from_keyboard() {
         at = screen->availableGeometry().center();
     }
     shown->popup(at);
-    // The first command is active, so the arrow keys and Return work at once.
+    // The first harmless command is active, so the arrow keys and Return
+    // work at once: "&Talk...", never "&Close" (the tray menu's first item),
+    // which one Return would run.
+    const QAction* close = command_action(ID_CLOSE);
     for (QAction* action : shown->actions())
-        if (action->isEnabled() && !action->isSeparator()) {
+        if (action->isEnabled() && !action->isSeparator() && action != close) {
             shown->setActiveAction(action);
             break;
         }
@@ -631,18 +705,55 @@ void TalkIcon::closeEvent(QCloseEvent* event) {
     close_by_user();
 }
 
+QString TalkIcon::close_question(const std::vector<TalkWindow*>& windows) {
+    // A conversation ends only while its call runs (connected, or ringing
+    // the party); a window whose call is over loses only its text.
+    int running = 0;
+    int unsaved_only = 0;
+    for (TalkWindow* window : windows) {
+        if (window->connected() || window->session().inviting())
+            ++running;
+        else if (window->has_unsaved_text())
+            ++unsaved_only;
+    }
+    QStringList lines;
+    if (running == 1)
+        lines << QStringLiteral("Closing Zandrik ends 1 conversation.");
+    else if (running > 1)
+        lines << QStringLiteral("Closing Zandrik ends %1 conversations.").arg(running);
+    const QString other = running > 0 ? QStringLiteral("other ") : QString();
+    if (unsaved_only == 1)
+        lines << QStringLiteral("1 %1talk window holds text that is not saved.").arg(other);
+    else if (unsaved_only > 1)
+        lines << QStringLiteral("%1 %2talk windows hold text that is not saved.")
+                     .arg(unsaved_only)
+                     .arg(other);
+    return lines.join(u'\n');
+}
+
+// Under sway the window floats over the middle of the tiled ones: the
+// first time it shows, sway is asked to put it in the corner instead.
+void TalkIcon::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    if (window_places_are_known() || !SwayPlacement::available())
+        return;
+    sway_placement_ = new SwayPlacement(this);
+    connect(sway_placement_, &SwayPlacement::finished, this, [this] {
+        sway_placement_->deleteLater();
+        sway_placement_ = nullptr;
+    });
+    sway_placement_->move_to_corner(app_title, size());
+}
+
 void TalkIcon::close_by_user() {
     if (closing_)
         return;
-    std::vector<QPointer<TalkWindow>> ending;
-    for (TalkWindow* window : talk_windows)
-        if (window->connected() || window->has_unsaved_text())
-            ending.emplace_back(window);
-    if (!ending.empty()) {
-        const int count = static_cast<int>(ending.size());
-        const QString text =
-            count == 1 ? QStringLiteral("Closing Zandrik ends 1 conversation.")
-                       : QStringLiteral("Closing Zandrik ends %1 conversations.").arg(count);
+    const QString text = close_question(talk_windows);
+    if (!text.isEmpty()) {
+        const std::vector<QPointer<TalkWindow>> ending(talk_windows.begin(), talk_windows.end());
         const int answer = message_box(text, app_title, MB_SAVEALLCLOSECANCEL | MB_ICONQUESTION);
         if (closing_)
             return; // closed meanwhile (a session end)
@@ -667,12 +778,18 @@ void TalkIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     windowIcon().paint(&painter, QRect((width() - ICON_SIDE) / 2, MARGIN, ICON_SIDE, ICON_SIDE));
     const int line = fontMetrics().lineSpacing();
-    const QRect text_area(MARGIN / 2, ICON_SIDE + 2 * MARGIN, width() - MARGIN, 2 * line);
+    QStringList lines{answer_mode_text(answer_mode_)};
+    if (const QString missed = missed_calls_line(missed_calls_.count()); !missed.isEmpty())
+        lines << missed;
+    lines << menu_hint;
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(text_area.topLeft(), QSize(text_area.width(), line)),
-                     Qt::AlignHCenter | Qt::TextSingleLine, answer_mode_text(answer_mode_));
-    painter.drawText(QRect(text_area.left(), text_area.top() + line, text_area.width(), line),
-                     Qt::AlignHCenter | Qt::TextSingleLine, menu_hint);
+    // The lines sit in the middle of the room kept for three.
+    int top = ICON_SIDE + 2 * MARGIN + (3 - static_cast<int>(lines.size())) * line / 2;
+    for (const QString& text : lines) {
+        painter.drawText(QRect(MARGIN / 2, top, width() - MARGIN, line),
+                         Qt::AlignHCenter | Qt::TextSingleLine, text);
+        top += line;
+    }
     if (hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);

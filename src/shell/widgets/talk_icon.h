@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -32,8 +33,11 @@ class QSystemTrayIcon;
 namespace zk {
 
 class DesktopNotifications;
+class MissedCallNotifier;
+class SwayPlacement;
 class RingPresenter;
 class TalkDaemon;
+class TalkWindow;
 
 // Commands of the menus (also the tray menu's).
 constexpr unsigned ID_TALK = 2001;
@@ -98,6 +102,10 @@ public:
     // Opens the menu on the window (or, in tray-only mode, by the tray icon)
     // with its first command active, as a key does.
     void open_menu_from_keyboard();
+    // What the user's Close asks about these windows: the conversations it
+    // ends (connected or ringing) and, apart, the windows whose call is
+    // over but whose text is not saved; empty when nothing would be lost.
+    static QString close_question(const std::vector<TalkWindow*>& windows);
     // Tells the user and the log about a failed socket step.
     void report_socket_error(const QString& text, bool show);
 
@@ -120,6 +128,8 @@ public:
     QMenu* tray_menu() const { return tray_menu_; }
     QAction* command_action(unsigned command) const;
     bool tray_icon_installed() const { return tray_installed_; }
+    // The tray icon's tip: the program, and the missed calls while there are any.
+    QString tray_tip() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,6 +137,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build_menus();
@@ -136,6 +147,7 @@ private:
     void set_answer_mode(unsigned command);
     void update_missed_calls_item();
     void show_missed_calls();
+    void call_back(const MissedCall& call);
     void set_icon_for_answer_mode();
     void install_tray_icon();
     void update_tray_icon();
@@ -172,6 +184,9 @@ private:
     MissedCalls missed_calls_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<RingPresenter> notifier_; // the dialogs, with a notification per ring
+    std::unique_ptr<MissedCallNotifier> missed_notifier_;
+    SwayPlacement* sway_placement_ = nullptr; // while sway is asked to move the window
+    bool placed_ = false;
 };
 
 // The one icon window, or nullptr.

@@ -5,6 +5,7 @@
 #include "config/local_user_list.h"
 #include "config/settings.h"
 #include "config/autostart_entry.h"
+#include "platform/desktop.h"
 #include "config/widgets/general_config_dialog.h"
 #include "platform/help.h"
 #include "platform/log.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QScreen>
 #include <QComboBox>
 #include <QDir>
@@ -217,6 +219,61 @@ private Q_SLOTS:
         control<QPushButton>(&dialog, 102)->click();
         QVERIFY(AutostartEntry().enabled());
         QVERIFY(!AutostartEntry(AutostartEntry::default_folder(), QString(), other).enabled());
+    }
+
+    // A program run from its build folder: the tick says the entry would
+    // break at the next build; an installed one shows no such note.
+    void a_program_in_its_build_folder_is_noted_beside_the_autostart_tick() {
+        load("[Zandrik]\nusernames=kim:\n[Other]\n");
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("build")));
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("usr/bin")));
+        write_file(dir->filePath(QStringLiteral("build/CMakeCache.txt")), "# a build folder\n");
+        write_file(dir->filePath(QStringLiteral("build/zndrk32")), "");
+        write_file(dir->filePath(QStringLiteral("usr/bin/zndrk32")), "");
+        struct Case {
+            const char* program;
+            bool noted;
+        };
+        const Case cases[] = {
+            {"build/zndrk32", true},
+            {"usr/bin/zndrk32", false},
+            {"", false},
+        };
+        GeneralConfigDialog dialog;
+        // This test itself runs from below a build folder's root, not in it.
+        QVERIFY(!dialog.autostart_note()->isVisibleTo(&dialog));
+        for (const Case& row : cases) {
+            const QString program = *row.program ? dir->filePath(QLatin1String(row.program)) : QString();
+            QCOMPARE(GeneralConfigDialog::program_in_build_tree(program), row.noted);
+            dialog.set_autostart_program(program);
+            QVERIFY2(dialog.autostart_note()->isVisibleTo(&dialog) == row.noted, row.program);
+        }
+        QVERIFY(dialog.autostart_note()->text().contains(QStringLiteral("next build")));
+    }
+
+    // Without a notification area "tray_only" does nothing: its box is
+    // disabled and says why, unless it is on (it can still be turned off).
+    void the_tray_only_box_needs_a_notification_area_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("a tray") << true << QByteArray("no") << true;
+        QTest::newRow("no tray") << false << QByteArray("no") << false;
+        QTest::newRow("no tray, on") << false << QByteArray("yes") << true;
+    }
+    void the_tray_only_box_needs_a_notification_area() {
+        QFETCH(bool, tray);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, enabled);
+        load("[Zandrik]\nusernames=kim:\ntray_only=" + value + "\n[Other]\n");
+        FixedDesktop screen;
+        screen.tray = tray;
+        Desktop* previous = install_desktop(&screen);
+        GeneralConfigDialog dialog;
+        install_desktop(previous);
+        auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::tray_only_check_id);
+        QCOMPARE(box->isEnabled(), enabled);
+        QCOMPARE(box->toolTip(), enabled ? QString() : GeneralConfigDialog::no_tray_tip);
     }
 
     // "tray_only" is shown as the file holds it and written only when changed

@@ -504,7 +504,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("add the offered name, ok") << "add offered" << true << QByteArray("<login>:");
+        QTest::newRow("return with the offered name") << "return offered" << true << QByteArray("<login>:");
         QTest::newRow("ok with the offered name") << "ok offered" << true << QByteArray("<login>:");
         QTest::newRow("ok with a typed name") << "add typed" << true << QByteArray("lee:");
         QTest::newRow("cancel") << "cancel" << false << QByteArray("<absent>");
@@ -519,6 +519,7 @@ private Q_SLOTS:
         write_ini("[Zandrik]\nauto-locals=No\nring-timeout=30\nauto_wrap_col=10\n");
         QString offered;
         bool ran = false;
+        bool closed_by_one_return = step != QLatin1String("return offered");
         when_modal([&](QWidget* dialog) {
             auto* editor = qobject_cast<LocalUserEditor*>(dialog);
             QVERIFY(editor);
@@ -526,6 +527,14 @@ private Q_SLOTS:
             offered = editor->name_edit()->text();
             QCOMPARE(editor->windowTitle(), QStringLiteral("Local usernames"));
             QVERIFY(!check(editor, ListEditorDialog::auto_id)->isChecked());
+            if (step == QLatin1String("return offered")) {
+                // One Return keeps the offered name and closes.
+                QTest::keyClick(editor->name_edit(), Qt::Key_Return);
+                closed_by_one_return = !editor->isVisible();
+                if (!closed_by_one_return)
+                    button(editor, ListEditorDialog::ok_id)->click();
+                return;
+            }
             if (step == QLatin1String("add typed"))
                 editor->name_edit()->setText(QStringLiteral("lee"));
             if (step.startsWith(QLatin1String("add"))) {
@@ -542,6 +551,7 @@ private Q_SLOTS:
         });
         QCOMPARE(LoadSettings(), loaded);
         QVERIFY(ran);
+        QVERIFY(closed_by_one_return);
         QVERIFY(!offered.isEmpty()); // the login name
         QCOMPARE(boxes->boxes.front().text,
                  QStringLiteral("Zandrik requires at least one local username, to be used as the "

@@ -304,6 +304,34 @@ private Q_SLOTS:
         QCOMPARE(ring.dialog, nullptr);
     }
 
+    // Minimised from its title bar, a modal pop-up goes on ringing: the run
+    // goes on, a re-announce shows it again, and its answer still counts.
+    void a_minimised_modal_popup_keeps_ringing() {
+        FakeAnswerer answerer;
+        WidgetsRingPresenter presenter(answerer, nullptr);
+        answerer.presenter = &presenter;
+        Ring& ring = answerer.add_ring("alice", QStringLiteral("unix"));
+        bool running_while_minimised = false;
+        bool shown_again = false;
+        InsideLoop inside;
+        inside.at_start([&] {
+            RingDialog* popup = WidgetsRingPresenter::popup_of(ring);
+            QVERIFY(popup);
+            popup->showMinimized();
+            // Still inside the run on the loop's next round.
+            QTimer::singleShot(0, popup, [&, popup] {
+                running_while_minimised = popup->isMinimized() && popup->isVisible();
+                presenter.raise_popup(ring); // the re-announce
+                shown_again = !popup->isMinimized() && popup->isVisible();
+                button(popup, RingDialog::talk_id)->click();
+            });
+        });
+        QCOMPARE(presenter.run_modal_popup(ring), static_cast<int>(RingOutcome::Accepted));
+        QVERIFY(!inside.stuck);
+        QVERIFY(running_while_minimised);
+        QVERIFY(shown_again);
+    }
+
     void a_ring_that_goes_during_its_modal_run_ends_it_with_withdrawn() {
         FakeAnswerer answerer;
         WidgetsRingPresenter presenter(answerer, nullptr);

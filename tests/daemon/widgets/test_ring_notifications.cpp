@@ -17,7 +17,10 @@
 #include "testing/recording_ring_presenter.h"
 #include "testing/scripted_resolver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using namespace zk;
@@ -110,6 +113,35 @@ private Q_SLOTS:
         while (!caller->nothing_waiting())
             caller->receive(VARIANT_NTALK, 1);
         reset_config_state();
+    }
+
+    // The icon a notification names: the theme's once installed, else the
+    // copy the build puts beside a program run from its build folder.
+    void the_notification_icon_is_found_installed_or_in_the_build_folder() {
+        QTemporaryDir root;
+        const QString installed = root.filePath(QStringLiteral("share"));
+        const QString build = root.filePath(QStringLiteral("build"));
+        QVERIFY(QDir().mkpath(installed + QStringLiteral("/icons/hicolor/scalable/apps")));
+        QVERIFY(QDir().mkpath(build + QStringLiteral("/icons")));
+        for (const QString& file : {installed + QStringLiteral("/icons/hicolor/scalable/apps/zandrik.svg"),
+                                    build + QStringLiteral("/icons/zandrik.svg")}) {
+            QFile icon(file);
+            QVERIFY(icon.open(QIODevice::WriteOnly));
+        }
+        const QString empty = root.filePath(QStringLiteral("empty"));
+        struct Case {
+            QStringList data_dirs;
+            QString program_dir;
+            QString icon;
+        };
+        const Case cases[] = {
+            {{empty, installed}, build, QStringLiteral("zandrik")},
+            {{empty}, build, QUrl::fromLocalFile(build + QStringLiteral("/icons/zandrik.svg")).toString()},
+            {{empty}, empty, QStringLiteral("zandrik")},
+            {{}, QString(), QStringLiteral("zandrik")},
+        };
+        for (const Case& row : cases)
+            QCOMPARE(DesktopNotifications::app_icon_for(row.data_dirs, row.program_dir), row.icon);
     }
 
     void a_ring_shows_a_notification_naming_the_caller() {

@@ -4,7 +4,9 @@
 #include "platform/widgets/help_window.h"
 #include "testing/message_box_recorder.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
@@ -136,6 +138,65 @@ private Q_SLOTS:
         window.resize(available.width() + 300, available.height() + 300);
         window.show_help(HELP_CONTENTS_CONTEXT);
         QVERIFY(available.contains(window.frameGeometry()));
+        window.close();
+    }
+
+    // Help from a modal dialog (its Help button): the window stays above
+    // the dialog and is used while it runs; it stays once the dialog goes,
+    // closed or deleted, and follows a modal dialog still open under it.
+    void help_from_a_modal_dialog_can_be_read_and_used_while_it_runs_data() {
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("one dialog, closed") << false << false;
+        QTest::newRow("one dialog, deleted while shown") << false << true;
+        QTest::newRow("a dialog over another") << true << false;
+    }
+    void help_from_a_modal_dialog_can_be_read_and_used_while_it_runs() {
+        QFETCH(bool, nested);
+        QFETCH(bool, deleted);
+        MessageBoxRecorder boxes;
+        HelpWindow window;
+        window.show_help(HELP_CONTENTS_CONTEXT); // open before, as it may be
+        QPointer<QDialog> outer = new QDialog;
+        QPointer<QDialog> inner = nested ? new QDialog(outer) : nullptr;
+        QDialog* asking = nested ? inner.data() : outer.data();
+        bool usable = false;
+        bool above = false;
+        bool back_above_outer = !nested;
+        QTimer::singleShot(0, asking, [&] {
+            if (nested) {
+                QTimer::singleShot(0, inner, [&] {
+                    window.show_help(HELP_GENERAL_CONFIG);
+                    above = window.windowHandle()->transientParent() == inner->windowHandle();
+                    auto* contents = window.findChild<QPushButton*>(QStringLiteral("contents"));
+                    QTest::mouseClick(contents, Qt::LeftButton);
+                    usable = window.current_page() == QUrl(QStringLiteral("qrc:/help/index.html"));
+                    inner->reject();
+                });
+                inner->exec();
+                // Back above the dialog still open.
+                back_above_outer = window.isVisible() && window.dialog_above() == outer.data();
+                outer->reject();
+                return;
+            }
+            window.show_help(HELP_GENERAL_CONFIG);
+            above = window.windowHandle()->transientParent() == outer->windowHandle();
+            auto* contents = window.findChild<QPushButton*>(QStringLiteral("contents"));
+            QTest::mouseClick(contents, Qt::LeftButton);
+            usable = window.current_page() == QUrl(QStringLiteral("qrc:/help/index.html"));
+            if (deleted)
+                delete outer.data();
+            else
+                outer->reject();
+        });
+        outer->exec();
+        QVERIFY(above);
+        QVERIFY(usable);
+        QVERIFY(back_above_outer);
+        delete outer.data();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.parentWidget(), nullptr);
+        QCOMPARE(window.dialog_above(), nullptr);
         window.close();
     }
 

@@ -75,6 +75,42 @@ private Q_SLOTS:
         QCOMPARE(seen.label_format, Qt::PlainText);
     }
 
+    // A command to copy (a line indented by four blanks, a long path in it)
+    // is not broken: the box is as wide as that line; a short one leaves
+    // the box to wrap its long lines as ever, none cut off.
+    void a_command_line_in_a_box_is_not_broken_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("a long path") << QStringLiteral(
+            "    setcap cap_net_bind_service=+ep /home/someone/a-rather-long-folder-name/"
+            "another-folder-level/build-tree/zndrk32");
+        QTest::newRow("a short command") << QStringLiteral("    ss -ulpn 'sport = :518'");
+    }
+    void a_command_line_in_a_box_is_not_broken() {
+        QFETCH(QString, command);
+        WidgetsUserInterface ui;
+        int label_width = -1;
+        int command_width = 0;
+        bool cut = true;
+        when_modal_opens<QMessageBox>(this, [&](QMessageBox* box) {
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                label_width = label->width();
+                command_width = QFontMetrics(label->font()).horizontalAdvance(command);
+                cut = !label->wordWrap() && label->width() < label->sizeHint().width();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui.message_box(QStringLiteral("Some other process seems to have already bound the NTALK "
+                                      "socket - this usually means you have some other talk "
+                                      "program already running.\n\nRun:\n") +
+                           command,
+                       QStringLiteral("Zandrik"), MB_OK, nullptr);
+        QVERIFY(command_width > 0);
+        QVERIFY2(label_width >= command_width,
+                 qPrintable(QStringLiteral("%1 < %2").arg(label_width).arg(command_width)));
+        QVERIFY(!cut);
+    }
+
     void buttons_map_to_answers_data() {
         QTest::addColumn<unsigned>("style");
         QTest::addColumn<int>("press"); // a StandardButton, or 0 for Escape

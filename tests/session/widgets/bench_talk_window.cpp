@@ -6,7 +6,7 @@
 //                             time until all of it is in hisedit (and
 //                             painted), and the peak RSS
 //   bench_talk_window keys    a key press in myedit to the byte arriving at
-//                             the peer: median and 99th percentile
+//                             the peer: median, 99th percentile and worst
 //   bench_talk_window long    10 MiB received over a long conversation: the
 //                             RSS after every MiB (the trim limit bounds it)
 //   bench_talk_window pane    the remote pane alone, no sockets: 1 MiB in
@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "platform/timer_service.h"
 #include "session/session_test_support.h"
+#include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
 #include "support/inviting_caller.h"
@@ -139,7 +140,7 @@ struct Setup {
 };
 
 // Runs the loop until hisedit holds at least chars characters; false after 60 s.
-bool wait_for_text(TalkEdit* pane, qsizetype chars) {
+bool wait_for_text(ReceivedPane* pane, qsizetype chars) {
     const auto t0 = Clock::now();
     while (pane->text_length() < chars) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -201,7 +202,7 @@ int run_keys(Setup& s) {
 int run_long(Setup& s) {
     constexpr int mib = 10;
     const std::string text = conversation_text(1 << 20);
-    TalkEdit* his = s.window->hisedit();
+    ReceivedPane* his = s.window->hisedit();
     for (int i = 1; i <= mib; ++i) {
         // A MiB arrives in pieces of a few KiB, as a long talk would bring it.
         for (std::size_t at = 0; at < text.size(); at += 4096) {
@@ -213,10 +214,12 @@ int run_long(Setup& s) {
         for (int round = 0; round < 200; ++round)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         his->viewport()->repaint();
-        std::printf("after_%dMiB: pane %lld chars, rss %.1f MB\n", i,
-                    static_cast<long long>(his->text_length()), rss_mb());
+        std::printf("after_%dMiB: pane %lld chars, rss %.1f MB, pane's store %.2f bytes a char\n", i,
+                    static_cast<long long>(his->text_length()), rss_mb(),
+                    static_cast<double>(his->lines().memory_bytes()) /
+                        static_cast<double>(std::max<qsizetype>(1, his->text_length())));
     }
-    std::printf("trim_limit_chars: %lld\n", static_cast<long long>(TalkEdit::TRIM_LIMIT));
+    std::printf("trim_limit_chars: %lld\n", static_cast<long long>(ReceivedPane::TRIM_LIMIT));
     std::printf("peak_rss_MB: %.1f\n", peak_rss_mb());
     return 0;
 }
@@ -228,7 +231,7 @@ int run_pane() {
     std::string text = conversation_text(1 << 20);
     if (qEnvironmentVariableIsSet("ONE_LINE"))
         std::replace(text.begin(), text.end(), '\n', ' ');
-    TalkEdit pane(false);
+    ReceivedPane pane;
     pane.resize(800, 300);
     pane.show();
     const auto t0 = Clock::now();
@@ -259,7 +262,7 @@ double cpu_ms() {
 // time round the event loop (as readable sockets are), until all of it is
 // applied and painted; the CPU time that took, in ms, or -1 when some pane
 // did not show the end of its text within a minute.
-double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
+double feed_panes(const std::vector<ReceivedPane*>& panes, std::string text) {
     static int round = 0;
     const QString last = QStringLiteral("the end of round %1").arg(++round);
     text += "\n" + last.toStdString();
@@ -272,13 +275,13 @@ double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
             return;
         }
         const std::string piece = text.substr(at, 1536);
-        for (TalkEdit* pane : panes)
+        for (ReceivedPane* pane : panes)
             pane->show_received(piece.data(), static_cast<int>(piece.size()));
         at += piece.size();
     });
     reads.start(0);
     const auto waiting = [&] {
-        return std::any_of(panes.begin(), panes.end(), [&](TalkEdit* pane) {
+        return std::any_of(panes.begin(), panes.end(), [&](ReceivedPane* pane) {
             return pane->last_line() != last;
         });
     };
@@ -289,7 +292,7 @@ double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     reads.stop();
-    for (TalkEdit* pane : panes)
+    for (ReceivedPane* pane : panes)
         pane->viewport()->repaint();
     return cpu_ms() - start;
 }
@@ -297,15 +300,15 @@ double feed_panes(const std::vector<TalkEdit*>& panes, std::string text) {
 // Ten remote panes, each in a window of its own, receiving 1 MiB at once;
 // then one pane that already holds 1 MiB receiving 10 MiB.
 int run_panes() {
-    std::vector<std::unique_ptr<TalkEdit>> ten;
-    std::vector<TalkEdit*> panes;
+    std::vector<std::unique_ptr<ReceivedPane>> ten;
+    std::vector<ReceivedPane*> panes;
     for (int i = 0; i < 10; ++i) {
-        ten.push_back(std::make_unique<TalkEdit>(false));
+        ten.push_back(std::make_unique<ReceivedPane>());
         ten.back()->resize(600, 300);
         ten.back()->show();
         panes.push_back(ten.back().get());
     }
-    TalkEdit one(false);
+    ReceivedPane one;
     one.resize(600, 300);
     one.show();
     QCoreApplication::processEvents();

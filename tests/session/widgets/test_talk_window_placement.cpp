@@ -130,14 +130,14 @@ private Q_SLOTS:
         QVERIFY(second->geometry().height() < first->geometry().height());
     }
 
-    // A window of the default size has room for its status line: at a scale
-    // factor of 2 it takes the same share of the screen (in device pixels)
-    // as at 1, so its text is not cut.
+    // A window of the default size takes the same share of the screen (in
+    // device-independent pixels) at a scale factor of 2 as at 1, so it
+    // does not fill the screen there, and has room for its status line.
     void the_default_window_has_room_for_its_status_line() {
         load_fresh_settings();
         auto* window = open_window(bob_call());
         const QScreen* screen = window->screen();
-        const QSize device = screen->size() * screen->devicePixelRatio();
+        const QSize device = screen->size();
         const QSize frame = window->frameGeometry().size() - window->geometry().size();
         const QSize wanted = (QSize(device.width() / 4 * 3, device.height() / 4 * 3) -
                               QSize(device.width() / 4, device.height() / 4))
@@ -174,7 +174,7 @@ private Q_SLOTS:
         load_fresh_settings();
         auto* window = open_window(bob_call());
         // Also while another window has the focus (the inactive colours).
-        for (TalkEdit* pane : {window->myedit(), window->hisedit()})
+        for (QWidget* pane : std::initializer_list<QWidget*>{window->myedit(), window->hisedit()})
             for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
                 const QPalette palette = pane->palette();
                 const double ratio = contrast_ratio(colorref(palette.color(group, QPalette::Text)),

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,26 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("source")));
         QVERIFY(write_file(path(QStringLiteral("source/zndrk32")), "program"));
         QVERIFY(write_file(path(QStringLiteral("source/zndrk32-desktop.so")), "its GUI part"));
+    }
+
+    // Browse's own dialog (Qt's, offscreen) keeps no history file:
+    // setup writes nothing but the installed files.
+    void the_directory_picker_leaves_no_file_behind() {
+        QTemporaryDir config;
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        bool shown = false;
+        DialogAnswerer answerer;
+        answerer.steps << [&](QWidget* picker) {
+            shown = qobject_cast<QFileDialog*>(picker) != nullptr;
+            if (auto* dialog = qobject_cast<QDialog*>(picker))
+                dialog->reject();
+        };
+        QCOMPARE(DirectoryDialog::pick_with_file_dialog(nullptr, dir.path()), QString());
+        qputenv("XDG_CONFIG_HOME", saved);
+        QVERIFY(shown);
+        const QStringList left = QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
 
     void directory_dialog_returns_whole_text_data() {

@@ -8,6 +8,8 @@
 #include "protocol/talk_codes.h"
 #include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
+#include "platform/signal_pipe.h"
+#include "shell/hand_over.h"
 #include "shell/second_start.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
@@ -494,32 +496,63 @@ private Q_SLOTS:
     }
 
     // A running instance that never takes the target: the second start
-    // waits no longer than its bound (10 s in the program, short here),
-    // says so and ends with 1.
+    // waits the shipped 10 seconds (run on virtual time), says so and ends
+    // with 1, on the launcher's path and on the desktop part's alike; a
+    // target longer than a hand-over carries is refused at once, saying so.
+    void a_second_start_gives_up_on_a_silent_instance_data() {
+        QTest::addColumn<bool>("launcher");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qint64>("waited_ms");
+        QTest::addColumn<QString>("said");
+        const QString silent = QStringLiteral("the running Zandrik did not answer within 10 seconds");
+        QTest::newRow("the launcher's line") << true << "kim@orbit" << qint64(10'000) << silent;
+        QTest::newRow("the desktop part's target") << false << "kim@orbit" << qint64(10'000) << silent;
+        QTest::newRow("a target of 5000 characters")
+            << false << QString(5000, QLatin1Char('k')) + QStringLiteral("@orbit") << qint64(0)
+            << "the target is longer than 4096 characters, more than a hand-over carries";
+    }
     void a_second_start_gives_up_on_a_silent_instance() {
+        QFETCH(bool, launcher);
+        QFETCH(QString, target);
+        QFETCH(qint64, waited_ms);
+        QFETCH(QString, said);
         int listener = -1;
         listen_as_running_instance(listener); // connections wait, never accepted
         if (QTest::currentTestFailed())
             return;
 
-        QTemporaryFile said;
-        QVERIFY(said.open());
+        // Each wait that finds nothing ready moves the clock by its whole time.
+        static long long virtual_us = 0;
+        static constexpr HandoverClock virtual_clock{
+            [] { return virtual_us; },
+            [](pollfd* entries, unsigned long count, int timeout_ms) {
+                const int ready = ::poll(entries, count, 0);
+                if (ready == 0 && timeout_ms > 0)
+                    virtual_us += 1000LL * timeout_ms;
+                return ready;
+            }};
+        virtual_us = 0;
+        const HandoverClock* previous = install_handover_clock(&virtual_clock);
+
+        QTemporaryFile told;
+        QVERIFY(told.open());
         const int saved_stderr = ::dup(STDERR_FILENO);
-        ::dup2(said.handle(), STDERR_FILENO);
-        QElapsedTimer waited;
-        waited.start();
-        const std::optional<int> code =
-            hand_over_before_gui({QStringLiteral("kim@orbit")}, 300);
-        const qint64 ms = waited.elapsed();
+        ::dup2(told.handle(), STDERR_FILENO);
+        const QByteArray word = target.toLocal8Bit();
+        const char* arguments[] = {word.constData()};
+        const std::optional<int> code = launcher ? hand_line_over(1, arguments)
+                                                 : hand_over_before_gui({target});
         std::fflush(stderr);
         ::dup2(saved_stderr, STDERR_FILENO);
         ::close(saved_stderr);
         ::close(listener);
+        install_handover_clock(previous);
+        release_end_signals();
         QCOMPARE(code, std::optional<int>(1));
-        QVERIFY2(ms >= 300 && ms < 5000, qPrintable(QString::number(ms)));
-        QVERIFY(said.seek(0));
-        const QString text = QString::fromLocal8Bit(said.readAll());
-        QVERIFY2(text.contains(QStringLiteral("the running Zandrik did not answer")), qPrintable(text));
+        QCOMPARE(virtual_us / 1000, waited_ms);
+        QVERIFY(told.seek(0));
+        const QString text = QString::fromLocal8Bit(told.readAll());
+        QVERIFY2(text.contains(said), qPrintable(text));
     }
 
     // A valid target may exceed 254 characters (a host name alone may have

@@ -23,10 +23,13 @@
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
+#include "shell/command_line.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
 #include "support/described_interfaces.h"
 #include "support/modal_dialogs.h"
+#include "support/notification_server.h"
+#include "support/private_session_bus.h"
 #include "support/test_support.h"
 #include "support/wave_files.h"
 #include "testing/help_recorder.h"
@@ -108,6 +111,8 @@ class TestTalkIcon : public QObject {
     zk::test::HelpRecorder help_recorder;
     std::unique_ptr<zk::test::RecordingSound> sounds;
     std::unique_ptr<RecordingRingPresenter> rings;
+    // The program's notifications go to a bus of the test's own.
+    std::unique_ptr<zk::test::PrivateSessionBus> bus;
     QPointer<TalkIcon> icon;
 
     QString log_path() const { return dir->filePath(QStringLiteral("zandrik.log")); }
@@ -140,6 +145,13 @@ class TestTalkIcon : public QObject {
     std::uint16_t ntalk_port() const { return zk::test::port_of(icon->daemon().ntalkd_sock); }
 
 private Q_SLOTS:
+    void initTestCase() {
+        bus = std::make_unique<zk::test::PrivateSessionBus>();
+        QVERIFY2(bus->running(), qPrintable(bus->error()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toLocal8Bit());
+    }
+    void cleanupTestCase() { bus.reset(); }
+
     void init() {
         reset_process_state();
         dir = std::make_unique<QTemporaryDir>();
@@ -371,6 +383,78 @@ private Q_SLOTS:
         QCOMPARE(stored.count(), size_t{0});
     }
 
+    // A call missed: the window and the tray's tip count it, and, where the
+    // setting allows notifications, one names the caller with "Call back".
+    void a_missed_call_shows_its_count_and_a_notification_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("markup"); // the server reads markup in bodies
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("notifications allowed") << QByteArray("yes") << false << true;
+        QTest::newRow("a server that reads markup") << QByteArray("yes") << true << true;
+        QTest::newRow("notifications off") << QByteArray("no") << false << false;
+    }
+    void a_missed_call_shows_its_count_and_a_notification() {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, markup);
+        QFETCH(bool, notified);
+        write_ini("[Zandrik]\nusernames=kim:\ndesktop-notifications=" + setting + "\n");
+        zk::test::NotificationServer server(bus->connect(QStringLiteral("server")), markup);
+        QVERIFY(server.registered());
+        notification_area_exists = true;
+        start_icon();
+        QVERIFY(icon->ready());
+        QVERIFY(!icon->toolTip().contains(QStringLiteral("missed")));
+        icon->record_missed_call(QStringLiteral("<b>al</b>"), QStringLiteral("orbit"),
+                                 QStringLiteral("kim"));
+        icon->record_missed_call(QStringLiteral("bob"), QStringLiteral("zunix"),
+                                 QStringLiteral("kim"));
+        QVERIFY(icon->toolTip().startsWith(QStringLiteral("2 missed calls\n")));
+        QVERIFY(icon->accessibleDescription().contains(QStringLiteral("2 missed calls.")));
+        QCOMPARE(icon->tray_tip(), QStringLiteral("Zandrik: 2 missed calls"));
+
+        if (!notified) {
+            // As long as two notifications take to show when allowed.
+            zk::test::pump_until([] { return false; }, 20);
+            QVERIFY(server.notifications().empty());
+            return;
+        }
+        QVERIFY(zk::test::pump_until([&] { return server.notifications().size() == 2; }));
+        QStringList bodies;
+        uint bob = 0;
+        for (const zk::test::NotificationServer::Notification& n : server.notifications()) {
+            QCOMPARE(n.summary, QStringLiteral("Missed call"));
+            bodies << n.body.left(n.body.indexOf(u','));
+            QCOMPARE(n.actions, (QStringList{QStringLiteral("call-back"), QStringLiteral("Call back"),
+                                             QStringLiteral("default"), QStringLiteral("Show")}));
+            if (n.body.contains(QStringLiteral("bob")))
+                bob = n.id;
+        }
+        bodies.sort();
+        // The caller's name always reads as plain text, escaped for a server that reads markup.
+        const QString al = markup ? QStringLiteral("&lt;b&gt;al&lt;/b&gt;") : QStringLiteral("<b>al</b>");
+        QCOMPARE(bodies, (QStringList{QStringLiteral("Missed call from %1@orbit").arg(al),
+                                      QStringLiteral("Missed call from bob@zunix")}));
+        server.invoke(bob, QStringLiteral("call-back"));
+        QVERIFY(zk::test::pump_until([] { return talk_windows.size() == 1; }));
+        const TalkCall& call = talk_windows.front()->call();
+        QCOMPARE(call.remote_user, QStringLiteral("bob"));
+        QCOMPARE(call.host, QStringLiteral("zunix"));
+        QCOMPARE(call.local_user, QStringLiteral("kim"));
+        QVERIFY(call.initiator);
+
+        // Clearing the list takes the other notification away with it.
+        zk::test::when_modal([](QWidget* modal) {
+            auto* list = qobject_cast<MissedCallsDialog*>(modal);
+            QVERIFY(list);
+            list->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+            list->reject();
+        });
+        icon->run_command(ID_MISSED_CALLS);
+        QVERIFY(zk::test::pump_until([&] { return server.open_count() == 0; }));
+        QCOMPARE(icon->tray_tip(), QStringLiteral("Zandrik"));
+        QVERIFY(!icon->toolTip().contains(QStringLiteral("missed")));
+    }
+
     void menu_commands_after_the_shutdown_steps_touch_no_deleted_item() {
         start_icon();
         QVERIFY(icon->command_action(ID_MODE_DISABLED) != nullptr);
@@ -430,6 +514,20 @@ private Q_SLOTS:
         send_message(icon, WM_TRAY_NOTIFY, IDI_DISABLED, WM_LBUTTONDOWN);
         QVERIFY(icon->tray_menu()->isVisible());
         icon->tray_menu()->hide();
+
+        // A second start opens it from the keyboard: "&Talk..." is active,
+        // not the "&Close" above it, so Return does not end the program.
+        icon->bring_to_top(true);
+        QVERIFY(icon->tray_menu()->isVisible());
+        QCOMPARE(icon->tray_menu()->activeAction(), icon->command_action(ID_TALK));
+        bool talked = false;
+        zk::test::when_modal([&](QWidget* dialog) {
+            talked = qobject_cast<OpenTalkDialog*>(dialog) != nullptr;
+            dialog->close();
+        });
+        QTest::keyClick(icon->tray_menu(), Qt::Key_Return);
+        QTRY_VERIFY(talked);
+        QVERIFY(main_icon == icon);
     }
 
     // Without a task bar the window is all a user has: its menu opens from
@@ -823,7 +921,7 @@ private Q_SLOTS:
         QTRY_VERIFY(icon.isNull());
     }
 
-    // The program's Close while conversations hold unsaved text asks once,
+    // The program's Close while talk windows hold unsaved text asks once,
     // counting them (a window with nothing in it does not count): Save all
     // saves each and closes, a save cancelled keeps everything open; Close
     // closes without saving; Cancel keeps everything.
@@ -861,7 +959,7 @@ private Q_SLOTS:
 
         icon->run_command(ID_CLOSE);
         QCOMPARE(boxes->boxes.size(), std::size_t{1});
-        QCOMPARE(boxes->boxes[0].text, QStringLiteral("Closing Zandrik ends 2 conversations."));
+        QCOMPARE(boxes->boxes[0].text, QStringLiteral("2 talk windows hold text that is not saved."));
         QCOMPARE(boxes->boxes[0].style & 0xFu, MB_SAVEALLCLOSECANCEL);
         QCOMPARE(main_icon == nullptr, closes);
         QCOMPARE(talk_windows.empty(), closes);
