@@ -63,7 +63,8 @@ key events and the panes are read back through the driver. The cases:
                       "Timeout calling 'lee'.  No answer."
   zandrik_ntalk       a second Zandrik (ann on zpc2) rings; ann answers with
                       Talk on the pop-up; both auto-wrap panes read "Remote
-                      Auto-Wrap: OFF (Zandrik detected)"; the conversation;
+                      Auto-Wrap: OFF (Zandrik detected)"; the conversation,
+                      encrypted (each has its own key; TLS on the wire);
                       a line longer than kim's auto-wrap setting reaches ann
                       unwrapped
   zandrik_otalk       the same with ann's new-talk daemon moved off 518, so
@@ -810,16 +811,24 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
     """kim's Zandrik calls ann's; ann answers with Talk on the pop-up."""
     tap = lab.start_tap("pc")
     options = ["--ntalk-port", "5518"] if only_otalk else []
+    # Keys of their own, wherever the case runs: two Zandriks talk encrypted.
+    config = private_config(lab)
     ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", options=options,
-                        port=517 if only_otalk else 518)
-    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"])
+                        port=517 if only_otalk else 518, env=config[SECOND_USER])
+    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"],
+                        env=config[PC_USER])
     window = kim.call(f"{SECOND_USER}@{SECOND_HOST}")
     ann.wait_popups([f"{PC_USER}@{lab.pc.hostname}"], timeout=20)
     step(f"ann's pop-up shows {PC_USER}@{lab.pc.hostname}; pressing Talk")
     ann.ask("press Talk")
     answer = ann.wait_window()
-    wait_connected(kim, window)
-    wait_connected(ann, answer)
+    for driver, number in ((kim, window), (ann, answer)):
+        driver.wait_until(f"{driver.user}'s window {number} connected",
+                          lambda d=driver, n=number: d.flags(n)["connected"], timeout=20)
+        driver.wait_until(f"{driver.user}'s status {NEW_KEY!r}...", lambda d=driver, n=number:
+                          d.status(n).startswith(NEW_KEY), timeout=10)
+        if not driver.flags(number)["indicator"]:
+            raise Failure(f"{driver.user}'s window {number} runs without its indicator")
     for driver, number in ((kim, window), (ann, answer)):
         text = driver.wrap(number)
         if text != ZANDRIK_DETECTED:
@@ -843,8 +852,8 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
         raise Failure(f"ann's answering window did not send every request as {variant} to "
                       f"{port}: " + "; ".join(peerlab.describe_control(c) for c in from_ann))
     step(f"every request after the scan, both ways, went as {variant} to port {port}")
-    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x08\x15\x17")
     converse(WindowEnd(kim, window), WindowEnd(ann, answer), "hello ann", "hello kim")
+    check_tls_streams(tap.records(), lab.pc.addr, lab.unix.addr)
     step(f"kim's auto-wrap ({WRAP_COLUMNS} in the settings) is off for a Zandrik")
     before = ann.his(answer)
     kim.type(window, SENTENCE)
@@ -899,6 +908,22 @@ def typed_markers(shown=False):
     return sorted(text.encode() for text in found if len(text) >= 3)
 
 
+def private_config(lab):
+    """The environment that gives kim and ann config folders (and so keys)
+    of their own in the lab, whatever config folder the test runs with."""
+    return {user: {"XDG_CONFIG_HOME": os.path.join(lab.run_dir, f"zandrik-{user}", "config")}
+            for user in (PC_USER, SECOND_USER)}
+
+
+def check_tls_streams(records, first, second):
+    """Both directions of the conversation are TLS records from the first
+    byte: a handshake, then application data."""
+    for src, dst in ((first, second), (second, first)):
+        types = tls_records(stream_bytes(Recorded(records), src, dst))
+        if not types or types[0] != TLS_HANDSHAKE or TLS_APPLICATION_DATA not in types:
+            raise Failure(f"the stream from {src} carried TLS records {types}")
+
+
 def captured(records, first, second):
     """What went between the two addresses: each TCP direction as one stream
     (a text typed key by key spans segments) and each UDP payload alone."""
@@ -943,8 +968,7 @@ def case_zandrik_private(lab, binary):
     tap = lab.start_tap("pc")
     pc, unix = lab.pc.addr, lab.unix.addr
     # Each Zandrik makes its own key in its own config folder.
-    config = {user: {"XDG_CONFIG_HOME": os.path.join(lab.run_dir, f"zandrik-{user}", "config")}
-              for user in (PC_USER, SECOND_USER)}
+    config = private_config(lab)
     ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", env=config[SECOND_USER])
     kim = start_zandrik(lab, binary, env=config[PC_USER])
 
@@ -968,10 +992,7 @@ def case_zandrik_private(lab, binary):
     converse(WindowEnd(kim, window), WindowEnd(ann, answer), *PRIVATE_HELLOS)
     hang_up(kim, window, ann, answer)
     records = tap.records()[start:]
-    for src, dst in ((pc, unix), (unix, pc)):
-        types = tls_records(stream_bytes(Recorded(records), src, dst))
-        if not types or types[0] != TLS_HANDSHAKE or TLS_APPLICATION_DATA not in types:
-            raise Failure(f"the stream from {src} carried TLS records {types}")
+    check_tls_streams(records, pc, unix)
     markers = typed_markers(shown=True)
     for payload in captured(records, pc, unix):
         leaked = [m for m in markers if m in payload]
