@@ -10,6 +10,7 @@ packages=(
   libcanberra-dev libssl-dev fonts-dejavu-core desktop-file-utils dpkg-dev dbus-daemon
   xvfb xauth x11-utils libxtst6 imagemagick
   qt6-wayland weston lintian appstream man-db
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   iproute2 tmux util-linux libcap2-bin python3 procps
 )
 

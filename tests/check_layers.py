@@ -7,9 +7,9 @@ platform -> protocol -> config -> daemon / session -> shell.
   keeps to the same rule as src/X.
 - Link lines (from the list of libraries the build writes): a library links
   only libraries of its own layer or of the layers before it; an engine
-  (a library of a layer's folder itself, not of its widgets/) links Qt Core
-  and engines only, and so does everything it links; the session's engine
-  may link OpenSSL besides.
+  (a library of a layer's folder itself or of the platform's plain/, not
+  of a desktop/ or widgets/) links Qt Core and engines only, and so does
+  everything it links; the session's engine may link OpenSSL besides.
 - Includes against link lines: a file of a library includes only headers of
   that library and of the libraries it links. A test under tests/X includes
   the engines of the layers src/X may use, and of the desktop's libraries
@@ -28,9 +28,10 @@ import sys
 RANK = {"resources": 0, "platform": 0, "protocol": 1, "config": 2, "daemon": 3, "session": 3,
         "shell": 4}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Not an engine although it lives in the platform's folder: the desktop's
-# services (sound, notifications, the hand-over between instances).
-DESKTOP = {"zk_platform_desktop"}
+# A library's folder decides whether it is an engine: a layer's folder itself
+# holds its engine, and the platform's plain part (no Qt at all, beneath its
+# engine) is one too. Its other folders (desktop/, widgets/) are not.
+ENGINE_FOLDERS = {("src", layer) for layer in RANK} | {("src", "platform", "plain")}
 ENGINE_MAY_LINK = {"Qt6::Core", "zk_warnings"}
 # OpenSSL is neither a GUI nor a desktop library: the session's engine
 # encrypts conversations with it, and so may whatever links that engine.
@@ -54,8 +55,7 @@ class Library:
         return None
 
     def is_engine(self):
-        return (self.folder is not None and len(self.folder) == 2 and
-                self.layer() in RANK and self.name not in DESKTOP)
+        return self.folder in ENGINE_FOLDERS
 
     def is_test_helper(self):
         return self.folder is not None and self.folder[:2] in (("tests", "testing"),

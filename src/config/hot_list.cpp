@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "platform/log.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace zk {
@@ -33,13 +34,17 @@ void HotList::Parse(const QString& text) {
     }
 }
 
-QString check_hotlist_address(const QString& address) {
-    return check_entry_text(address, QLatin1Char(';'), QLatin1Char('['), QStringLiteral("An address"));
+QString check_hotlist_address(const QString& address, bool english) {
+    return check_entry_text(address, QLatin1Char(';'), QLatin1Char('['),
+                            english ? QStringLiteral("An address")
+                                    : QCoreApplication::translate("ListEntry", "An address"),
+                            english);
 }
 
 QString check_editor_address(const QString& address) {
     if (!address.contains(QLatin1Char('@')))
-        return QStringLiteral("Address must be in the format \"user@hostname\".");
+        return QCoreApplication::translate("ListEntry",
+                                           "Address must be in the format \"user@hostname\".");
     return check_hotlist_address(address);
 }
 
@@ -55,7 +60,8 @@ QString add_to_hotlist(const QString& address, const QString& tty, bool lookup_o
         const QString problem = check_hotlist_address(address);
         if (!problem.isEmpty()) {
             log_message(LOG_WARNINGS, "Not adding \"%s\" to the hotlist: %s",
-                        address.toUtf8().constData(), problem.toUtf8().constData());
+                        address.toUtf8().constData(),
+                        check_hotlist_address(address, true).toUtf8().constData());
             return problem;
         }
         auto entry = std::make_unique<ListEntry>(address);

@@ -24,7 +24,7 @@ constexpr int HOTLIST_AUTO_LIMIT = 51;
 
 // Empty when address can be stored in the hotlist, else the reason, fit
 // for a message box (the stored form cannot carry ";" or "[").
-QString check_hotlist_address(const QString& address);
+QString check_hotlist_address(const QString& address, bool english = false);
 
 // Why the list editor refuses a new address, or "" when it takes it: it
 // must hold an "@", then the stored form's rules of check_hotlist_address.

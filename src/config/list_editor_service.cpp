@@ -9,6 +9,7 @@
 #include "platform/service_slot.h"
 #include "platform/user_interface.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace zk {
@@ -25,12 +26,14 @@ bool PromptListEditor::edit_first_local_users(const QString& offered, const QStr
     QString initial = offered;
     for (;;) {
         const std::optional<QString> answer = user_interface().ask_text(
-            QStringLiteral("Local usernames"), QStringLiteral("New name:"), initial);
+            QCoreApplication::translate("zk::LocalUserEditor", "Local usernames"),
+            QCoreApplication::translate("zk::LocalUserEditor", "New name:"), initial);
         if (!answer || answer->trimmed().isEmpty())
             return false;
         const QString name = *answer;
         if (const QString problem = check_editor_local_name(name); !problem.isEmpty()) {
-            message_box(problem, QStringLiteral("Bad username"), MB_OK | MB_ICONERROR);
+            message_box(problem, QCoreApplication::translate("zk::LocalUserEditor", "Bad username"),
+                        MB_OK | MB_ICONERROR);
             initial = name;
             continue;
         }

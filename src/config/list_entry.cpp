@@ -1,6 +1,8 @@
 // Terminal-name bookkeeping of a list entry.
 #include "list_entry.h"
 
+#include <QCoreApplication>
+
 namespace zk {
 
 ListEntry::ListEntry(const QString& entry_name, int entry_flag)
@@ -17,14 +19,20 @@ void ListEntry::PromoteTty(const QString& tty) {
 }
 
 QString check_entry_text(const QString& text, QChar separator, QChar other_separator,
-                         const QString& what) {
+                         const QString& what, bool english) {
+    const auto say = [english](const char* message) {
+        return english ? QString::fromLatin1(message)
+                       : QCoreApplication::translate("ListEntry", message);
+    };
     if (text.contains(separator) || text.contains(other_separator))
-        return QStringLiteral("%1 cannot contain '%2' or '%3'.").arg(what, separator, other_separator);
+        return say(QT_TRANSLATE_NOOP("ListEntry", "%1 cannot contain '%2' or '%3'."))
+            .arg(what, separator, other_separator);
     for (const QChar c : text)
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("%1 cannot contain control characters.").arg(what);
+            return say(QT_TRANSLATE_NOOP("ListEntry", "%1 cannot contain control characters."))
+                .arg(what);
     if (!text.isEmpty() && text.at(0).isSpace())
-        return QStringLiteral("%1 cannot begin with a blank.").arg(what);
+        return say(QT_TRANSLATE_NOOP("ListEntry", "%1 cannot begin with a blank.")).arg(what);
     return QString();
 }
 

@@ -10,9 +10,10 @@ namespace zk {
 // Why text cannot be stored as a list entry, or "" when it can: the stored
 // form has no escapes, so a separator, a control character or a leading
 // blank would come back split or cut at the next start. what names the
-// entry for the message ("A local user name").
+// entry for the message ("A local user name"). The message is in the
+// user's language, or in English (for the log) when english is set.
 QString check_entry_text(const QString& text, QChar separator, QChar other_separator,
-                         const QString& what);
+                         const QString& what, bool english = false);
 
 class ListEntry {
 public:

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "platform/user_interface.h"
 
+#include <QCoreApplication>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,12 +26,14 @@ QString login_name() {
 bool ask_first_local_user() {
     const bool edited = list_editor_service().edit_first_local_users(
         login_name(),
-        QStringLiteral("Zandrik requires at least one local username, to be used as the default "
-                       "'from' name - please click 'OK' and then enter a username in the dialog "
-                       "box."));
+        QCoreApplication::translate(
+            "Settings", "Zandrik requires at least one local username, to be used as the default "
+                        "'from' name - please click 'OK' and then enter a username in the dialog "
+                        "box."));
     if (edited && !local_users.empty())
         return true;
-    message_box(QStringLiteral("No usernames configured.  Aborting."), app_title, MB_OK);
+    message_box(QCoreApplication::translate("Settings", "No usernames configured.  Aborting."),
+                app_title, MB_OK);
     return false;
 }
 

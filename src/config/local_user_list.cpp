@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "platform/log.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace zk {
@@ -35,12 +36,12 @@ void LocalUserList::Parse(const QString& text) {
 
 QString check_local_user_name(const QString& name) {
     return check_entry_text(name, QLatin1Char(':'), QLatin1Char(';'),
-                            QStringLiteral("A local user name"));
+                            QCoreApplication::translate("ListEntry", "A local user name"));
 }
 
 QString check_editor_local_name(const QString& name) {
     if (name.contains(QLatin1Char('@')) || name.contains(QLatin1Char(' ')))
-        return QStringLiteral("Names must not contain '@' or spaces.");
+        return QCoreApplication::translate("ListEntry", "Names must not contain '@' or spaces.");
     return check_local_user_name(name);
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <utility>
 
 namespace zk {
 namespace {
@@ -373,8 +374,9 @@ bool PinnedParties::forget(qsizetype index) {
         error_ = QStringLiteral("no such pinned party");
         return false;
     }
-    pins_.removeAt(index);
-    return save();
+    QList<PinnedParty> next = pins_;
+    next.removeAt(index);
+    return commit(std::move(next));
 }
 
 bool PinnedParties::set_verified(qsizetype index, bool verified) {
@@ -382,17 +384,27 @@ bool PinnedParties::set_verified(qsizetype index, bool verified) {
         error_ = QStringLiteral("no such pinned party");
         return false;
     }
-    pins_[index].verified = verified;
-    return save();
+    QList<PinnedParty> next = pins_;
+    next[index].verified = verified;
+    return commit(std::move(next));
 }
 
-bool PinnedParties::save() {
+bool PinnedParties::commit(QList<PinnedParty> next) {
+    if (!write(next))
+        return false;
+    pins_ = std::move(next);
+    return true;
+}
+
+bool PinnedParties::save() { return write(pins_); }
+
+bool PinnedParties::write(const QList<PinnedParty>& pins) {
     if (refused_) {
         error_ = QStringLiteral("the pinned parties file %1 is left as it is").arg(path_);
         return false;
     }
     QString why;
-    if (write_private_file(path_, serialize(pins_), true, &why) == PrivateWrite::Done)
+    if (write_private_file(path_, serialize(pins), true, &why) == PrivateWrite::Done)
         return true;
     error_ = QStringLiteral("the pinned parties file %1 could not be written (%2)").arg(path_, why);
     return false;

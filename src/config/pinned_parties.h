@@ -66,8 +66,9 @@ public:
                        const QDateTime& now);
     // The two people compared the code for this key.
     bool mark_verified(const PartyAddress& party, const QByteArray& fingerprint);
+    // From the list of pinned parties: the user forgets, marks or unmarks a
+    // pin. When the file cannot be written, the list stays as it was.
     bool forget(qsizetype index);
-    // From the list of pinned parties: the user marks or unmarks a pin.
     bool set_verified(qsizetype index, bool verified);
     QString error() const { return error_; }
 
@@ -82,6 +83,9 @@ public:
 
 private:
     bool save();
+    // The list becomes next only once next is on disk.
+    bool commit(QList<PinnedParty> next);
+    bool write(const QList<PinnedParty>& pins);
     void learn(PinnedParty& pin, const PartyAddress& party) const;
     QString path_;
     QList<PinnedParty> pins_;

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/profile_file.h"
 
+#include <QCoreApplication>
 #include <iterator>
 
 namespace zk {

@@ -5,7 +5,7 @@
 #include "daemon/ring_presenter.h"
 #include "platform/log.h"
 #include "platform/process_value.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/ctl_request.h"
 #include "protocol/talk_codes.h"
 

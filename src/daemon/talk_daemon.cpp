@@ -43,43 +43,48 @@ QString shell_word(const QString& path) {
 QString port_permission_advice() {
     const bool sudo = !QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty();
     const QString prefix = sudo ? QStringLiteral("sudo ") : QString();
-    return QStringLiteral(
-               "The talk ports 517 and 518 are privileged on Linux.  To let Zandrik use them, "
-               "run once%1 (again after each update of the program):\n"
-               "    %2setcap cap_net_bind_service=+ep %3\n"
-               "or allow the low ports to every program, until the next reboot, with:\n"
-               "    %2sysctl net.ipv4.ip_unprivileged_port_start=517")
-        .arg(sudo ? QString() : QStringLiteral(" as root"), prefix,
-             shell_word(QCoreApplication::applicationFilePath()));
+    const QString lead =
+        sudo ? TalkDaemon::tr("The talk ports 517 and 518 are privileged on Linux.  To let Zandrik "
+                              "use them, run once (again after each update of the program):")
+             : TalkDaemon::tr("The talk ports 517 and 518 are privileged on Linux.  To let Zandrik "
+                              "use them, run once as root (again after each update of the "
+                              "program):");
+    return lead +
+           QStringLiteral("\n    %1setcap cap_net_bind_service=+ep %2\n")
+               .arg(prefix, shell_word(QCoreApplication::applicationFilePath())) +
+           TalkDaemon::tr("or allow the low ports to every program, until the next reboot, with:") +
+           QStringLiteral("\n    %1sysctl net.ipv4.ip_unprivileged_port_start=517").arg(prefix);
 }
 
 // The refused bind: what it means for the user first, then the error.
 void show_ports_refused(const QString& caption) {
     const int error = last_socket_error();
     const SocketErrorWords words = socket_error_words(error);
-    message_box(QStringLiteral("Zandrik cannot use the talk ports.\n\n") +
+    message_box(TalkDaemon::tr("Zandrik cannot use the talk ports.") + QStringLiteral("\n\n") +
                     QString::fromStdString(numbered_socket_error("Error #", error)) +
-                    QStringLiteral("\n\n") + QString::fromStdString(words.happened) +
+                    QStringLiteral("\n\n") + shown_socket_words(words.happened) +
                     QStringLiteral("\n\n") + port_permission_advice(),
-                QStringLiteral("Zandrik : %1").arg(caption), MB_OK | MB_ICONWARNING);
+                QCoreApplication::translate("SocketErrors", "Zandrik : %1").arg(caption),
+                MB_OK | MB_ICONWARNING);
     set_last_socket_error(error); // the box's loop may have run other socket calls
     report_socket_error(caption, false);
 }
 
 // The port another program holds, and how to find which.
 void show_port_in_use(const QString& name, std::uint16_t port) {
-    message_box(QStringLiteral("Some other process seems to have already bound the %1 "
+    message_box(TalkDaemon::tr("Some other process seems to have already bound the %1 "
                                "socket - this usually means you have some other talk "
                                "program already running.  Please shut it down and then "
-                               "try Zandrik again.\n\n"
-                               "UDP port %2 is taken.  This shows which program holds it "
-                               "(run as root to see every user's):\n"
-                               "    ss -ulpn 'sport = :%2'\n"
-                               "The usual holder is the inetd that Debian's talkd package "
-                               "brings.")
-                    .arg(name, QString::number(port)),
-                QStringLiteral("Error binding socket - Zandrik aborting!"),
-                MB_OK | MB_ICONWARNING);
+                               "try Zandrik again.")
+                        .arg(name) +
+                    QStringLiteral("\n\n") +
+                    TalkDaemon::tr("UDP port %1 is taken.  This shows which program holds it "
+                                   "(run as root to see every user's):")
+                        .arg(port) +
+                    QStringLiteral("\n    ss -ulpn 'sport = :%1'\n").arg(port) +
+                    TalkDaemon::tr("The usual holder is the inetd that Debian's talkd package "
+                                   "brings."),
+                TalkDaemon::tr("Error binding socket - Zandrik aborting!"), MB_OK | MB_ICONWARNING);
 }
 
 // A socket the launcher could not make or bind, as this process's own
@@ -189,9 +194,9 @@ bool TalkDaemon::handle_message(unsigned message, WPARAM wparam, LPARAM lparam) 
 
 void TalkDaemon::handle_socket_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(QStringLiteral("Unknown message %1").arg(event),
-                    variant == VARIANT_NTALK ? QStringLiteral("Talkd Socket Error")
-                                             : QStringLiteral("OTalkd Socket Error"));
+        message_box(tr("Unknown message %1").arg(event), variant == VARIANT_NTALK
+                                                             ? tr("Talkd Socket Error")
+                                                             : tr("OTalkd Socket Error"));
         return;
     }
     if (variant == VARIANT_NTALK) {
@@ -257,7 +262,7 @@ void TalkDaemon::send_response_from(SOCKET s, std::unique_ptr<CtlResponse> respo
         report_socket_error(QStringLiteral("Sending talkd response"), false);
     } else {
         response.reset();
-        message_box(QStringLiteral("Error sending response!"), QStringLiteral("Ctl Socket Error"));
+        message_box(tr("Error sending response!"), tr("Ctl Socket Error"));
     }
 }
 

@@ -28,13 +28,14 @@
 #include "daemon/ring_presenter.h"
 #include "daemon/timed_list.h"
 #include "daemon/timer_host.h"
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "protocol/ctl_msg.h"
 #include "protocol/ctl_response.h"
 #include "protocol/talk_codes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,8 @@ constexpr std::size_t MAX_RING_POPUPS = 4;
 constexpr std::size_t MAX_RINGS_PER_SOURCE = 3;
 
 class TalkDaemon final : public RingAnswerer, public TimerHost {
+    Q_DECLARE_TR_FUNCTIONS(TalkDaemon)
+
 public:
     explicit TalkDaemon(DaemonHost& host);
     // Runs whatever of the shutdown steps has not run yet.

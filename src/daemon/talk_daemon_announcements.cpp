@@ -9,7 +9,7 @@
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/sound_files.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"

@@ -4,7 +4,7 @@
 #include "talk_daemon.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/private_offers.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"

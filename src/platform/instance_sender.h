@@ -3,7 +3,7 @@
 // Qt-free one of instance_socket.h, its refusals told through qWarning.
 #pragma once
 
-#include "instance_socket.h"
+#include "platform/plain/instance_socket.h"
 
 #include <QString>
 

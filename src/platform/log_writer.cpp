@@ -6,7 +6,7 @@
 
 #include "log_escape.h"
 #include "own_path.h"
-#include "timer_service.h"
+#include "timers.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <deque>
 #include <unordered_map>
 
 namespace zk {
@@ -21,32 +22,51 @@ TargetId next_target_id = 1;
 
 const QEvent::Type posted_message_type = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class PostedMessage : public QEvent {
-public:
-    PostedMessage(TargetId target, unsigned message, WPARAM wparam, LPARAM lparam)
-        : QEvent(posted_message_type), target_(target), message_(message), wparam_(wparam),
-          lparam_(lparam) {}
-
-    void deliver() const {
-        if (MessageTarget* target = MessageTarget::find(target_))
-            target->handle_message(message_, wparam_, lparam_);
-    }
-
-private:
-    TargetId target_;
-    unsigned message_;
-    WPARAM wparam_;
-    LPARAM lparam_;
+struct Posted {
+    TargetId target;
+    unsigned message;
+    WPARAM wparam;
+    LPARAM lparam;
 };
 
+// Messages wait in a queue of our own behind one Qt event: every Qt event
+// posted wakes the event loop with a write to its wake-up descriptor, and
+// a flood posts a message per read. One event stands for all the messages
+// queued before it is delivered; those posted while they are handled wait
+// for an event of their own, so they come after the input and socket
+// events that arrived meanwhile, as a Qt event posted then would.
 class Dispatcher : public QObject {
 public:
+    void post(const Posted& posted) {
+        queue_.push_back(posted);
+        if (!event_posted_) {
+            event_posted_ = true;
+            QCoreApplication::postEvent(this, new QEvent(posted_message_type));
+        }
+    }
+
     bool event(QEvent* event) override {
         if (event->type() != posted_message_type)
             return QObject::event(event);
-        static_cast<PostedMessage*>(event)->deliver();
+        event_posted_ = false;
+        // Only what was queued before this event; each message is taken off
+        // before it is handled, since handling may post more.
+        for (std::size_t count = queue_.size(); count > 0 && !queue_.empty(); --count) {
+            const Posted posted = queue_.front();
+            queue_.pop_front();
+            if (MessageTarget* target = MessageTarget::find(posted.target))
+                target->handle_message(posted.message, posted.wparam, posted.lparam);
+        }
+        if (!queue_.empty() && !event_posted_) {
+            event_posted_ = true;
+            QCoreApplication::postEvent(this, new QEvent(posted_message_type));
+        }
         return true;
     }
+
+private:
+    std::deque<Posted> queue_;
+    bool event_posted_ = false;
 };
 
 Dispatcher& dispatcher() {
@@ -60,7 +80,8 @@ MessageTarget::MessageTarget() : id_(next_target_id++) { live_targets().emplace(
 
 MessageTarget::~MessageTarget() {
     live_targets().erase(id_);
-    timer_service().kill_timers_of(this);
+    if (TimerService* timers = timer_service_in_use())
+        timers->kill_timers_of(this);
 }
 
 MessageTarget* MessageTarget::find(TargetId id) {
@@ -69,7 +90,7 @@ MessageTarget* MessageTarget::find(TargetId id) {
 }
 
 void post_message(TargetId target, unsigned message, WPARAM wparam, LPARAM lparam) {
-    QCoreApplication::postEvent(&dispatcher(), new PostedMessage(target, message, wparam, lparam));
+    dispatcher().post({target, message, wparam, lparam});
 }
 
 void post_message(MessageTarget* target, unsigned message, WPARAM wparam, LPARAM lparam) {

@@ -36,7 +36,8 @@ private:
     TargetId id_;
 };
 
-// Queues a message for target; dropped if the target is gone by delivery time.
+// Queues a message for target; dropped if the target is gone by delivery
+// time. From the GUI thread only (worker threads answer by queued calls).
 void post_message(MessageTarget* target, unsigned message, WPARAM wparam, LPARAM lparam);
 void post_message(TargetId target, unsigned message, WPARAM wparam, LPARAM lparam);
 // Delivers a message at once and returns the handler's result (0 if target is null).

@@ -2,8 +2,6 @@
 // target that has gone stops its timer.
 #include "qt_timer_service.h"
 
-#include "service_slot.h"
-
 #include <QTimerEvent>
 #include <chrono>
 
@@ -66,16 +64,5 @@ void QtTimerService::timerEvent(QTimerEvent* event) {
     qt_ids_.erase(it->second);
     keys_.erase(it);
 }
-
-namespace {
-ServiceSlot<TimerService> slot;
-}
-
-TimerService& timer_service() {
-    static QtTimerService* real = new QtTimerService; // lives as long as the process
-    return slot.get(*real);
-}
-
-TimerService* install_timer_service(TimerService* service) { return slot.install(service); }
 
 } // namespace zk

@@ -134,11 +134,14 @@ bool write_whole_file(const QString& path, const QByteArray& data, QString* why)
 
     QByteArray temporary;
     int fd = -1;
+    // Private until it takes the old file's permissions: whoever opens it
+    // before then could read all that is written into it.
+    const mode_t made_as = resolved.trust == PathTrust::Own ? 0600 : 0666;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
         temporary = folder + "/." + base + '.' +
                     QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+                    made_as);
         if (fd < 0 && errno != EEXIST)
             return fail(system_words(errno));
     }

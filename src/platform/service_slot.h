@@ -14,6 +14,8 @@ class ServiceSlot {
 public:
     Service& get(Service& fallback) const { return installed_.value ? *installed_.value : fallback; }
     Service* install(Service* service) { return std::exchange(installed_.value, service); }
+    // What a test installed, or nullptr.
+    Service* installed() const { return installed_.value; }
 
 private:
     ProcessValue<Service*> installed_;

@@ -2,7 +2,7 @@
 // reads it and calls back, so nothing unsafe runs inside the handler.
 #include "session_end_watcher.h"
 
-#include "signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 
 #include <QSocketNotifier>
 #include <csignal>

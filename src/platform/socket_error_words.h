@@ -5,6 +5,7 @@
 // stands for, what happened and what to do about it.
 #pragma once
 
+#include <QString>
 #include <string>
 
 namespace zk {
@@ -19,6 +20,10 @@ struct SocketErrorWords {
 };
 
 SocketErrorWords socket_error_words(int code);
+
+// What happened or what to do in the user's language, where it is shown;
+// the log keeps the English words.
+QString shown_socket_words(const std::string& words);
 
 // "Error #10013 (EACCES, permission denied)": the number as the program
 // shows it, with its Linux meaning.

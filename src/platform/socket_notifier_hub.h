@@ -11,7 +11,7 @@
 #pragma once
 
 #include "message_target.h"
-#include "winsock.h"
+#include "winsock_codes.h"
 
 #include <QObject>
 #include <cstdint>

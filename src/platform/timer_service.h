@@ -1,4 +1,5 @@
-// Window timers and the clocks, behind one replaceable service.
+// Window timers and the clocks, behind one replaceable service: its face
+// and its slot. The calls the program makes on it are in timers.h.
 //
 // The program runs on QtTimerService; tests install a VirtualClock and move
 // time by hand, so minute-long time-outs run in milliseconds. Timers are
@@ -29,18 +30,12 @@ public:
     virtual std::int64_t monotonic_us() const { return monotonic_ms() * 1000; }
 };
 
-// The service in use; a QtTimerService unless a test installed another.
-TimerService& timer_service();
+// The service in use: the installed one, else the program's own once it is
+// made (timers.h makes it), else nullptr.
+TimerService* timer_service_in_use();
 // Installs a service (nullptr goes back to the default); returns the previous one.
 TimerService* install_timer_service(TimerService* service);
-
-// Starts or restarts a periodic timer; ticks reach target->handle_timer(timer_id).
-inline void set_timer(MessageTarget* target, unsigned timer_id, unsigned interval_ms) {
-    timer_service().set_timer(target, timer_id, interval_ms);
-}
-inline void kill_timer(MessageTarget* target, unsigned timer_id) {
-    timer_service().kill_timer(target, timer_id);
-}
-inline std::time_t calendar_time() { return timer_service().calendar_time(); }
+// The program's own service, which serves whenever none is installed.
+void set_default_timer_service(TimerService* service);
 
 } // namespace zk

@@ -2,6 +2,7 @@
 // PCM and a data chunk with samples must follow.
 #include "wave_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
@@ -32,15 +33,16 @@ std::uint16_t little16(const QByteArray& bytes, qsizetype at) {
 QString wave_file_problem(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("the file does not exist");
+        return QCoreApplication::translate("WaveFile", "the file does not exist");
     if (!info.isFile())
-        return QStringLiteral("it is not a file");
+        return QCoreApplication::translate("WaveFile", "it is not a file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        return QCoreApplication::translate("WaveFile", "the file cannot be read (%1)")
+            .arg(file.errorString());
     const QByteArray riff = file.read(12);
     if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
-        return QStringLiteral("it is not a wave file");
+        return QCoreApplication::translate("WaveFile", "it is not a wave file");
     bool format_seen = false;
     while (file.pos() < HEADER_LIMIT) {
         const QByteArray chunk = file.read(8);
@@ -50,20 +52,23 @@ QString wave_file_problem(const QString& path) {
         const QByteArray id = chunk.left(4);
         if (id == "fmt ") {
             if (size < 16)
-                return QStringLiteral("its format header is damaged");
+                return QCoreApplication::translate("WaveFile", "its format header is damaged");
             const QByteArray format = file.read(16);
             if (format.size() < 16)
-                return QStringLiteral("its format header is damaged");
+                return QCoreApplication::translate("WaveFile", "its format header is damaged");
             const std::uint16_t tag = little16(format, 0);
             const std::uint16_t channels = little16(format, 2);
             const std::uint32_t rate = little32(format, 4);
             const std::uint16_t bits = little16(format, 14);
             if (tag != PCM_FORMAT)
-                return QStringLiteral("its sound is compressed (only plain PCM wave files play)");
+                return QCoreApplication::translate(
+                    "WaveFile", "its sound is compressed (only plain PCM wave files play)");
             if (bits != 8 && bits != 16)
-                return QStringLiteral("it has %1 bits per sample (only 8 and 16 play)").arg(bits);
+                return QCoreApplication::translate("WaveFile",
+                                                   "it has %1 bits per sample (only 8 and 16 play)")
+                    .arg(bits);
             if (channels == 0 || channels > MAX_CHANNELS || rate == 0)
-                return QStringLiteral("its format header is damaged");
+                return QCoreApplication::translate("WaveFile", "its format header is damaged");
             format_seen = true;
             // The rest of the chunk (and its pad byte) is skipped.
             if (!file.seek(file.pos() + (size - 16) + (size & 1)))
@@ -72,16 +77,16 @@ QString wave_file_problem(const QString& path) {
         }
         if (id == "data") {
             if (!format_seen)
-                return QStringLiteral("its format header is missing");
+                return QCoreApplication::translate("WaveFile", "its format header is missing");
             if (size == 0 || file.atEnd())
-                return QStringLiteral("it holds no sound");
+                return QCoreApplication::translate("WaveFile", "it holds no sound");
             return QString();
         }
         if (!file.seek(file.pos() + size + (size & 1)))
             break;
     }
-    return format_seen ? QStringLiteral("it holds no sound")
-                       : QStringLiteral("its format header is missing");
+    return format_seen ? QCoreApplication::translate("WaveFile", "it holds no sound")
+                       : QCoreApplication::translate("WaveFile", "its format header is missing");
 }
 
 } // namespace zk

@@ -32,61 +32,15 @@ std::unordered_set<SOCKET>& open_sockets() {
     return sockets;
 }
 
-thread_local int last_error = 0;
-
-constexpr std::pair<int, int> errno_to_winsock[] = {
-    {EINTR, WSAEINTR},
-    {EBADF, WSAENOTSOCK},
-    {EACCES, WSAEACCES},
-    {EPERM, WSAEACCES},
-    {EFAULT, WSAEFAULT},
-    {EINVAL, WSAEINVAL},
-    {EMFILE, WSAEMFILE},
-    {ENFILE, WSAEMFILE},
-    {EAGAIN, WSAEWOULDBLOCK},
-    {EWOULDBLOCK, WSAEWOULDBLOCK},
-    {EINPROGRESS, WSAEWOULDBLOCK},
-    {EALREADY, WSAEALREADY},
-    {ENOTSOCK, WSAENOTSOCK},
-    {EDESTADDRREQ, WSAEDESTADDRREQ},
-    {EMSGSIZE, WSAEMSGSIZE},
-    {EPROTOTYPE, WSAEPROTOTYPE},
-    {ENOPROTOOPT, WSAENOPROTOOPT},
-    {EPROTONOSUPPORT, WSAEPROTONOSUPPORT},
-    {ESOCKTNOSUPPORT, WSAESOCKTNOSUPPORT},
-    {EOPNOTSUPP, WSAEOPNOTSUPP},
-    {EPFNOSUPPORT, WSAEPFNOSUPPORT},
-    {EAFNOSUPPORT, WSAEAFNOSUPPORT},
-    {EADDRINUSE, WSAEADDRINUSE},
-    {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
-    {ENETDOWN, WSAENETDOWN},
-    {ENETUNREACH, WSAENETUNREACH},
-    {ENETRESET, WSAENETRESET},
-    {ECONNABORTED, WSAECONNABORTED},
-    {ECONNRESET, WSAECONNRESET},
-    {ENOBUFS, WSAENOBUFS},
-    {ENOMEM, WSAENOBUFS},
-    {EISCONN, WSAEISCONN},
-    {ENOTCONN, WSAENOTCONN},
-    {ESHUTDOWN, WSAESHUTDOWN},
-    {EPIPE, WSAECONNRESET}, // the program never shuts down a side itself: the peer has gone
-    {ETIMEDOUT, WSAETIMEDOUT},
-    {ECONNREFUSED, WSAECONNREFUSED},
-    {ELOOP, WSAELOOP},
-    {ENAMETOOLONG, WSAENAMETOOLONG},
-    {EHOSTDOWN, WSAEHOSTDOWN},
-    {EHOSTUNREACH, WSAEHOSTUNREACH},
-};
-
 // Records errno as the last socket error; returns SOCKET_ERROR for the caller.
 int fail_with_errno() {
-    last_error = winsock_error_from_errno(errno);
+    set_last_socket_error(winsock_error_from_errno(errno));
     return SOCKET_ERROR;
 }
 
 // Records a WinSock error; returns SOCKET_ERROR for the caller.
 int fail_with(int winsock_error) {
-    last_error = winsock_error;
+    set_last_socket_error(winsock_error);
     return SOCKET_ERROR;
 }
 
@@ -168,23 +122,6 @@ int finish_send(SOCKET s, ssize_t n) {
 }
 
 } // namespace
-
-int winsock_error_from_errno(int errno_value) {
-    if (errno_value == 0)
-        return 0;
-    for (const auto& [from, to] : errno_to_winsock)
-        if (from == errno_value)
-            return to;
-    return WSAEINVAL;
-}
-
-int last_socket_error() {
-    return last_error;
-}
-
-void set_last_socket_error(int winsock_error) {
-    last_error = winsock_error;
-}
 
 SOCKET ws_socket(int family, int type, int protocol) {
     const SOCKET s = ::socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);

@@ -6,6 +6,8 @@
 #include "platform/socket_error_words.h"
 #include "platform/user_interface.h"
 
+#include <QCoreApplication>
+
 namespace zk {
 namespace {
 
@@ -27,15 +29,19 @@ bool open_socket(SOCKET& talk_socket, sockaddr_in& talk_addr) {
     talk_addr = make_address(own_address, 0);
     talk_socket = ws_socket(AF_INET, SOCK_STREAM, 0);
     if (talk_socket == INVALID_SOCKET) {
-        report_socket_error(QStringLiteral("socket() returned -1 in open_socket"), true);
+        report_socket_error(QStringLiteral(QT_TRANSLATE_NOOP(
+                                "SocketErrors", "socket() returned -1 in open_socket")),
+                            true);
         return false;
     }
     if (ws_bind(talk_socket, talk_addr) == SOCKET_ERROR) {
-        report_socket_error(QStringLiteral("Binding local socket"), true);
+        report_socket_error(
+            QStringLiteral(QT_TRANSLATE_NOOP("SocketErrors", "Binding local socket")), true);
         return false;
     }
     if (ws_getsockname(talk_socket, &talk_addr) == SOCKET_ERROR) {
-        report_socket_error(QStringLiteral("Bad address for socket"), true);
+        report_socket_error(
+            QStringLiteral(QT_TRANSLATE_NOOP("SocketErrors", "Bad address for socket")), true);
         return false;
     }
     // Keep the port the system chose, but name the address peers can reach.
@@ -48,21 +54,22 @@ SOCKET init_dgram(sockaddr_in& address, MessageTarget* window, unsigned message)
     address = make_address(own_address, 0);
     SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
     if (s == INVALID_SOCKET) {
-        report_socket_error(QStringLiteral("Bad socket in init_dgram"), true);
+        report_socket_error(
+            QStringLiteral(QT_TRANSLATE_NOOP("SocketErrors", "Bad socket in init_dgram")), true);
         return INVALID_SOCKET;
     }
     if (ws_bind(s, address) == SOCKET_ERROR) {
-        close_and_report(s, "Couldn't bind control socket");
+        close_and_report(s, QT_TRANSLATE_NOOP("SocketErrors", "Couldn't bind control socket"));
         return INVALID_SOCKET;
     }
     if (ws_getsockname(s, &address) == SOCKET_ERROR) {
-        close_and_report(s, "Bad address for ctl socket");
+        close_and_report(s, QT_TRANSLATE_NOOP("SocketErrors", "Bad address for ctl socket"));
         return INVALID_SOCKET;
     }
     address.sin_addr.s_addr = own_address;
     // Without read events no answer would ever be seen: fail now, not silently later.
     if (async_select(s, window, message, FD_READ) == SOCKET_ERROR) {
-        close_and_report(s, "Couldn't watch control socket");
+        close_and_report(s, QT_TRANSLATE_NOOP("SocketErrors", "Couldn't watch control socket"));
         return INVALID_SOCKET;
     }
     return s;
@@ -89,10 +96,15 @@ void report_socket_error(const QString& text, bool show, const QString& advice) 
         // The number, then what it means on Linux and what to do.
         const SocketErrorWords words = socket_error_words(error);
         QString box_text = QString::fromStdString(numbered_socket_error("Error #", error));
-        box_text += QStringLiteral("\n\n") + QString::fromStdString(words.happened);
-        box_text += QStringLiteral("\n\n") +
-                    (advice.isEmpty() ? QString::fromStdString(words.remedy) : advice);
-        message_box(box_text, QStringLiteral("Zandrik : %1").arg(text), MB_OK | MB_ICONWARNING);
+        box_text += QStringLiteral("\n\n") + shown_socket_words(words.happened);
+        box_text +=
+            QStringLiteral("\n\n") + (advice.isEmpty() ? shown_socket_words(words.remedy) : advice);
+        // The log below keeps the English text; a formatted one stays English here too.
+        const QString shown =
+            QCoreApplication::translate("SocketErrors", text.toUtf8().constData());
+        message_box(box_text,
+                    QCoreApplication::translate("SocketErrors", "Zandrik : %1").arg(shown),
+                    MB_OK | MB_ICONWARNING);
     }
     log_message(LOG_ALWAYS, "%s : Error #%d", text.toUtf8().constData(), error);
 }

@@ -8,19 +8,20 @@ namespace {
 
 constexpr std::array<const char*, 9> answer_texts = {
     "answer #0",
-    "Your party is not logged on",
-    "Target machine is too confused to talk to us",
-    "Target machine does not recognize us",
-    "Your party is refusing messages",
-    "Target machine can not handle remote talk",
-    "Target machine indicates protocol mismatch",
-    "Target machine indicates protocol botch (addr)",
-    "Target machine indicates protocol botch (ctl_addr)",
+    QT_TRANSLATE_NOOP("TalkCodes", "Your party is not logged on"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine is too confused to talk to us"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine does not recognize us"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Your party is refusing messages"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine can not handle remote talk"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine indicates protocol mismatch"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine indicates protocol botch (addr)"),
+    QT_TRANSLATE_NOOP("TalkCodes", "Target machine indicates protocol botch (ctl_addr)"),
 };
 
 } // namespace
 
 // Looks the code up in the table; codes the protocol does not define have no text.
+// The text is English (the log's); shown, it goes through the "TalkCodes" translation.
 QString answer_text(int code) {
     if (code < 0 || code >= static_cast<int>(answer_texts.size()))
         return {};

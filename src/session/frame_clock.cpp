@@ -2,10 +2,15 @@
 // frame lasts.
 #include "session/frame_clock.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 
 #include <algorithm>
+#include <limits>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace zk {
 
@@ -32,6 +37,7 @@ void FrameClock::request(Client& client) {
         // The frames stop after one with nothing to apply: a first read
         // after such a quiet frame shows at once, and what follows within
         // the next frame waits for its tick.
+        painted_.clear();
         start_frames(service.monotonic_ms());
         const std::int64_t start = service.monotonic_us();
         const bool more = client.apply_frame();
@@ -41,9 +47,95 @@ void FrameClock::request(Client& client) {
         return;
     }
     waiting_.push_back(&client);
+    // Applied behind the events that wait, not at the next tick, so a burst
+    // is on screen by the next paint; while the user types it keeps to the
+    // ticks.
+    if (!continuing_ && !typing()) {
+        continuing_ = true;
+        post_message(this, WM_FRAME_CONTINUE, 0, 0);
+    }
 }
 
-void FrameClock::forget(Client& client) { std::erase(waiting_, &client); }
+void FrameClock::forget(Client& client) {
+    std::erase(waiting_, &client);
+    std::erase_if(unpainted_, [&client](const PaintAsk& ask) { return ask.client == &client; });
+    std::erase(painted_, &client);
+}
+
+void FrameClock::request_paint(Client& client) {
+    TimerService& service = timer_service();
+    // The paint waits for a lull in the client's text, or for the next
+    // tick: a burst that comes within a few milliseconds shows in one
+    // paint.
+    const std::int64_t now = service.monotonic_us();
+    const auto it = std::find_if(unpainted_.begin(), unpainted_.end(),
+                                 [&client](const PaintAsk& ask) { return ask.client == &client; });
+    if (it != unpainted_.end())
+        it->asked_us = now;
+    else
+        unpainted_.push_back({&client, now});
+    if (!service.timer_running(this, FRAME_TIMER)) {
+        painted_.clear();
+        start_frames(service.monotonic_ms());
+    }
+    if (!service.timer_running(this, LULL_TIMER))
+        set_timer(this, LULL_TIMER, PAINT_LULL_MS);
+}
+
+bool FrameClock::painted_in_frame(const Client* client) const {
+    return std::find(painted_.begin(), painted_.end(), client) != painted_.end();
+}
+
+bool FrameClock::paint_due(const PaintAsk& ask, std::int64_t now_us) const {
+    return !painted_in_frame(ask.client) && now_us - ask.asked_us >= std::int64_t{PAINT_LULL_MS} * 1000;
+}
+
+bool FrameClock::any_paint_due() const {
+    const std::int64_t now = timer_service().monotonic_us();
+    return std::any_of(unpainted_.begin(), unpainted_.end(),
+                       [&](const PaintAsk& ask) { return paint_due(ask, now); });
+}
+
+void FrameClock::lull_check() {
+    const std::int64_t now = timer_service().monotonic_us();
+    const bool waiting_lull = std::any_of(unpainted_.begin(), unpainted_.end(), [&](const PaintAsk& ask) {
+        return !painted_in_frame(ask.client) && !paint_due(ask, now);
+    });
+    if (!waiting_lull)
+        kill_timer(this, LULL_TIMER); // the rest wait for the tick
+    if (typing() || !any_paint_due())
+        return;
+    paint_waiting(budget_us(FRAME_MS), false);
+    if (any_paint_due())
+        continue_later();
+}
+
+void FrameClock::continue_later() {
+    if (!continuing_ && !typing()) {
+        continuing_ = true;
+        post_message(this, WM_FRAME_CONTINUE, 0, 0);
+    }
+}
+
+std::int64_t FrameClock::paint_waiting(std::int64_t budget, bool tick) {
+    TimerService& service = timer_service();
+    const std::int64_t start = service.monotonic_us();
+    std::int64_t spent = 0;
+    std::deque<PaintAsk> later;
+    while (!unpainted_.empty() && spent < budget) {
+        const PaintAsk ask = unpainted_.front();
+        unpainted_.pop_front();
+        if (!tick && !paint_due(ask, start)) {
+            later.push_back(ask); // its text still comes, or it painted in this frame
+            continue;
+        }
+        painted_.push_back(ask.client);
+        ask.client->paint_frame();
+        spent = service.monotonic_us() - start;
+    }
+    unpainted_.insert(unpainted_.end(), later.begin(), later.end());
+    return spent;
+}
 
 void FrameClock::note_work(std::int64_t microseconds) {
     if (microseconds > 0)
@@ -79,10 +171,8 @@ std::int64_t FrameClock::apply_waiting(std::int64_t budget) {
             waiting_.push_back(client); // the rest of it after the others
         spent = service.monotonic_us() - start;
     }
-    if (!waiting_.empty() && !continuing_ && !typing()) {
-        continuing_ = true;
-        post_message(this, WM_FRAME_CONTINUE, 0, 0);
-    }
+    if (!waiting_.empty())
+        continue_later();
     return spent;
 }
 
@@ -90,36 +180,68 @@ LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
     if (message != WM_FRAME_CONTINUE)
         return 0;
     continuing_ = false;
-    if (!typing())
-        note_work(apply_waiting(budget_us(FRAME_MS)));
+    if (typing())
+        return 0;
+    // The paints due first (the panes' own time is noted by their paints),
+    // then what waits to be applied, within one budget.
+    const std::int64_t budget = budget_us(FRAME_MS);
+    const std::int64_t painted = paint_waiting(budget, false);
+    note_work(apply_waiting(std::max<std::int64_t>(1, budget - painted)));
+    if (any_paint_due())
+        continue_later();
     return 0;
 }
 
 void FrameClock::handle_timer(unsigned timer_id) {
     // A tick of a timer service no longer installed (a test's) is not ours.
-    if (timer_id == FRAME_TIMER && timer_service().timer_running(this, FRAME_TIMER))
+    if (!timer_service().timer_running(this, timer_id))
+        return;
+    if (timer_id == FRAME_TIMER)
         tick();
+    else if (timer_id == LULL_TIMER)
+        lull_check();
 }
 
 void FrameClock::tick() {
     TimerService& service = timer_service();
     const std::int64_t now = service.monotonic_ms();
     const std::int64_t late = now - due_ms_;
-    if (waiting_.empty()) {
+    painted_.clear();
+    // The paints that waited for this frame, then what waits to be
+    // applied, within one budget of the shortest frame however long the
+    // frame has grown, so a key never waits behind more than that; the
+    // rest goes on in messages, or while the user types at the next tick
+    // (and then the budget is smaller, so most keys wait for nothing).
+    const std::int64_t budget = typing() ? TYPING_BUDGET_US : budget_us(FRAME_MS);
+    const std::int64_t painted = paint_waiting(budget, true);
+    if (!unpainted_.empty()) {
+        // What the budget did not reach is due now, lull or not.
+        for (PaintAsk& ask : unpainted_)
+            ask.asked_us = std::numeric_limits<std::int64_t>::min() / 2;
+        continue_later();
+    }
+    if (waiting_.empty() && unpainted_.empty()) {
         // Nothing came within a frame: no more ticks until something does,
         // and the next text starts again at the shortest frame.
         kill_timer(this, FRAME_TIMER);
+        work_since_trim_us_ += outside_work_us_;
         outside_work_us_ = 0;
         frame_ms_ = FRAME_MS;
+        if (work_since_trim_us_ > TRIM_AFTER_WORK_US) {
+            // The floods' shares and reads leave the heap full of free
+            // blocks that the allocator keeps unless told.
+            work_since_trim_us_ = 0;
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        }
         return;
     }
-    // While the user types, what waits keeps to the ticks, so a grown frame
-    // applies more at its tick; otherwise the tick applies a budget of the
-    // shortest frame and the rest goes on in messages, so a first key never
-    // waits behind a long tick.
-    const std::int64_t spent = apply_waiting(budget_us(typing() ? frame_ms_ : FRAME_MS));
+    const std::int64_t spent =
+        waiting_.empty() ? 0 : apply_waiting(std::max<std::int64_t>(1, budget - painted));
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
+    work_since_trim_us_ += work;
     const std::int64_t frame_us = std::int64_t{frame_ms_} * 1000;
     int next = frame_ms_;
     if (late > frame_ms_ || 2 * work > frame_us)

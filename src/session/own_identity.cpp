@@ -1,6 +1,7 @@
 #include "session/own_identity.h"
 
 #include "config/identity_key_file.h"
+#include "config/process_pins.h"
 #include "platform/log.h"
 
 namespace zk {
@@ -34,18 +35,17 @@ bool OwnIdentity::take_problem_to_show() {
 }
 
 PinnedParties& OwnIdentity::pins() {
-    if (!pins_)
-        pins_ = std::make_unique<PinnedParties>(pins_path_.isEmpty() ? PinnedParties::default_path()
-                                                                    : pins_path_);
-    if (!pins_read_) {
-        pins_read_ = true;
-        const PinsLoad load = pins_->load();
+    bool loaded = false;
+    PinnedParties& pins = process_pins.pins(
+        pins_path_.isEmpty() ? PinnedParties::default_path() : pins_path_, &loaded);
+    if (loaded) {
+        const PinsLoad& load = process_pins.last_load();
         if (load.status == PinsLoad::Refused)
             log_message(LOG_ALWAYS, "Pinned parties: %s", load.problem.toUtf8().constData());
         for (const QString& line : load.rejected)
             log_message(LOG_WARNINGS, "Pinned parties: %s", line.toUtf8().constData());
     }
-    return *pins_;
+    return pins;
 }
 
 void OwnIdentity::use_files(const QString& key_path, const QString& pins_path) {

@@ -26,7 +26,7 @@ public:
     const QString& problem() const { return problem_; }
     // True once: the caller shows problem() to the user.
     bool take_problem_to_show();
-    // The pins, read on first use.
+    // The pins, read on first use; the process's one list (ProcessPins).
     PinnedParties& pins();
 
     // Tests point both files elsewhere before anything is loaded.
@@ -35,12 +35,10 @@ public:
 private:
     bool tried_ = false;
     bool problem_shown_ = false;
-    bool pins_read_ = false;
     QString key_path_;
     QString pins_path_;
     QString problem_;
     std::unique_ptr<TlsIdentity> identity_;
-    std::unique_ptr<PinnedParties> pins_;
 };
 
 inline ProcessValue<OwnIdentity> own_identity_state;

@@ -39,7 +39,8 @@ struct PinDecision {
     PinAction action = PinAction::ClearQuiet;
     KeyStanding standing = KeyStanding::None;
     bool pin_was_verified = false; // Ask: the changed party had been verified
-    QString text;                  // Warn: the warning to show; Fail: the reason
+    QString text;                  // Warn: the warning to show; Fail: the reason;
+                                   // ClearQuiet: why we cannot, when the offer is on
 };
 
 // party is the other side as the window names it ("kim@orbit").

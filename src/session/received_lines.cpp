@@ -162,6 +162,18 @@ void ReceivedLines::append(const QString& text) {
     chars_ += text.size();
 }
 
+void ReceivedLines::add_line(Kind kind, const QString& text) {
+    if (line_length(last_number()) > 0)
+        append(QStringLiteral("\n"));
+    QString line = text;
+    line.replace(u'\n', u' ');
+    if (line.size() > LONGEST_LINE)
+        line.truncate(line.at(LONGEST_LINE - 1).isHighSurrogate() ? LONGEST_LINE - 1 : LONGEST_LINE);
+    std::uint32_t& record = starts_.back();
+    record = (record & ~(KIND_MASK << KIND_SHIFT)) | (static_cast<std::uint32_t>(kind) << KIND_SHIFT);
+    append(line + u'\n');
+}
+
 qsizetype ReceivedLines::erase(int characters) {
     const std::size_t begin = open_line_begin();
     std::size_t end = bytes_.size();

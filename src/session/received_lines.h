@@ -32,8 +32,8 @@ struct TextPoint {
 class ReceivedLines {
 public:
     // What a line is; a line of text is all the peer can send, the others
-    // are the pane's own.
-    enum class Kind : std::uint8_t { Text = 0 };
+    // are the pane's own (a new call's separator, a warning).
+    enum class Kind : std::uint8_t { Text = 0, Separator = 1, Warning = 2 };
 
     // The longest stored line, in UTF-16 units; a longer one goes on in the next.
     static constexpr qsizetype LONGEST_LINE = 2048;
@@ -63,6 +63,10 @@ public:
 
     // Text at the end; its line feeds start new lines.
     void append(const QString& text);
+    // A line of the pane's own below the text (one line, its line feeds
+    // made blanks), with a fresh line of text below it: the edits of the
+    // last line never reach it.
+    void add_line(Kind kind, const QString& text);
     // The edits of the last line; each gives the UTF-16 units it removed.
     qsizetype erase(int characters);
     qsizetype erase_word();

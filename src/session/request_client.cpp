@@ -3,7 +3,7 @@
 #include "session/request_client.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/daemon_port.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/ntalk_ctl_response.h"
@@ -84,14 +84,14 @@ void RequestClient::request_timed_out() {
     }
     const int old_count = request_retries_++;
     if (old_count < MAX_REQUEST_RETRIES) {
-        view_.show_status(QStringLiteral("Resending request..."));
+        view_.show_status(tr("Resending request..."));
         log_message(LOG_SOCKETS, "Req (%d) timed out, resending...",
                     static_cast<int>(static_cast<std::int8_t>(pending_type_)));
         transmit_request();
         return;
     }
     kill_timer(&owner_, REQUEST_TIMER);
-    view_.show_status(QStringLiteral("Timed out connecting to talk daemon!"));
+    view_.show_status(tr("Timed out connecting to talk daemon!"));
     Completion done = std::move(pending_done_);
     pending_done_ = nullptr;
     done(-1);

@@ -18,6 +18,7 @@
 #include "protocol/ctl_response.h"
 #include "session/talk_view.h"
 
+#include <QCoreApplication>
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -27,6 +28,9 @@
 namespace zk {
 
 class RequestClient {
+public:
+    Q_DECLARE_TR_FUNCTIONS(RequestClient)
+
 public:
     using Completion = std::function<void(int)>;
 

@@ -2,12 +2,14 @@
 #include "session/talk_connection.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"
+#include "session/hold_notice.h"
 #include "session/stream_opening.h"
 #include "session/utf8_bytes.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -86,7 +88,15 @@ bool TalkConnection::end_of_handshake() {
 
 void TalkConnection::hold_text(bool held) {
     held_ = held;
-    if (held_ || held_text_.isEmpty())
+    if (held_)
+        return;
+    if (hold_sent_ && secure() && talk_socket_ != INVALID_SOCKET) {
+        hold_sent_ = false;
+        if (!send_plain(HoldNotice::RELEASE.data(),
+                        static_cast<std::size_t>(HoldNotice::RELEASE.size())))
+            return;
+    }
+    if (held_text_.isEmpty())
         return;
     const QByteArray text = std::exchange(held_text_, QByteArray());
     view_.show_received(text.constData(), static_cast<int>(text.size()));
@@ -94,7 +104,8 @@ void TalkConnection::hold_text(bool held) {
 
 void TalkConnection::secure_failed(const QString& why) {
     kill_timer(&owner_, INIT_TIMER);
-    const QString reason = why.isEmpty() ? QStringLiteral("The secure connection failed") : why;
+    const QString reason = why.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The secure connection failed"))
+                                         : why;
     log_message(LOG_EVENTS, "Secure connection with %s failed: %s",
                 remote_party_.toUtf8().constData(), reason.toUtf8().constData());
     if (secure_failed_)
@@ -143,7 +154,13 @@ void TalkConnection::send_edit_chars() {
     edit_chars_in_ = false;
     peer_chars_.reset();
     if (wire_ == Wire::Secure) {
-        if (send_plain(own_edit_chars, 3))
+        // Held: the peer learns it at once, in the same record, so its
+        // window says it waits before its user can type.
+        QByteArray opening(own_edit_chars, 3);
+        if (held_)
+            opening.append(HoldNotice::HOLD);
+        hold_sent_ = held_;
+        if (send_plain(opening.constData(), static_cast<std::size_t>(opening.size())))
             set_timer(&owner_, INIT_TIMER, INIT_TIMER_MS);
         return;
     }
@@ -257,6 +274,24 @@ void TalkConnection::plain_in(const char* bytes, std::size_t size) {
 }
 
 void TalkConnection::text_in(const char* bytes, std::size_t size) {
+    if (wire_ == Wire::Secure) {
+        const bool was_holding = peer_notice_.peer_holds();
+        const QByteArray text =
+            peer_notice_.take(QByteArrayView(bytes, static_cast<qsizetype>(size)));
+        if (peer_notice_.peer_holds() != was_holding && peer_hold_hook_) {
+            const std::weak_ptr<const bool> alive = alive_;
+            peer_hold_hook_(peer_notice_.peer_holds());
+            if (alive.expired() || !connected_)
+                return;
+        }
+        if (!text.isEmpty())
+            shown_or_held(text.constData(), static_cast<std::size_t>(text.size()));
+        return;
+    }
+    shown_or_held(bytes, size);
+}
+
+void TalkConnection::shown_or_held(const char* bytes, std::size_t size) {
     if (!held_) {
         view_.show_received(bytes, static_cast<int>(size));
         return;
@@ -295,7 +330,7 @@ void TalkConnection::receive_opening(const char* bytes, std::size_t size) {
     kill_timer(&owner_, INIT_TIMER);
     view_.set_peer_edit_chars(peer_chars_.erase(), peer_chars_.kill(), peer_chars_.word_erase());
     edit_chars_in_ = true;
-    view_.show_status(QStringLiteral("Connected!!"));
+    view_.show_status(tr("Connected!!"));
     log_message(LOG_EVENTS, "Connected to %s [%s]", remote_party_.toUtf8().constData(),
                 dotted(remote_ip_).c_str());
     connected_ = true;
@@ -330,8 +365,7 @@ void TalkConnection::report_backlog() {
     const std::size_t waiting = send_queue_.waiting_bytes();
     if (waiting > BACKLOG_NOTICE || (!backlog_status_.isEmpty() && waiting > 0)) {
         const QString text =
-            QStringLiteral("%1 KiB waiting to be sent: your party is not reading")
-                .arg((waiting + 1023) / 1024);
+            tr("%1 KiB waiting to be sent: your party is not reading").arg((waiting + 1023) / 1024);
         if (text != backlog_status_) {
             backlog_status_ = text;
             view_.show_status(text);
@@ -339,7 +373,7 @@ void TalkConnection::report_backlog() {
     } else if (!backlog_status_.isEmpty()) {
         backlog_status_.clear();
         if (connected_)
-            view_.show_status(QStringLiteral("Connected!!"));
+            view_.show_status(tr("Connected!!"));
     }
 }
 
@@ -352,7 +386,7 @@ bool TalkConnection::send_char(char32_t c) {
     if (bytes.empty())
         return false;
     if (wire_ == Wire::Secure) {
-        if (held_)
+        if (held_ || peer_notice_.peer_holds())
             return false;
         send_plain(bytes.data(), bytes.size());
         return true;
@@ -389,7 +423,7 @@ void TalkConnection::send_block(std::string bytes) {
     if (!connected_)
         return;
     if (wire_ == Wire::Secure) {
-        if (!held_)
+        if (!held_ && !peer_notice_.peer_holds())
             send_plain(bytes.data(), bytes.size());
         return;
     }
@@ -411,6 +445,8 @@ bool TalkConnection::end() {
     sniffed_.clear();
     held_ = false;
     held_text_.clear();
+    hold_sent_ = false;
+    peer_notice_.reset();
     send_queue_.clear();
     backlog_status_.clear();
     kill_timer(&owner_, INIT_TIMER);

@@ -24,10 +24,12 @@
 #include "platform/message_target.h"
 #include "platform/winsock.h"
 #include "session/edit_char_collector.h"
+#include "session/hold_notice.h"
 #include "session/send_queue.h"
 #include "session/talk_view.h"
 #include "session/tls_channel.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -39,6 +41,9 @@ namespace zk {
 class TlsIdentity;
 
 class TalkConnection {
+public:
+    Q_DECLARE_TR_FUNCTIONS(TalkConnection)
+
 public:
     // The size of one read of conversation text.
     static constexpr int READ_SIZE = 1536;
@@ -68,6 +73,9 @@ public:
     // reason, in plain words).
     void set_hooks(std::function<void()> connected, std::function<void()> opened,
                    std::function<void(const QString&)> failed);
+    // Encrypted only: the peer holds the conversation while its user
+    // decides about our key (true), or has let it go (false).
+    void set_peer_hold_hook(std::function<void(bool)> hook) { peer_hold_hook_ = std::move(hook); }
 
     // Sends our three edit characters and starts INIT_TIMER.
     void send_edit_chars();
@@ -82,7 +90,7 @@ public:
     // The peer's stream ended before the handshake was through (true: it was).
     bool end_of_handshake();
     // While held, no text is sent or shown (the received text waits); let go,
-    // the waiting text is shown.
+    // the waiting text is shown. An encrypted peer is told both.
     void hold_text(bool held);
     // Read readiness: the peer's edit characters first, text afterwards.
     void handle_readable();
@@ -111,6 +119,8 @@ public:
     bool secure() const { return wire_ == Wire::Secure && secure_open_; }
     const TlsChannel* channel() const { return channel_.get(); }
     bool text_held() const { return held_; }
+    // The encrypted peer holds the conversation: nothing can be sent.
+    bool peer_holds() const { return peer_notice_.peer_holds(); }
     bool edit_chars_in() const { return edit_chars_in_; }
     const SendQueue& send_queue() const { return send_queue_; }
 
@@ -123,6 +133,7 @@ private:
     void feed_channel(QByteArrayView bytes);
     void plain_in(const char* bytes, std::size_t size);
     void text_in(const char* bytes, std::size_t size);
+    void shown_or_held(const char* bytes, std::size_t size);
     // Plain bytes out: through the channel when secure.
     bool send_plain(const char* bytes, std::size_t size);
     // Bytes as they go on the wire, behind anything queued.
@@ -143,6 +154,10 @@ private:
     QByteArray sniffed_;
     bool held_ = false;
     QByteArray held_text_;
+    // We told the peer we hold; a release is owed.
+    bool hold_sent_ = false;
+    HoldNotice peer_notice_;
+    std::function<void(bool)> peer_hold_hook_;
     std::function<void()> connected_hook_;
     std::function<void()> secure_opened_;
     std::function<void(const QString&)> secure_failed_;

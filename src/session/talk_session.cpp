@@ -4,7 +4,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
@@ -31,6 +31,7 @@ TalkSession::TalkSession(TalkView& view, const TalkCall& call)
         remote_host_ = QString::fromStdString(dotted(remote_ip_));
     connection_.set_hooks([this] { stream_connected(); }, [this] { secure_opened(); },
                           [this](const QString& why) { secure_failed(why); });
+    connection_.set_peer_hold_hook([this](bool holds) { peer_holds(holds); });
     answers_ring_ = !call.initiator;
     if (!call.initiator)
         state_ = SetUpState(call.variant == VARIANT_OTALK ? SetUpState::Found::old_talk
@@ -55,12 +56,13 @@ void TalkSession::init_timed_out() {
     kill_timer(this, INIT_TIMER);
     if (connection_.handshaking()) {
         // A peer that stalls the handshake ends this attempt, not the window.
-        secure_failed(QStringLiteral("The secure connection was not made within 10 seconds"));
+        secure_failed(QStringLiteral(QT_TRANSLATE_NOOP(
+            "SecureConnection", "The secure connection was not made within 10 seconds")));
         return;
     }
     const LifeWatch life = watch_life();
-    message_box(QStringLiteral("Timeout waiting for talk initialization"),
-                QStringLiteral("Aborting talk..."), MB_OK, view_.box_owner());
+    message_box(tr("Timeout waiting for talk initialization"), tr("Aborting talk..."), MB_OK,
+                view_.box_owner());
     if (!life.expired())
         view_.post_close();
 }
@@ -88,7 +90,7 @@ void TalkSession::close_connection() {
         view_.set_connected(false);
         log_message(LOG_EVENTS, "Connection to %s closed.", remote_party_.toUtf8().constData());
     }
-    view_.show_status(QStringLiteral("Connection closed..."));
+    view_.show_status(tr("Connection closed..."));
     move_on(SetUpState::Event::closed);
 }
 
@@ -134,8 +136,8 @@ LRESULT TalkSession::handle_message(unsigned message, WPARAM wparam, LPARAM lpar
 
 void TalkSession::handle_control_event(int variant, LPARAM event) {
     if (select_event(event) != static_cast<unsigned>(FD_READ)) {
-        message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Control Socket Confusion"), MB_OK, view_.box_owner());
+        message_box(tr("Unknown message %1").arg(static_cast<qlonglong>(event)),
+                    tr("Control Socket Confusion"), MB_OK, view_.box_owner());
         return;
     }
     if (state_.uses(variant))
@@ -162,14 +164,14 @@ void TalkSession::handle_talk_event(LPARAM event) {
         if (connection_.handshaking()) {
             // What came last may say why (an alert); then the end is the reason.
             connection_.handle_readable();
-            if (connection_.end_of_handshake())
-                break;
+            if (talk_socket_ == INVALID_SOCKET || connection_.end_of_handshake())
+                break; // the attempt has ended, with its reason shown
         }
         close_connection();
         break;
     default:
-        message_box(QStringLiteral("Unknown message %1").arg(static_cast<qlonglong>(event)),
-                    QStringLiteral("Talk Socket Error"), MB_OK, view_.box_owner());
+        message_box(tr("Unknown message %1").arg(static_cast<qlonglong>(event)),
+                    tr("Talk Socket Error"), MB_OK, view_.box_owner());
         break;
     }
 }

@@ -36,6 +36,7 @@
 #include "session/talk_connection.h"
 #include "session/talk_view.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <netinet/in.h>
 
@@ -49,6 +50,9 @@ namespace zk {
 struct PinDecision;
 
 class TalkSession : public MessageTarget {
+public:
+    Q_DECLARE_TR_FUNCTIONS(TalkSession)
+
 public:
     // Fills the fields from the call; does not start.
     TalkSession(TalkView& view, const TalkCall& call);
@@ -178,6 +182,8 @@ private:
     void stream_connected();
     void secure_opened();
     void secure_failed(const QString& why);
+    // The peer's user is deciding about our key, or has trusted it.
+    void peer_holds(bool holds);
 
     void handle_control_event(int variant, LPARAM event);
     void handle_talk_event(LPARAM event);

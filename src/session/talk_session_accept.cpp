@@ -2,7 +2,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"

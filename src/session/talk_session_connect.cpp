@@ -16,7 +16,7 @@ namespace zk {
 void TalkSession::check_invitation() {
     move_on(SetUpState::Event::talk_socket_open);
     sockaddr_to_wire(ctl_addr_, requests_.request().ctl_addr());
-    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    view_.show_status(tr("Checking for invitation on caller's machine"));
     requests_.send_request(remote_ip_, IDENTIFY, [this](int result) { identify_done(result); });
 }
 
@@ -27,7 +27,7 @@ void TalkSession::identify_done(int result) {
     if (result == 0 && requests_.reply().type == IDENTIFY &&
         requests_.reply().answer == SUCCESS) {
         view_.set_remote_wrap_col(0);
-        view_.set_wrap_pane(QStringLiteral("Remote Auto-Wrap: OFF (Zandrik detected)"));
+        view_.set_wrap_pane(tr("Remote Auto-Wrap: OFF (Zandrik detected)"));
     }
     requests_.send_request(remote_ip_, LOOK_UP, [this](int r) { look_up_done(r); });
 }
@@ -40,14 +40,14 @@ void TalkSession::look_up_done(int result) {
     const CtlReply& reply = requests_.reply();
     write_be32(requests_.request().id_num(), reply.id_num);
     log_message(LOG_DETAILS, "Confirmed foreign invitation!");
-    view_.show_status(QStringLiteral("Waiting to connect with caller"));
+    view_.show_status(tr("Waiting to connect with caller"));
     if (reply.addr.sin_family != TALK_FAMILY) {
         log_message(LOG_WARNINGS, "Response uses invalid network address for talk socket");
         // Nothing here can reach it: the attempt ends, and may be tried again.
         requests_.release_records();
         Killsocket(ctl_socket_);
         Killsocket(talk_socket_);
-        view_.show_status(QStringLiteral("The caller's invitation has an address we cannot use"));
+        view_.show_status(tr("The caller's invitation has an address we cannot use"));
         move_on(SetUpState::Event::bad_invitation);
         return;
     }
@@ -55,11 +55,12 @@ void TalkSession::look_up_done(int result) {
     if (!called_host().may_connect_to(caller_addr_.sin_addr.s_addr, MachineAddresses())) {
         // Only the called host may be reached this way: an answer naming
         // this machine's own services or a third host is someone else's.
-        const QString text = QStringLiteral("Not connecting to %1:%2 (not the host called)")
-                                 .arg(QString::fromStdString(dotted(caller_addr_.sin_addr.s_addr)))
-                                 .arg(ntohs(caller_addr_.sin_port));
-        log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
-        view_.show_status(text);
+        const QString where = QStringLiteral("%1:%2")
+                                  .arg(QString::fromStdString(dotted(caller_addr_.sin_addr.s_addr)))
+                                  .arg(ntohs(caller_addr_.sin_port));
+        log_message(LOG_EVENTS, "Not connecting to %s (not the host called)",
+                    where.toUtf8().constData());
+        view_.show_status(tr("Not connecting to %1 (not the host called)").arg(where));
         start_inviting();
         return;
     }

@@ -3,7 +3,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
@@ -36,7 +36,7 @@ void TalkSession::start_inviting() {
 
 void TalkSession::ring_party() {
     if (ring_count_ == 0)
-        view_.show_status(QStringLiteral("Trying to connect to your party's talk daemon"));
+        view_.show_status(tr("Trying to connect to your party's talk daemon"));
     // The invitation is left before the party is rung, so an answer
     // always finds it, however soon it comes.
     requests_.send_request(own_address, LEAVE_INVITE, [this](int r) { leave_invite_done(r); });
@@ -64,13 +64,13 @@ void TalkSession::announce_done(int result) {
     if (answer == SUCCESS) {
         if (ring_count_ == 0 && move_on(SetUpState::Event::ringing)) {
             set_timer(this, RING_TIMER, RING_TIMER_MS);
-            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+            view_.show_status(tr("Waiting for your party to respond..."));
         }
         return;
     }
     const QString text = answer_text(answer);
     if (!text.isEmpty()) {
-        view_.show_status(text);
+        view_.show_status(QCoreApplication::translate("TalkCodes", text.toUtf8().constData()));
         log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
     }
     kill_timer(this, RING_TIMER);
@@ -92,15 +92,15 @@ void TalkSession::ring_timed_out() {
     // Everything is withdrawn before the box: a connection that came in
     // while it is open must not be torn down when it closes.
     send_delete();
-    view_.show_status(QStringLiteral("No answer."));
+    view_.show_status(tr("No answer."));
     log_message(LOG_EVENTS, "No answer.");
     move_on(SetUpState::Event::no_answer);
-    message_box(QStringLiteral("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
+    message_box(tr("Timeout calling '%1'.  No answer.").arg(callee), app_title, MB_OK,
                 view_.box_owner());
 }
 
 void TalkSession::ring_again() {
-    view_.show_status(QStringLiteral("Ringing your party again..."));
+    view_.show_status(tr("Ringing your party again..."));
     // Above the id the daemon gave: it takes this as a new announcement.
     write_be32(requests_.request().id_num(), remote_invite_id_ + 1);
     ring_party();
@@ -159,7 +159,7 @@ bool TalkSession::take_crossing_call(const TalkCall& call, const sockaddr_in& li
                                     : SetUpState::Event::crossing_call);
     requests_.abandon();
     crossing_look_ups_ = 0;
-    view_.show_status(QStringLiteral("Checking for invitation on caller's machine"));
+    view_.show_status(tr("Checking for invitation on caller's machine"));
     look_up_crossing();
     return true;
 }
@@ -188,14 +188,14 @@ void TalkSession::crossing_look_up_done(int result) {
         set_timer(this, RING_TIMER, RING_TIMER_MS);
         if (!ring_was_cut) {
             move_on(SetUpState::Event::ring_on);
-            view_.show_status(QStringLiteral("Waiting for your party to respond..."));
+            view_.show_status(tr("Waiting for your party to respond..."));
             return;
         }
         // The ring cut short goes again; if it was the first, its answer
         // starts the ring timer anew.
         move_on(ring_count_ > 0 ? SetUpState::Event::ring_on : SetUpState::Event::invite_on);
         if (ring_count_ > 0)
-            view_.show_status(QStringLiteral("Ringing your party again..."));
+            view_.show_status(tr("Ringing your party again..."));
         ring_party();
         return;
     }

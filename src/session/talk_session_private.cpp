@@ -12,6 +12,7 @@
 #include "session/own_identity.h"
 #include "session/verification_code.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace zk {
@@ -21,7 +22,7 @@ const TlsIdentity* TalkSession::offering_identity() {
         return nullptr;
     const TlsIdentity* identity = own_identity.identity();
     if (!identity && own_identity.take_problem_to_show())
-        view_.show_status(own_identity.problem() + QStringLiteral(" (talking in clear)"));
+        view_.show_status(tr("%1 (talking in clear)").arg(own_identity.problem()));
     return identity;
 }
 
@@ -70,6 +71,9 @@ void TalkSession::stream_connected() {
         in.pin = &pins->list()[at];
     *privacy_ = decide_pin(in, remote_party_);
     code_.clear();
+    // Offered in the settings, but our key cannot be used: that is the reason.
+    if (!offer_ && settings.private_conversations && privacy_->action == PinAction::ClearQuiet)
+        privacy_->text = own_identity.problem();
     if (privacy_->action == PinAction::Warn)
         log_message(LOG_EVENTS, "%s", privacy_->text.toUtf8().constData());
     view_.show_privacy(*privacy_, code_, offer_ != nullptr);
@@ -90,10 +94,11 @@ void TalkSession::secure_opened() {
     *privacy_ = decide_pin(in, remote_party_);
     code_ = zk::verification_code(offer_->fingerprint(), fingerprint);
     if (answers_ring_ && privacy_->action != PinAction::Fail) {
-        const QString how = privacy_->action == PinAction::Ask     ? QStringLiteral("key changed")
-                            : privacy_->standing == KeyStanding::New ? QStringLiteral("new key")
-                                                                     : QStringLiteral("key matches");
-        view_.set_title(QStringLiteral("Talk with %1 (%2)").arg(remote_party_, how));
+        const QString title = privacy_->action == PinAction::Ask ? tr("Talk with %1 (key changed)")
+                              : privacy_->standing == KeyStanding::New
+                                  ? tr("Talk with %1 (new key)")
+                                  : tr("Talk with %1 (key matches)");
+        view_.set_title(title.arg(remote_party_));
     }
     switch (privacy_->action) {
     case PinAction::Run:
@@ -130,7 +135,7 @@ void TalkSession::trust_new_key() {
     privacy_->action = PinAction::Run;
     privacy_->standing = KeyStanding::New;
     if (answers_ring_)
-        view_.set_title(QStringLiteral("Talk with %1 (new key)").arg(remote_party_));
+        view_.set_title(tr("Talk with %1 (new key)").arg(remote_party_));
     view_.show_privacy(*privacy_, code_, true);
     connection_.hold_text(false);
 }
@@ -149,11 +154,26 @@ bool TalkSession::mark_verified() {
     return true;
 }
 
+void TalkSession::peer_holds(bool holds) {
+    if (holds) {
+        log_message(LOG_EVENTS, "%s is checking a changed key", remote_party_.toUtf8().constData());
+        view_.show_status(QCoreApplication::translate("TalkSession",
+                                                      "%1 is checking a changed key; waiting")
+                              .arg(remote_party_));
+        view_.commands_changed();
+        return;
+    }
+    log_message(LOG_EVENTS, "%s trusted our key", remote_party_.toUtf8().constData());
+    view_.show_privacy(*privacy_, code_, true);
+    view_.commands_changed();
+}
+
 void TalkSession::secure_failed(const QString& why) {
     close_connection();
     *privacy_ = PinDecision{};
     privacy_->action = PinAction::Fail;
-    privacy_->text = why;
+    // Logged in English where it arose; a reason with a detail filled in stays English.
+    privacy_->text = QCoreApplication::translate("SecureConnection", why.toUtf8().constData());
     view_.show_privacy(*privacy_, QString(), offer_ != nullptr);
     view_.show_status(why);
 }

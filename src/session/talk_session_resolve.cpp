@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "platform/log.h"
 #include "platform/socket_error_words.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 #include "protocol/socket_helpers.h"
 #include "session/session_ids.h"
@@ -40,12 +40,14 @@ void TalkSession::Start_Talk() {
     if (resolve_task_ == 0) {
         const LifeWatch life = watch_life();
         move_on(SetUpState::Event::cannot_start);
-        report_socket_error(QStringLiteral("Couldn't initiate async hostname resolution"), true);
+        report_socket_error(QStringLiteral(QT_TRANSLATE_NOOP(
+                                "SocketErrors", "Couldn't initiate async hostname resolution")),
+                            true);
         if (!life.expired())
             view_.post_close();
         return;
     }
-    view_.show_status(QStringLiteral("Resolving hostname..."));
+    view_.show_status(tr("Resolving hostname..."));
     set_timer(this, RESOLVE_TIMER, RESOLVE_TIMER_MS);
 }
 
@@ -76,21 +78,29 @@ void TalkSession::OnHostnameMsg(WPARAM wparam, LPARAM lparam) {
         return;
     }
     if (remote_ip_ == ADDRESS_UNKNOWN) {
-        QString reason;
-        if (error == WSAHOST_NOT_FOUND)
+        // Shown in the user's language, logged in English.
+        QString reason, shown_reason;
+        if (error == WSAHOST_NOT_FOUND) {
             reason = QStringLiteral("Host not found");
-        else if (error == WSANO_DATA)
+            shown_reason = tr("Host not found");
+        } else if (error == WSANO_DATA) {
             reason = QStringLiteral("No IP address associated with name");
-        else
+            shown_reason = tr("No IP address associated with name");
+        } else {
             reason = QStringLiteral("Error code %1").arg(error);
+            shown_reason = tr("Error code %1").arg(error);
+        }
         QString text = QStringLiteral("Couldn't resolve hostname!  (%1)").arg(reason);
+        QString shown = tr("Couldn't resolve hostname!  (%1)").arg(shown_reason);
         // A bare number says nothing to a user: what it means, and what to do.
         if (error != WSAHOST_NOT_FOUND && error != WSANO_DATA) {
             const SocketErrorWords words = socket_error_words(error);
             text += QStringLiteral("  %1 %2").arg(QString::fromStdString(words.happened),
                                                   QString::fromStdString(words.remedy));
+            shown += QStringLiteral("  %1 %2").arg(shown_socket_words(words.happened),
+                                                   shown_socket_words(words.remedy));
         }
-        view_.show_status(text);
+        view_.show_status(shown);
         log_message(LOG_EVENTS, "%s", text.toUtf8().constData());
         move_on(SetUpState::Event::resolve_failed);
         return;
@@ -105,7 +115,7 @@ void TalkSession::resolve_timed_out() {
     if (resolve_task_ != 0)
         cancel_async_request(resolve_task_);
     resolve_task_ = 0;
-    view_.show_status(QStringLiteral("DNS timed out resolving hostname..."));
+    view_.show_status(tr("DNS timed out resolving hostname..."));
     move_on(SetUpState::Event::resolve_failed);
 }
 
@@ -116,7 +126,7 @@ void TalkSession::begin_attempt() {
     else
         remote_party_ += QLatin1Char('@');
     remote_party_ += remote_host_;
-    view_.set_title(QStringLiteral("Talk with ") + remote_party_);
+    view_.set_title(tr("Talk with %1").arg(remote_party_));
     if (settings.auto_hotlist)
         view_.add_to_hotlist();
     // Read once per attempt: the key file on the first, the setting on each.
@@ -152,7 +162,7 @@ void TalkSession::begin_attempt() {
     log_message(LOG_EVENTS, "Attempting talk with %s", remote_party_.toUtf8().constData());
     if (scanning) {
         move_on(SetUpState::Event::scan);
-        view_.show_status(QStringLiteral("Scanning for remote talk daemon..."));
+        view_.show_status(tr("Scanning for remote talk daemon..."));
         scan_ticks_ = 0;
         scan_for_daemon();
         set_timer(this, SCAN_TIMER, SCAN_TIMER_MS);

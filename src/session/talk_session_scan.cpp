@@ -2,7 +2,7 @@
 #include "session/talk_session.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "protocol/daemon_port.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/otalk_ctl_msg.h"
@@ -104,7 +104,7 @@ void TalkSession::scan_timed_out() {
         return; // old talk has answered; the grace decides
     if (++scan_ticks_ > MAX_SCAN_TICKS) {
         kill_timer(this, SCAN_TIMER);
-        view_.show_status(QStringLiteral("No remote talk daemon!"));
+        view_.show_status(tr("No remote talk daemon!"));
         log_message(LOG_EVENTS, "No remote talk daemon!");
         Killsocket(ntalk_socket_);
         Killsocket(otalk_socket_);

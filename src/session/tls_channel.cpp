@@ -4,6 +4,7 @@
 
 #include "session/tls_identity.h"
 
+#include <QCoreApplication>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -78,18 +79,18 @@ int TlsChannel::check_certificate(X509_STORE_CTX* store, void* channel) {
     X509* cert = X509_STORE_CTX_get0_cert(store);
     EVP_PKEY* key = cert ? X509_get0_pubkey(cert) : nullptr;
     if (!key) {
-        self->certificate_problem_ = QStringLiteral("The other side sent no usable certificate");
+        self->certificate_problem_ = QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side sent no usable certificate"));
     } else if (EVP_PKEY_get_id(key) != EVP_PKEY_ED25519) {
         self->certificate_problem_ =
-            QStringLiteral("The other side's certificate holds a key of another type than Ed25519");
+            QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side's certificate holds a key of another type than Ed25519"));
     } else if (X509_verify(cert, key) != 1) {
         self->certificate_problem_ =
-            QStringLiteral("The other side's certificate is not signed by its own key");
+            QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side's certificate is not signed by its own key"));
     } else {
         self->peer_key_ = TlsIdentity::public_key_of(key);
         if (!self->peer_key_.isEmpty())
             return 1;
-        self->certificate_problem_ = QStringLiteral("The other side's key could not be read");
+        self->certificate_problem_ = QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side's key could not be read"));
     }
     X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
     return 0;
@@ -117,13 +118,13 @@ void TlsChannel::fail_from_library(int result) {
     } else if (error != 0 && (reason == SSL_R_PACKET_LENGTH_TOO_LONG ||
                               reason == SSL_R_ENCRYPTED_LENGTH_TOO_LONG ||
                               reason == SSL_R_DATA_LENGTH_TOO_LONG)) {
-        fail(QStringLiteral("The other side sent a record larger than TLS allows"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side sent a record larger than TLS allows")));
     } else if (error != 0) {
         fail(QStringLiteral("The secure connection failed (%1)").arg(library_reason(error)));
     } else if (kind == SSL_ERROR_ZERO_RETURN) {
-        fail(QStringLiteral("The other side closed the secure connection during the handshake"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side closed the secure connection during the handshake")));
     } else {
-        fail(QStringLiteral("The secure connection failed"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The secure connection failed")));
     }
 }
 
@@ -144,7 +145,7 @@ void TlsChannel::drive() {
         const int result = SSL_do_handshake(ssl_);
         if (result == 1) {
             if (peer_key_.isEmpty())
-                fail(QStringLiteral("The other side proved no key"));
+                fail(QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side proved no key")));
             else
                 state_ = TlsState::Open;
         } else if (SSL_get_error(ssl_, result) != SSL_ERROR_WANT_READ) {
@@ -190,11 +191,11 @@ TlsState TlsChannel::receive(QByteArrayView bytes) {
         break;
     case TlsRecordScanner::Verdict::NotTls:
         fail(scanner_.records() == 0 && state_ == TlsState::Handshaking
-                 ? QStringLiteral("The other side does not speak TLS")
-                 : QStringLiteral("The other side sent bytes that are not TLS"));
+                 ? QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side does not speak TLS"))
+                 : QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side sent bytes that are not TLS")));
         return state_;
     case TlsRecordScanner::Verdict::TooLarge:
-        fail(QStringLiteral("The other side sent a record larger than TLS allows"));
+        fail(QStringLiteral(QT_TRANSLATE_NOOP("SecureConnection", "The other side sent a record larger than TLS allows")));
         return state_;
     }
     if (!bytes.isEmpty() &&

@@ -4,7 +4,9 @@
 #include "platform/printable_text.h"
 #include "platform/regular_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <utility>
 
 namespace zk {
@@ -30,16 +32,21 @@ Transcript::Transcript(QString local_party, QString remote_party, std::time_t st
 QString Transcript::text(const QString& mine, const QString& theirs) const {
     const QString local_party = printable_text(local_party_);
     const QString remote_party = printable_text(remote_party_);
-    const QString stamp = local_time(started_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    // The reader's own form of a date and time; the file name keeps ISO order.
+    const QString stamp = QLocale().toString(local_time(started_), QLocale::LongFormat);
     QString out;
-    out += QStringLiteral("Zandrik conversation\n");
-    out += QStringLiteral("Started: ") + stamp + u'\n';
-    out += QStringLiteral("Between: ") + local_party + QStringLiteral(" (here) and ") +
-           remote_party + u'\n';
+    // The heading is for the reader, in the reader's language.
+    out += QCoreApplication::translate("Transcript", "Zandrik conversation") + u'\n';
+    out += QCoreApplication::translate("Transcript", "Started: %1").arg(stamp) + u'\n';
+    out += QCoreApplication::translate("Transcript", "Between: %1 (here) and %2")
+               .arg(local_party, remote_party) +
+           u'\n';
     if (!privacy_.isEmpty())
-        out += QStringLiteral("Privacy: ") + printable_text(privacy_) + u'\n';
+        out +=
+            QCoreApplication::translate("Transcript", "Privacy: %1").arg(printable_text(privacy_)) +
+            u'\n';
     out += u'\n';
-    out += QStringLiteral("=== ") + local_party + QStringLiteral(" (here) ===\n");
+    out += QCoreApplication::translate("Transcript", "=== %1 (here) ===").arg(local_party) + u'\n';
     out += pane_block(mine);
     out += u'\n';
     out += QStringLiteral("=== ") + remote_party + QStringLiteral(" ===\n");

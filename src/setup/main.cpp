@@ -3,6 +3,7 @@
 // installed, 1 otherwise.
 #include "setup/installer.h"
 #include "setup/setup_platform.h"
+#include "setup/setup_translations.h"
 #include "setup/widgets/setup_frame.h"
 #include "setup/widgets/widgets_setup_dialogs.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    zk::install_setup_translations();
     zk::SetupPlatform platform;
     zk::WidgetsSetupDialogs dialogs;
     zk::Installer installer(platform, dialogs);

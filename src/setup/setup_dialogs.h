@@ -27,7 +27,7 @@ public:
 };
 
 // The refusal text, shown before any window opens.
-inline const QString unknown_version_text =
-    QStringLiteral("Unknown Windows version!  Unable to proceed with installation...");
+inline constexpr const char* unknown_version_text = QT_TRANSLATE_NOOP(
+    "SetupDialogs", "Unknown Windows version!  Unable to proceed with installation...");
 
 } // namespace zk

@@ -11,6 +11,7 @@
 #include "platform/user_interface.h"
 #include "platform/xdg_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -65,7 +66,8 @@ void warn(const QString& text) { message_box(text, app_title, MB_OK | MB_ICONWAR
 bool fits_room(const QString& value, int room, const QString& what, const QString& option) {
     if (count_characters(value) <= room)
         return true;
-    warn(QStringLiteral("The %1 given with %2 is longer than %3 characters.  Ignoring it.")
+    warn(QCoreApplication::translate(
+             "CommandLine", "The %1 given with %2 is longer than %3 characters.  Ignoring it.")
              .arg(what, option, QString::number(room)));
     return false;
 }
@@ -81,14 +83,19 @@ QString chop_trailing(const QString& text) {
 // The box of a target file that cannot be read: the program's own words,
 // then which file, and for a name like "-v 3" that options begin with "/".
 QString unreadable_target_file(const QString& name) {
-    QString text = QStringLiteral("Couldn't open data file, aborting.\n\n"
-                                  "The file \"%1\" could not be read as a talk target.")
-                       .arg(name);
+    QString text =
+        QCoreApplication::translate("CommandLine", "Couldn't open data file, aborting.") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("CommandLine",
+                                    "The file \"%1\" could not be read as a talk target.")
+            .arg(name);
     qsizetype dashes = 0;
     while (dashes < name.size() && name.at(dashes) == QLatin1Char('-'))
         ++dashes;
     if (dashes > 0 && dashes < name.size())
-        text += QStringLiteral("  Zandrik's options begin with \"/\": /%1, not %2.")
+        text += QStringLiteral("  ") +
+                QCoreApplication::translate("CommandLine",
+                                            "Zandrik's options begin with \"/\": /%1, not %2.")
                     .arg(name.mid(dashes), name);
     return text;
 }
@@ -104,7 +111,8 @@ bool read_target_file(const QString& name, const QString& path, QString& content
         content = QString::fromUtf8(data);
         return true;
     case FileRead::TooLarge:
-        warn(QStringLiteral("The data file is larger than %1 KB, aborting.")
+        warn(QCoreApplication::translate("CommandLine",
+                                         "The data file is larger than %1 KB, aborting.")
                  .arg(TARGET_FILE_ROOM / 1024));
         return false;
     default:
@@ -123,7 +131,8 @@ QString in_directory(const QString& name, const QString& directory) {
 } // namespace
 
 QString usage_text() {
-    return QStringLiteral("Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
+    return QCoreApplication::translate(
+        "CommandLine", "Usage is \"zandrik [/i inifile] [[/f fromname] user@host [tty#]]\"");
 }
 
 QString join_arguments(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
@@ -132,9 +141,9 @@ namespace {
 
 // What reading one option came to.
 enum class OptionRead {
-    Next,  // go on with the next item
-    Stop,  // the line ended where a value was due: reading stops, start-up goes on
-    Fail,  // start-up ends
+    Next, // go on with the next item
+    Stop, // the line ended where a value was due: reading stops, start-up goes on
+    Fail, // start-up ends
 };
 
 // The rest of the line names a file that is there (not a folder): it is
@@ -164,9 +173,12 @@ void read_from_name(const QString& text, qsizetype& pos, CommandLine& line) {
     skip_blanks(text, pos);
     const QString name = take_run(text, pos, true);
     if (name.contains(QLatin1Char('@')))
-        warn(QStringLiteral("The character '@' is not allowed in 'From' names.  "
-                            "Ignoring command line options."));
-    else if (fits_room(name, FROM_NAME_ROOM, QStringLiteral("'From' name"), QStringLiteral("/f")))
+        warn(QCoreApplication::translate("CommandLine",
+                                         "The character '@' is not allowed in 'From' names.  "
+                                         "Ignoring command line options."));
+    else if (fits_room(name, FROM_NAME_ROOM,
+                       QCoreApplication::translate("CommandLine", "'From' name"),
+                       QStringLiteral("/f")))
         line.from_name = name;
 }
 
@@ -177,7 +189,9 @@ OptionRead read_ini_file(const QString& text, qsizetype& pos, CommandLine& line,
     if (pos >= text.size())
         return OptionRead::Stop;
     const QString name = take_run(text, pos, false);
-    if (fits_room(name, INI_FILE_ROOM, QStringLiteral("settings file name"), QStringLiteral("/i")))
+    if (fits_room(name, INI_FILE_ROOM,
+                  QCoreApplication::translate("CommandLine", "settings file name"),
+                  QStringLiteral("/i")))
         line.ini_file = complete_ini_path(name) == name ? in_directory(name, directory) : name;
     return OptionRead::Next;
 }
@@ -201,7 +215,8 @@ OptionRead read_log_file(const QString& text, qsizetype& pos, CommandLine& line)
     if (pos >= text.size())
         return OptionRead::Stop;
     const QString name = take_run(text, pos, false);
-    if (fits_room(name, LOG_FILE_ROOM, QStringLiteral("log file name"), QStringLiteral("/l")))
+    if (fits_room(name, LOG_FILE_ROOM, QCoreApplication::translate("CommandLine", "log file name"),
+                  QStringLiteral("/l")))
         line.log_file = name;
     return OptionRead::Next;
 }
@@ -214,11 +229,15 @@ OptionRead read_option(const QString& text, qsizetype& pos, CommandLine& line,
     case u'f':
         read_from_name(text, pos, line);
         return OptionRead::Next;
-    case u'i': return read_ini_file(text, pos, line, directory);
-    case u'v': return read_log_level(text, pos, line);
-    case u'l': return read_log_file(text, pos, line);
+    case u'i':
+        return read_ini_file(text, pos, line, directory);
+    case u'v':
+        return read_log_level(text, pos, line);
+    case u'l':
+        return read_log_file(text, pos, line);
     default:
-        warn(QStringLiteral("Unknown option : /%1\n%2").arg(letter, usage_text()));
+        warn(QCoreApplication::translate("CommandLine", "Unknown option : /%1\n%2")
+                 .arg(letter, usage_text()));
         return OptionRead::Fail;
     }
 }
@@ -237,9 +256,12 @@ bool read_command_line(const QString& text, CommandLine& line, const QString& di
             return read_target(rest, line, directory);
         ++pos;
         switch (read_option(text, pos, line, directory)) {
-        case OptionRead::Next: break;
-        case OptionRead::Stop: return true;
-        case OptionRead::Fail: return false;
+        case OptionRead::Next:
+            break;
+        case OptionRead::Stop:
+            return true;
+        case OptionRead::Fail:
+            return false;
         }
     }
     return true;
@@ -254,13 +276,15 @@ bool parse_target(CommandLine& line) {
     const QString& target = line.command_line_target;
     const qsizetype at = target.indexOf(QLatin1Char('@'));
     if (at < 0) {
-        warn(QStringLiteral(
+        warn(QCoreApplication::translate(
+            "CommandLine",
             "If you use a command-line username, it must be of the format <user>@<host>!"));
         return false;
     }
     const QString user = target.left(at);
     if (user.isEmpty()) {
-        warn(QStringLiteral("Command Line: Must include a username before the '@' sign!\n%1")
+        warn(QCoreApplication::translate(
+                 "CommandLine", "Command Line: Must include a username before the '@' sign!\n%1")
                  .arg(usage_text()));
         return false;
     }
@@ -276,7 +300,9 @@ bool parse_target(CommandLine& line) {
         line.command_line_target.truncate(blank);
     }
     if (host.isEmpty()) {
-        warn(QStringLiteral("Must include a hostname after the '@' sign!\n%1").arg(usage_text()));
+        warn(QCoreApplication::translate("CommandLine",
+                                         "Must include a hostname after the '@' sign!\n%1")
+                 .arg(usage_text()));
         return false;
     }
     line.cmd_user = user;

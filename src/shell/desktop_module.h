@@ -9,7 +9,7 @@
 // the private library folder of an installed tree.
 #pragma once
 
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 
 #include <climits>
 

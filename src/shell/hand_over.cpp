@@ -1,7 +1,7 @@
 // The launcher's hand-over and the exit it comes to.
 #include "hand_over.h"
 
-#include "platform/signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 
 #include <csignal>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // the process. Both the launcher and the full program use it.
 #pragma once
 
-#include "platform/instance_socket.h"
+#include "platform/plain/instance_socket.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // ports. Until then no Qt library and no C++ runtime is loaded, so a second
 // start is quick, and nothing the user's environment can plug into Qt ever
 // runs with the port capability.
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 #include "shell/desktop_module.h"
 #include "shell/hand_over.h"
 #include "shell/terminal_options.h"

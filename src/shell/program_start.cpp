@@ -1,7 +1,7 @@
 // The program's start before its GUI exists.
 #include "program_start.h"
 
-#include "platform/signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 #include "shell/second_start.h"
 
 #include <QStringList>

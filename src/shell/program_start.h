@@ -4,7 +4,7 @@
 // its target, the display check, then the desktop.
 #pragma once
 
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 
 #include "platform/instance_sender.h"
 #include "platform/profile_file.h"
-#include "platform/signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 #include "platform/user_interface.h"
 #include "shell/app_globals.h"
 #include "shell/command_line.h"

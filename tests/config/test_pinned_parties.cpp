@@ -51,7 +51,10 @@ private:
     QString path() const { return dir.filePath(QStringLiteral("pinned_parties")); }
 
 private Q_SLOTS:
-    void init() { QFile::remove(path()); }
+    void init() {
+        QDir().rmdir(path()); // a folder a failed case left in the file's place
+        QFile::remove(path());
+    }
 
     void one_pin_however_the_host_is_named_data() {
         QTest::addColumn<PartyAddress>("asked");
@@ -139,6 +142,35 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ReadUser | QFile::WriteUser),
                  QFileDevice::Permissions());
+    }
+
+    void a_change_that_cannot_be_written_changes_nothing_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("forget") << 0;
+        QTest::newRow("mark as verified") << 1;
+        QTest::newRow("unmark as verified") << 2;
+    }
+    void a_change_that_cannot_be_written_changes_nothing() {
+        QFETCH(int, change);
+        PinnedParties pins(path());
+        pins.load();
+        QVERIFY(pins.pin_first_key(kim_by({QStringLiteral("orbit")}), key('a'), first_day));
+        QVERIFY(pins.pin_first_key({QStringLiteral("lee"), {QStringLiteral("comet")}, {}},
+                                   key('c'), first_day));
+        QVERIFY(pins.set_verified(1, true));
+        const QByteArray before = PinnedParties::serialize(pins.list());
+        // A folder where the file was: no write can replace it.
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QDir().mkdir(path()));
+        bool done = true;
+        switch (change) {
+        case 0: done = pins.forget(0); break;
+        case 1: done = pins.set_verified(0, true); break;
+        case 2: done = pins.set_verified(1, false); break;
+        }
+        QVERIFY(!done);
+        QVERIFY(!pins.error().isEmpty());
+        QCOMPARE(PinnedParties::serialize(pins.list()), before);
     }
 
     void a_hostile_file_is_read_safely_data() {

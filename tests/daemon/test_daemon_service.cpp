@@ -8,7 +8,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon_test_support.h"
 #include "support/daemon_lab.h"
-#include "platform/bound_ports.h"
+#include "platform/plain/bound_ports.h"
 #include "support/test_log.h"
 #include "platform/window_messages.h"
 #include "testing/message_box_recorder.h"

@@ -17,6 +17,7 @@
 #include "daemon/talk_daemon.h"
 #include "platform/log.h"
 #include "platform/sound.h"
+#include "platform/timers.h"
 #include "protocol/ntalk_ctl_msg.h"
 #include "protocol/ntalk_ctl_response.h"
 #include "protocol/otalk_ctl_msg.h"

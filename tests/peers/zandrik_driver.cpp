@@ -69,7 +69,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/ring_dialog.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
-#include "platform/canberra_sound.h"
+#include "platform/desktop/canberra_sound.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/sound.h"

@@ -1,5 +1,6 @@
 // Posted and sent messages, and window timers on virtual time.
 #include "platform/message_target.h"
+#include "platform/timers.h"
 #include "testing/virtual_clock.h"
 
 #include <QTest>

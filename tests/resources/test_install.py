@@ -28,6 +28,7 @@ EXPECTED = {
     "lib/zandrik/zndrk32-desktop.so": 0o644,
     "share/zandrik/zndrk32.hlp": 0o644,
     "share/zandrik/sounds/ding.wav": 0o644,
+    "share/zandrik/translations/zandrik_de.qm": 0o644,
     "share/zandrik/icons/enabled.svg": 0o644,
     "share/zandrik/icons/disabled.svg": 0o644,
     "share/zandrik/icons/about.svg": 0o644,
@@ -105,7 +106,9 @@ def check_tree(label, root, prefix, build):
     check_starts(label, root)
     # What the program reads at run time is the build's own.
     for name, built in (("share/zandrik/zndrk32.hlp", "zndrk32.hlp"),
-                        ("share/zandrik/sounds/ding.wav", "sounds/ding.wav")):
+                        ("share/zandrik/sounds/ding.wav", "sounds/ding.wav"),
+                        ("share/zandrik/translations/zandrik_de.qm",
+                         "translations/zandrik_de.qm")):
         installed = os.path.join(root, name)
         if os.path.exists(installed):
             with open(os.path.join(build, built), "rb") as a, open(installed, "rb") as b:

@@ -6,6 +6,7 @@
 #include "testing/virtual_clock.h"
 
 #include <QtTest>
+#include <array>
 
 using namespace zk;
 
@@ -22,18 +23,39 @@ struct WaitingPane final : FrameClock::Client {
     }
 };
 
+// A virtual clock on which each reading of the microsecond clock finds
+// 2 ms gone: two shares fill the budget of the shortest frame.
+class TwoMsClock : public VirtualClock {
+public:
+    std::int64_t monotonic_us() const override {
+        spent_ += 2000;
+        return monotonic_ms() * 1000 + spent_;
+    }
+
+private:
+    mutable std::int64_t spent_ = 0;
+};
+
+// A pane that only paints; how many times it did.
+struct PaintingPane final : FrameClock::Client {
+    int paints = 0;
+    ~PaintingPane() { FrameClock::shared().forget(*this); }
+    bool apply_frame() override { return false; }
+    void paint_frame() override { ++paints; }
+};
+
 } // namespace
 
 class TestFrameClock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Work that fills the frames makes them grow. A tick of a grown frame
-    // applies a budget of that frame while the user types (the keys have
-    // the time between ticks); otherwise no more than a tick of the
-    // shortest frame, the rest going on behind the events, so a first key
-    // does not wait for a long tick.
-    void a_grown_tick_applies_more_only_while_the_user_types() {
-        SlowClock slow;
+    // Work that fills the frames makes them grow, but a tick of a grown
+    // frame still applies no more than a budget of the shortest frame, so
+    // a key never waits behind a long tick. While the user types the rest
+    // keeps to the ticks; otherwise it goes on behind the events, a budget
+    // at a time.
+    void a_tick_of_a_grown_frame_applies_one_budget() {
+        SlowClock slow; // each share costs more than a budget
         FrameClock& frames = FrameClock::shared();
         {
             WaitingPane pane;
@@ -42,17 +64,123 @@ private Q_SLOTS:
                 slow.advance(frames.frame_ms());
             QVERIFY(frames.frame_ms() >= 4 * FrameClock::FRAME_MS);
 
+            frames.note_key();
             int before = pane.applied;
             frames.handle_timer(FrameClock::FRAME_TIMER);
             QCOMPARE(pane.applied - before, 1);
+            before = pane.applied;
+            for (int round = 0; round < 5; ++round)
+                VirtualClock::process_events();
+            QCOMPARE(pane.applied, before); // typing: the rest waits for a tick
 
-            frames.note_key();
+            slow.advance(FrameClock::TYPING_MS);
             before = pane.applied;
             frames.handle_timer(FrameClock::FRAME_TIMER);
-            QVERIFY2(pane.applied - before > 1, qPrintable(QString::number(pane.applied - before)));
+            QCOMPARE(pane.applied - before, 1);
+            for (int round = 0; round < 5; ++round)
+                QCoreApplication::sendPostedEvents(); // one pass: one message
+            QCOMPARE(pane.applied - before, 6); // a budget a message, no tick between
         }
         slow.advance(2 * FrameClock::LONGEST_FRAME_MS); // a quiet frame: the frames stop
         QCOMPARE(frames.frame_ms(), FrameClock::FRAME_MS);
+    }
+
+    // Text asked for while the frames run is applied behind the events
+    // that wait, not held for the next tick.
+    void text_while_the_frames_run_goes_in_behind_the_events() {
+        VirtualClock clock;
+        FrameClock& frames = FrameClock::shared();
+        WaitingPane first, second;
+        first.left = 1;
+        second.left = 1;
+        frames.request(first); // after a quiet frame: at once
+        QCOMPARE(first.applied, 1);
+        frames.request(second);
+        QCOMPARE(second.applied, 0);
+        VirtualClock::process_events();
+        QCOMPARE(second.applied, 1);
+        clock.advance(2 * FrameClock::FRAME_MS);
+    }
+
+    // While the user types a tick spends less than its usual budget, so
+    // the keys find the program idle most of the time.
+    void a_tick_spends_less_while_the_user_types() {
+        TwoMsClock clock;
+        FrameClock& frames = FrameClock::shared();
+        {
+            WaitingPane pane;
+            frames.request(pane);
+            int before = pane.applied;
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            QCOMPARE(pane.applied - before, 2);
+            frames.note_key();
+            before = pane.applied;
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            QCOMPARE(pane.applied - before, 1);
+        }
+        clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
+    }
+
+    // A pane paints once no paint was asked for a moment, and once a
+    // frame however often it asks (the rest at the next tick); the paints
+    // of several panes share the budget, so they are not one long piece.
+    void paints_come_once_a_frame_and_share_the_budget() {
+        {
+            VirtualClock clock;
+            clock.advance(FrameClock::TYPING_MS); // no key of an earlier case counts
+            FrameClock& frames = FrameClock::shared();
+            PaintingPane pane;
+            frames.request_paint(pane); // the frames start
+            VirtualClock::process_events();
+            QCOMPARE(pane.paints, 0); // more text may come
+            clock.advance(FrameClock::PAINT_LULL_MS);
+            QCOMPARE(pane.paints, 1);
+            frames.request_paint(pane);
+            clock.advance(FrameClock::PAINT_LULL_MS);
+            QCOMPARE(pane.paints, 1); // painted in this frame: at the tick
+            clock.advance(FrameClock::FRAME_MS - 2 * FrameClock::PAINT_LULL_MS);
+            QCOMPARE(pane.paints, 2);
+            clock.advance(2 * FrameClock::FRAME_MS);
+        }
+        SlowClock slow; // each paint costs more than a budget
+        slow.advance(FrameClock::TYPING_MS);
+        FrameClock& frames = FrameClock::shared();
+        std::array<PaintingPane, 3> panes;
+        for (PaintingPane& pane : panes)
+            frames.request_paint(pane);
+        const auto painted = [&panes] {
+            return panes[0].paints + panes[1].paints + panes[2].paints;
+        };
+        frames.handle_timer(FrameClock::LULL_TIMER);
+        QCOMPARE(painted(), 1);
+        for (int pass = 2; pass <= 3; ++pass) {
+            QCoreApplication::sendPostedEvents(); // one message
+            QCOMPARE(painted(), pass);
+        }
+        QCOMPARE(panes[2].paints, 1);
+        slow.advance(2 * FrameClock::LONGEST_FRAME_MS);
+    }
+
+    // A pane whose text keeps coming paints at the tick; one whose text
+    // paused paints after the lull, the other's flood notwithstanding.
+    void a_flood_does_not_hold_another_panes_paint() {
+        VirtualClock clock;
+        clock.advance(FrameClock::TYPING_MS); // no key of an earlier case counts
+        FrameClock& frames = FrameClock::shared();
+        PaintingPane flood, typed;
+        frames.request_paint(flood); // the frames start
+        frames.request_paint(typed);
+        for (int ms = 0; ms < FrameClock::FRAME_MS - 1; ++ms) {
+            clock.advance(1);
+            frames.request_paint(flood);
+            if (ms + 1 >= FrameClock::PAINT_LULL_MS)
+                QCOMPARE(typed.paints, 1);
+        }
+        QCOMPARE(flood.paints, 0);
+        clock.advance(1); // the tick
+        QCOMPARE(flood.paints, 1);
+        QCOMPARE(typed.paints, 1);
+        clock.advance(3 * FrameClock::FRAME_MS);
     }
 };
 

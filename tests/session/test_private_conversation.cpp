@@ -9,6 +9,7 @@
 
 #include "config/settings.h"
 #include "protocol/private_offers.h"
+#include "session/hold_notice.h"
 #include "session/own_identity.h"
 #include "session/pin_decision.h"
 #include "session/tls_channel.h"
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void two_windows_talk_encrypted();
     void a_relay_with_its_own_keys_is_caught();
     void a_changed_key_holds_all_text_until_trusted();
+    void the_peer_waits_while_a_changed_key_is_checked_data();
+    void the_peer_waits_while_a_changed_key_is_checked();
     void clear_peers_get_todays_bytes_data();
     void clear_peers_get_todays_bytes();
     void a_silent_peer_gets_our_edit_characters_after_a_second();
@@ -317,9 +320,11 @@ void TestPrivateConversation::a_changed_key_holds_all_text_until_trusted() {
     QVERIFY(lab.settle_until([&] {
         peer.pump();
         peer.collect();
-        return answering.session->connected() && peer.plain.size() >= 3;
+        return answering.session->connected() &&
+               peer.plain.size() >= 3 + std::size_t(HoldNotice::HOLD.size());
     }));
-    QCOMPARE(peer.plain, own_chars);
+    // The peer is told we hold, right behind our edit characters.
+    QCOMPARE(peer.plain, own_chars + HoldNotice::HOLD.toByteArray().toStdString());
     lab.settle();
     QCOMPARE(answering.view.received, std::string());
     QVERIFY(!answering.session->send_char(U'x'));
@@ -334,12 +339,83 @@ void TestPrivateConversation::a_changed_key_holds_all_text_until_trusted() {
     QVERIFY(lab.settle_until([&] {
         peer.pump();
         peer.collect();
-        return peer.plain.size() == 4;
+        return peer.plain.size() == 3 + std::size_t(HoldNotice::HOLD.size()) +
+                                        std::size_t(HoldNotice::RELEASE.size()) + 1;
     }));
-    QCOMPARE(peer.plain, own_chars + "y");
+    QCOMPARE(peer.plain, own_chars + HoldNotice::HOLD.toByteArray().toStdString() +
+                             HoldNotice::RELEASE.toByteArray().toStdString() + "y");
     const qsizetype at = own_identity.pins().find(party_at_remote(QStringLiteral("alice")));
     QVERIFY(at >= 0);
     QCOMPARE(own_identity.pins().list()[at].fingerprint, new_key->fingerprint());
+}
+
+void TestPrivateConversation::the_peer_waits_while_a_changed_key_is_checked_data() {
+    QTest::addColumn<bool>("trust");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("hung up") << false;
+}
+
+void TestPrivateConversation::the_peer_waits_while_a_changed_key_is_checked() {
+    QFETCH(bool, trust);
+    KeyFolder keys;
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    // Both windows have this process's key; alice was pinned with another.
+    QVERIFY(own_identity.pins().pin_first_key(party_at_remote(QStringLiteral("alice")),
+                                              identity_of(0x21)->fingerprint(),
+                                              QDateTime::currentDateTimeUtc()));
+    Calling calling(lab);
+    QVERIFY(calling.ringing());
+    Answering answering(lab, true);
+    QVERIFY(answering.connects());
+    StreamPeer to_calling;
+    QVERIFY(to_calling.connect_to(calling.session->talk_addr(), remote_host_ip));
+    Relay relay(answering.peer, to_calling);
+    const QString waiting = QStringLiteral("kim@127.0.0.2 is checking a changed key; waiting");
+    QVERIFY(lab.settle_until([&] {
+        relay.pump();
+        return answering.session->connected() && calling.session->connected() &&
+               calling.view.status == waiting;
+    }));
+    QCOMPARE(answering.session->privacy().action, PinAction::Ask);
+    QCOMPARE(calling.session->privacy().action, PinAction::Run);
+    QVERIFY(calling.session->connection().peer_holds());
+    // Nothing typed goes either way meanwhile, and nobody times out.
+    QVERIFY(!calling.session->send_char(U'x'));
+    QVERIFY(!answering.session->send_char(U'y'));
+    lab.advance(20'000);
+    relay.pump();
+    lab.settle();
+    QVERIFY(calling.session->connected());
+    QVERIFY(answering.session->connected());
+    QCOMPARE(calling.view.status, waiting);
+    QCOMPARE(calling.view.received, std::string());
+    QCOMPARE(answering.view.received, std::string());
+
+    if (!trust) {
+        answering.session->close_connection();
+        relay.pump();
+        QVERIFY(answering.peer.wait_closed());
+        relay.pump();
+        to_calling.close();
+        QVERIFY(lab.settle_until([&] { return !calling.session->connected(); }));
+        return;
+    }
+    const std::size_t shown = calling.view.privacy.size();
+    answering.session->trust_new_key();
+    QVERIFY(lab.settle_until([&] {
+        relay.pump();
+        return !calling.session->connection().peer_holds();
+    }));
+    // The encrypted standing is shown again over the wait.
+    QCOMPARE(calling.view.privacy.size(), shown + 1);
+    QCOMPARE(calling.view.privacy.back().action, PinAction::Run);
+    QVERIFY(type_text(*calling.session, "hello"));
+    QVERIFY(type_text(*answering.session, "hi"));
+    QVERIFY(lab.settle_until([&] {
+        relay.pump();
+        return answering.view.received == "hello" && calling.view.received == "hi";
+    }));
 }
 
 void TestPrivateConversation::clear_peers_get_todays_bytes_data() {
@@ -370,6 +446,8 @@ void TestPrivateConversation::clear_peers_get_todays_bytes() {
         QVERIFY(lab.settle_until([&] { return a.view.received == "hi"; }));
         QVERIFY(!a.session->connection().secure());
         QCOMPARE(a.session->privacy().action, PinAction::ClearQuiet);
+        // A working key: no key-file reason to give.
+        QVERIFY(a.session->privacy().text.isEmpty());
         return;
     }
     Calling c(lab);
@@ -443,6 +521,9 @@ void TestPrivateConversation::a_broken_handshake_ends_the_attempt_data() {
     QTest::newRow("answering: silence") << true << QByteArray() << false << too_slow;
     QTest::newRow("answering: closes mid-handshake")
         << true << QByteArray("\x16\x03\x03\x00\x40\x02", 6) << true << ended;
+    QTest::newRow("answering: an alert, then the end")
+        << true << QByteArray("\x15\x03\x03\x00\x02\x02\x28", 7) << true
+        << QStringLiteral("The other side broke off the secure connection");
     QTest::newRow("calling: a record, then garbage")
         << false << QByteArray("\x16\x03\x01\x00\x05\x01\x00\x00\x01\x00junkjunk", 18) << false
         << not_tls;
@@ -492,7 +573,8 @@ void TestPrivateConversation::a_broken_handshake_ends_the_attempt() {
     for (int ms = 0; ms < 10'000 && !session->can_retry(); ms += 250)
         lab.advance(250);
     QVERIFY(session->can_retry());
-    QCOMPARE(view->status, status);
+    // The reason, as the channel words it (an alert's name follows in brackets).
+    QVERIFY2(view->status.startsWith(status), qPrintable(view->status));
     QCOMPARE(session->privacy().action, PinAction::Fail);
     QVERIFY(!session->connected());
     QVERIFY(lab.boxes.boxes.empty());
@@ -536,6 +618,8 @@ void TestPrivateConversation::a_bad_key_file_talks_in_clear_and_says_so_once() {
         QVERIFY(a.peer.write(unix_chars));
         QVERIFY(lab.settle_until([&] { return a.session->connected(); }));
         QCOMPARE(a.session->privacy().action, PinAction::ClearQuiet);
+        // The conversation's note names the key file's problem, not our choice.
+        QCOMPARE(a.session->privacy().text, own_identity.problem());
         for (const QString& status : a.view.statuses)
             if (status.endsWith(QStringLiteral("(talking in clear)")))
                 ++problems_shown;

@@ -139,6 +139,84 @@ private Q_SLOTS:
         QCOMPARE(lines.last_number(), first);
         QCOMPARE(lines.char_count(), 7);
     }
+
+    // A line of the pane's own goes on a line of its own below what came,
+    // however the last line stood, and the text after it starts below it;
+    // no edit of the peer's reaches back into it, however many come.
+    void a_line_of_its_own_stands_apart_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("left");
+        const QString sep = QStringLiteral("-- New call --");
+        QTest::newRow("empty pane, kill") << QString() << QStringLiteral("hi") << "kill"
+                                          << sep + QStringLiteral("\n");
+        QTest::newRow("mid-line, erases") << QStringLiteral("old") << QStringLiteral("ab") << "erase"
+                                          << QStringLiteral("old\n") + sep + QStringLiteral("\n");
+        QTest::newRow("after a line feed, word-erases")
+            << QStringLiteral("old\n") << QStringLiteral("one two") << "word"
+            << QStringLiteral("old\n") + sep + QStringLiteral("\n");
+        QTest::newRow("after a long line, kills")
+            << QString(3 * ReceivedLines::LONGEST_LINE, u'x') << QStringLiteral("new") << "kill"
+            << QString(3 * ReceivedLines::LONGEST_LINE, u'x') + u'\n' + sep + u'\n';
+        QTest::newRow("the new text stays below it")
+            << QStringLiteral("old") << QStringLiteral("new\nmore") << "none"
+            << QStringLiteral("old\n") + sep + QStringLiteral("\nnew\nmore");
+    }
+    void a_line_of_its_own_stands_apart() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, edit);
+        QFETCH(QString, left);
+        ReceivedLines lines(README_LIMIT, 1024);
+        lines.append(before);
+        lines.add_line(ReceivedLines::Kind::Separator, QStringLiteral("-- New call --"));
+        lines.append(after);
+        for (int i = 0; i < 20; ++i) {
+            if (edit == QLatin1String("erase"))
+                lines.erase(1);
+            else if (edit == QLatin1String("word"))
+                lines.erase_word();
+            else if (edit == QLatin1String("kill"))
+                lines.kill_line();
+        }
+        QCOMPARE(lines.all_text(), left);
+        QCOMPARE(lines.char_count(), left.size());
+        int separators = 0;
+        for (std::int64_t n = lines.first_number(); n <= lines.last_number(); ++n) {
+            const bool own = lines.line(n) == QLatin1String("-- New call --");
+            QCOMPARE(lines.kind(n) == ReceivedLines::Kind::Separator, own);
+            separators += own;
+        }
+        QCOMPARE(separators, 1);
+    }
+
+    // Lines of the pane's own keep their kind while the trim drops the
+    // lines above them and when it cuts their front; one line feed of the
+    // text given does not make two lines.
+    void kinds_stay_with_their_lines() {
+        ReceivedLines lines(100, 10);
+        lines.add_line(ReceivedLines::Kind::Warning, QStringLiteral("not\nencrypted"));
+        QCOMPARE(lines.line(0), QStringLiteral("not encrypted"));
+        QCOMPARE(lines.kind(0), ReceivedLines::Kind::Warning);
+        QCOMPARE(lines.kind(1), ReceivedLines::Kind::Text);
+        lines.append(QString(60, u'a') + u'\n');
+        lines.add_line(ReceivedLines::Kind::Separator, QString(20, u's'));
+        lines.add_line(ReceivedLines::Kind::Warning, QStringLiteral("w"));
+        lines.append(QString(7, u'b'));
+        const std::int64_t separator = 2, warning = 3;
+        lines.trim(); // the first line goes
+        QCOMPARE(lines.first_number(), 1);
+        QCOMPARE(lines.kind(separator), ReceivedLines::Kind::Separator);
+        QCOMPARE(lines.kind(warning), ReceivedLines::Kind::Warning);
+        QCOMPARE(lines.kind(warning + 1), ReceivedLines::Kind::Text);
+        lines.append(QString(80, u'c'));
+        lines.trim(); // cuts into the separator's front
+        QCOMPARE(lines.first_number(), separator);
+        QVERIFY(lines.line_length(separator) < 20);
+        QCOMPARE(lines.kind(separator), ReceivedLines::Kind::Separator);
+        QCOMPARE(lines.kind(warning), ReceivedLines::Kind::Warning);
+    }
 };
 
 QTEST_MAIN(TestReceivedLines)

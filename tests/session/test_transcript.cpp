@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr std::time_t start = 1798097405;
 
 QString stamp_of(std::time_t when) {
-    return QDateTime::fromSecsSinceEpoch(when).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(when), QLocale::LongFormat);
 }
 
 QByteArray read_all(const QString& path) {
@@ -47,6 +48,18 @@ private Q_SLOTS:
                                           "\n"
                                           "=== alice@orbit.example ===\n"
                                           "fine!\n"));
+    }
+
+    // The heading's date is the reader's own form; the file name keeps ISO order.
+    void the_start_reads_in_the_locale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const Transcript transcript(QStringLiteral("kim"), QStringLiteral("alice"), start);
+        const QString text = transcript.text({}, {});
+        const QString name = transcript.suggested_file_name();
+        QLocale::setDefault(before);
+        QVERIFY2(text.contains(QStringLiteral("Dezember 2026")), qPrintable(text));
+        QVERIFY2(name.contains(QStringLiteral("-2026-12-2")), qPrintable(name));
     }
 
     void the_head_records_what_the_conversation_was() {

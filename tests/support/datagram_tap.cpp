@@ -1,7 +1,7 @@
 // DatagramTap: the fake daemon's receive loop and answers.
 #include "support/datagram_tap.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 // The recording host window of the daemon's tests.
 #include "fake_host.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 
 namespace zk::test {
 

@@ -3,7 +3,7 @@
 // of the resolver. Either way a cancel before delivery stops it for good.
 #include "scripted_resolver.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/winsock.h"
 
 namespace zk {

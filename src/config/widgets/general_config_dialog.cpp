@@ -36,8 +36,6 @@ namespace zk {
 namespace {
 
 const QString system_beep_value = QStringLiteral("<system beep>");
-const QString normal_item = QStringLiteral("Normal");
-const QString system_modal_item = QStringLiteral("System modal");
 // The number fields are read as at most this many characters.
 constexpr int NUMBER_TEXT = 32;
 // A Yes/No value is read into this many characters.
@@ -89,8 +87,8 @@ QString plain_tip(const QString& text) { return Qt::convertFromPlainText(text, Q
 
 QString default_choose_file(QWidget* parent, const QString& folder, const QString& file) {
     const QString start = file.isEmpty() ? folder : QDir(folder).filePath(file);
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), start,
-                                        QStringLiteral("Wave files (*.wav)"));
+    return QFileDialog::getOpenFileName(parent, GeneralConfigDialog::tr("Open"), start,
+                                        GeneralConfigDialog::tr("Wave files (*.wav)"));
 }
 
 } // namespace
@@ -100,7 +98,7 @@ GeneralConfigDialog::GeneralConfigDialog(QWidget* parent)
       wrap_cols_(settings.auto_wrap_col) {
     if (is_beep(sound_value_))
         sound_value_ = system_beep_value;
-    setWindowTitle(QStringLiteral("Zandrik Configuration"));
+    setWindowTitle(tr("Zandrik Configuration"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     lay_out();
@@ -130,15 +128,14 @@ void enter_at_checked(const std::vector<QRadioButton*>& group) {
 } // namespace
 
 QGroupBox* GeneralConfigDialog::make_announce_group() {
-    auto* announce = named(new QGroupBox(QStringLiteral("Announce with:"), this), 105);
-    sound_check_ = named(new QCheckBox(QStringLiteral("Sound:"), announce), sound_check_id);
+    auto* announce = named(new QGroupBox(tr("Announce with:"), this), 105);
+    sound_check_ = named(new QCheckBox(tr("Sound:"), announce), sound_check_id);
     sound_list_ = named(new QComboBox(announce), sound_list_id);
     sound_list_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sound_list_->setMinimumContentsLength(16);
-    play_button_ = named(new QPushButton(QStringLiteral("&Play"), announce), play_id);
-    choose_button_ = named(new QPushButton(QStringLiteral("Choo&se..."), announce), choose_id);
-    popup_check_ =
-        named(new QCheckBox(QStringLiteral("Pop-up dialog :"), announce), popup_check_id);
+    play_button_ = named(new QPushButton(tr("&Play"), announce), play_id);
+    choose_button_ = named(new QPushButton(tr("Choo&se..."), announce), choose_id);
+    popup_check_ = named(new QCheckBox(tr("Pop-up dialog :"), announce), popup_check_id);
     modality_list_ = named(new QComboBox(announce), modality_list_id);
     auto* grid = new QGridLayout(announce);
     grid->addWidget(sound_check_, 0, 0);
@@ -189,28 +186,27 @@ QLineEdit* GeneralConfigDialog::make_number_field(int id, QWidget* group) {
 }
 
 QGroupBox* GeneralConfigDialog::make_wrap_group() {
-    auto* wrap = named(new QGroupBox(QStringLiteral("Default auto-wrap:"), this), 117);
+    auto* wrap = named(new QGroupBox(tr("Default auto-wrap:"), this), 117);
     wrap_edit_ = make_number_field(wrap_edit_id, wrap);
     auto* row = new QHBoxLayout(wrap);
     row->addWidget(wrap_edit_);
-    row->addWidget(plain_label(QStringLiteral("columns (0 = OFF)"), wrap));
+    row->addWidget(plain_label(tr("columns (0 = OFF)"), wrap));
     row->addStretch(1);
     return wrap;
 }
 
 QGroupBox* GeneralConfigDialog::make_timeout_group() {
-    auto* timeout = new QGroupBox(QStringLiteral("Ring timeout:"), this);
+    auto* timeout = new QGroupBox(tr("Ring timeout:"), this);
     timeout_edit_ = make_number_field(timeout_edit_id, timeout);
-    action_refuse_ = named(new QRadioButton(QStringLiteral("Refuse"), timeout), action_refuse_id);
-    action_not_here_ =
-        named(new QRadioButton(QStringLiteral("Not here"), timeout), action_not_here_id);
+    action_refuse_ = named(new QRadioButton(tr("Refuse"), timeout), action_refuse_id);
+    action_not_here_ = named(new QRadioButton(tr("Not here"), timeout), action_not_here_id);
     auto* grid = new QGridLayout(timeout);
     auto* row = new QHBoxLayout;
     row->addWidget(timeout_edit_);
-    row->addWidget(plain_label(QStringLiteral("seconds (0 = never)"), timeout));
+    row->addWidget(plain_label(tr("seconds (0 = never)"), timeout));
     row->addStretch(1);
     grid->addLayout(row, 0, 0, 1, 3);
-    grid->addWidget(plain_label(QStringLiteral("Action:"), timeout), 1, 0);
+    grid->addWidget(plain_label(tr("Action:"), timeout), 1, 0);
     grid->addWidget(action_refuse_, 1, 1);
     grid->addWidget(action_not_here_, 1, 2);
     enter_at_checked({action_refuse_, action_not_here_});
@@ -220,23 +216,20 @@ QGroupBox* GeneralConfigDialog::make_timeout_group() {
 // The desktop session: started with it, rings shown as its notifications,
 // and the notification area as the program's only home.
 QGroupBox* GeneralConfigDialog::make_desktop_group() {
-    auto* desktop = new QGroupBox(QStringLiteral("Desktop:"), this);
-    autostart_check_ = named(new QCheckBox(QStringLiteral("Start when I log in"), desktop),
-                             autostart_check_id);
-    notifications_check_ = named(
-        new QCheckBox(QStringLiteral("Show calls as desktop notifications"), desktop),
-        notifications_check_id);
+    auto* desktop = new QGroupBox(tr("Desktop:"), this);
+    autostart_check_ = named(new QCheckBox(tr("Start when I log in"), desktop), autostart_check_id);
+    notifications_check_ = named(new QCheckBox(tr("Show calls as desktop notifications"), desktop),
+                                 notifications_check_id);
     tray_only_check_ = named(
-        new QCheckBox(QStringLiteral("Only an icon in the notification area (from the next start)"),
-                      desktop),
+        new QCheckBox(tr("Only an icon in the notification area (from the next start)"), desktop),
         tray_only_check_id);
     autostart_note_ = new QLabel(desktop);
     autostart_note_->setObjectName(QStringLiteral("autostart_note"));
     autostart_note_->setTextFormat(Qt::PlainText);
     autostart_note_->setWordWrap(true);
-    autostart_note_->setText(QStringLiteral(
-        "(this zndrk32 runs from its build folder, not an installed one: the entry would "
-        "break at the next build)"));
+    autostart_note_->setText(
+        tr("(this zndrk32 runs from its build folder, not an installed one: the entry would "
+           "break at the next build)"));
     set_autostart_program(QCoreApplication::applicationFilePath());
     auto* column = new QVBoxLayout(desktop);
     auto* autostart_row = new QHBoxLayout;
@@ -268,9 +261,9 @@ void GeneralConfigDialog::set_autostart_program(const QString& program) {
 }
 
 QLayout* GeneralConfigDialog::make_buttons() {
-    auto* ok = named(new QPushButton(QStringLiteral("&OK"), this), ok_id);
-    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), cancel_id);
-    auto* help_button = named(new QPushButton(QStringLiteral("&Help"), this), help_id);
+    auto* ok = named(new QPushButton(tr("&OK"), this), ok_id);
+    auto* cancel = named(new QPushButton(tr("&Cancel"), this), cancel_id);
+    auto* help_button = named(new QPushButton(tr("&Help"), this), help_id);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &GeneralConfigDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &GeneralConfigDialog::reject);
@@ -287,18 +280,15 @@ QLayout* GeneralConfigDialog::make_buttons() {
 // them, so the dialog fits a small screen (1280 x 1024 at 192 dots per inch).
 void GeneralConfigDialog::lay_out() {
     QGroupBox* announce = make_announce_group();
-    QGroupBox* requests = make_choice_group(
-        QStringLiteral("Process requests for:"), 104, local_only_,
-        QStringLiteral("Local users only"), local_only_id, anyone_, QStringLiteral("Anyone"),
-        anyone_id);
-    QGroupBox* mode = make_choice_group(QStringLiteral("Default answer mode:"), 0, mode_enabled_,
-                                        QStringLiteral("Enabled"), mode_enabled_id,
-                                        mode_disabled_, QStringLiteral("Disabled"),
-                                        mode_disabled_id);
-    QGroupBox* disabled = make_choice_group(QStringLiteral("Result on disable:"), 0,
-                                            disabled_refuse_, QStringLiteral("Refuse"),
-                                            disabled_refuse_id, disabled_not_here_,
-                                            QStringLiteral("Not here"), disabled_not_here_id);
+    QGroupBox* requests =
+        make_choice_group(tr("Process requests for:"), 104, local_only_, tr("Local users only"),
+                          local_only_id, anyone_, tr("Anyone"), anyone_id);
+    QGroupBox* mode =
+        make_choice_group(tr("Default answer mode:"), 0, mode_enabled_, tr("Enabled"),
+                          mode_enabled_id, mode_disabled_, tr("Disabled"), mode_disabled_id);
+    QGroupBox* disabled = make_choice_group(tr("Result on disable:"), 0, disabled_refuse_,
+                                            tr("Refuse"), disabled_refuse_id, disabled_not_here_,
+                                            tr("Not here"), disabled_not_here_id);
     QGroupBox* wrap = make_wrap_group();
     QGroupBox* timeout = make_timeout_group();
     QGroupBox* desktop = make_desktop_group();
@@ -340,8 +330,8 @@ void GeneralConfigDialog::initialise() {
 
     timeout_edit_->setText(QString::number(settings.ring_timeout));
 
-    modality_list_->addItem(normal_item);
-    modality_list_->addItem(system_modal_item);
+    modality_list_->addItem(tr("Normal"));
+    modality_list_->addItem(tr("System modal"));
     modality_list_->setCurrentIndex(settings.sysmodal_rings ? 1 : 0);
     modality_list_->setEnabled(popup_check_->isChecked());
 
@@ -358,7 +348,7 @@ void GeneralConfigDialog::initialise() {
     // turned off once on.
     if (!desktop().tray_available() && !tray_only_was_on_) {
         tray_only_check_->setEnabled(false);
-        tray_only_check_->setToolTip(no_tray_tip);
+        tray_only_check_->setToolTip(no_tray_tip());
     }
     private_check_->setChecked(settings.private_conversations);
 }
@@ -388,7 +378,7 @@ void GeneralConfigDialog::fill_sound_list() {
         sound_list_->setItemData(row, false, CHOSEN_ROLE);
     }
     const int beep_row = sound_list_->count();
-    sound_list_->addItem(system_beep_item);
+    sound_list_->addItem(tr("<System beep>"));
     sound_list_->setItemData(beep_row, system_beep_value, VALUE_ROLE);
     sound_list_->setItemData(beep_row, false, CHOSEN_ROLE);
     sound_list_->setCurrentIndex(selected >= 0 ? selected : beep_row);
@@ -419,17 +409,17 @@ void GeneralConfigDialog::choose_sound() {
     const QString name = QFileInfo(path).fileName();
     for (const QChar c : path) {
         if (c.category() == QChar::Other_Control) {
-            message_box(QStringLiteral("The name of the sound file \"%1\" holds characters the "
-                                       "settings file cannot store. Please rename the file or "
-                                       "choose another one.")
+            message_box(tr("The name of the sound file \"%1\" holds characters the "
+                           "settings file cannot store. Please rename the file or "
+                           "choose another one.")
                             .arg(name),
                         app_title, MB_OK | MB_ICONERROR);
             return;
         }
     }
     if (const QString problem = wave_file_problem(path); !problem.isEmpty()) {
-        message_box(QStringLiteral("The sound file \"%1\" cannot be played: %2. Please choose "
-                                   "another file.")
+        message_box(tr("The sound file \"%1\" cannot be played: %2. Please choose "
+                       "another file.")
                         .arg(path, problem),
                     app_title, MB_OK | MB_ICONERROR);
         return;
@@ -495,8 +485,7 @@ void GeneralConfigDialog::accept() {
     write_default_answer_mode(mode_disabled_->isChecked() ? ANSWER_MODE_DISABLED
                                                           : ANSWER_MODE_ENABLED);
     write_disabled_response(disabled_not_here_->isChecked() ? 1 : 0);
-    write_yes_no(SettingKey::SysmodalRings,
-                 modality_list_->currentText() == system_modal_item);
+    write_yes_no(SettingKey::SysmodalRings, modality_list_->currentIndex() == 1);
     if (notifications_check_->isChecked() != settings.desktop_notifications)
         write_yes_no(SettingKey::DesktopNotifications, notifications_check_->isChecked());
     if (tray_only_check_->isChecked() != tray_only_was_on_)
@@ -509,9 +498,9 @@ void GeneralConfigDialog::accept() {
     if (autostart_on != autostart_was_on_) {
         AutostartEntry entry;
         if (!(autostart_on ? entry.enable() : entry.disable()))
-            message_box(QStringLiteral("Zandrik couldn't %1 the autostart entry %2.")
-                            .arg(autostart_on ? QStringLiteral("write") : QStringLiteral("remove"),
-                                 entry.path()),
+            message_box((autostart_on ? tr("Zandrik couldn't write the autostart entry %1.")
+                                      : tr("Zandrik couldn't remove the autostart entry %1."))
+                            .arg(entry.path()),
                         app_title, MB_OK | MB_ICONWARNING);
     }
     QDialog::accept();

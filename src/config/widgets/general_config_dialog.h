@@ -75,8 +75,10 @@ public:
     QLabel* autostart_note() const { return autostart_note_; }
 
     // The tip of the tray_only box where the desktop has no notification area.
-    static inline const QString no_tray_tip = QStringLiteral(
-        "This desktop has no notification area (system tray): Zandrik keeps its window.");
+    static QString no_tray_tip() {
+        return tr("This desktop has no notification area (system tray): Zandrik keeps its "
+                  "window.");
+    }
 
 public Q_SLOTS:
     void accept() override;

@@ -11,15 +11,14 @@ namespace zk {
 
 HotlistEditor::HotlistEditor(QWidget* parent)
     : ListEditorDialog(hotlist, settings.update_hotlist, settings.auto_hotlist,
-                       {QStringLiteral("Talk hotlist"), QStringLiteral("Addresses:"),
-                        QStringLiteral("New address (user@host):")},
-                       true, HELP_HOTLIST, parent) {}
+                       {tr("Talk hotlist"), tr("Addresses:"), tr("New address (user@host):")}, true,
+                       HELP_HOTLIST, parent) {}
 
 QString HotlistEditor::flag_caption() const { return flag_button()->text(); }
 
 bool HotlistEditor::ValidateEntry(const QString& text) {
     if (const QString problem = check_editor_address(text); !problem.isEmpty()) {
-        message_box(problem, QStringLiteral("Bad address"), MB_OK | MB_ICONERROR);
+        message_box(problem, tr("Bad address"), MB_OK | MB_ICONERROR);
         return false;
     }
     return ListEditorDialog::ValidateEntry(text);
@@ -28,8 +27,7 @@ bool HotlistEditor::ValidateEntry(const QString& text) {
 void HotlistEditor::ToggleFlag(int index) {
     ListEntry& entry = working().at(index);
     entry.flag = entry.flag == 1 ? 0 : 1;
-    flag_button()->setText(entry.flag == 1 ? QStringLiteral("Unset VIP")
-                                           : QStringLiteral("Set VIP"));
+    flag_button()->setText(entry.flag == 1 ? tr("Unset VIP") : tr("Set VIP"));
     refresh_row(index);
 }
 

@@ -66,7 +66,7 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
     name_edit_ = new QLineEdit(this);
     name_edit_->setObjectName(QString::number(edit_id));
     edit_label->setBuddy(name_edit_);
-    add_button_ = button(QStringLiteral("&Add"), add_id, this);
+    add_button_ = button(tr("&Add"), add_id, this);
 
     auto* list_label = plain_label(texts.list_label, list_label_id, this);
     list_box_ = new DragListBox(*this, this);
@@ -79,9 +79,9 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
 
     QLayout* buttons = make_buttons();
 
-    auto_check_ = new QCheckBox(QStringLiteral("Auto-add"), this);
+    auto_check_ = new QCheckBox(tr("Auto-add"), this);
     auto_check_->setObjectName(QString::number(auto_id));
-    update_check_ = new QCheckBox(QStringLiteral("Move last used to top"), this);
+    update_check_ = new QCheckBox(tr("Move last used to top"), this);
     update_check_->setObjectName(QString::number(update_id));
 
     auto* layout = new QGridLayout(this);
@@ -108,10 +108,10 @@ void ListEditorDialog::lay_out(const ListEditorTexts& texts) {
 }
 
 QLayout* ListEditorDialog::make_buttons() {
-    ok_button_ = button(QStringLiteral("&OK"), ok_id, this);
-    auto* cancel = button(QStringLiteral("&Cancel"), cancel_id, this);
-    auto* help_button = button(QStringLiteral("&Help"), help_id, this);
-    delete_button_ = button(QStringLiteral("&Delete"), delete_id, this);
+    ok_button_ = button(tr("&OK"), ok_id, this);
+    auto* cancel = button(tr("&Cancel"), cancel_id, this);
+    auto* help_button = button(tr("&Help"), help_id, this);
+    delete_button_ = button(tr("&Delete"), delete_id, this);
     delete_button_->setEnabled(false);
     flag_button_ = button(QString(), flag_id, this);
     flag_button_->setEnabled(false);
@@ -140,11 +140,10 @@ void ListEditorDialog::add_notes(QGridLayout* layout, int row) {
     layout->addWidget(line, row, 0, 1, 2);
     // The hotlist has no flag note: its flag is toggled, the local list's is not.
     if (!is_hotlist_)
-        layout->addWidget(plain_label(QStringLiteral("First name is default"), flag_label_id, this),
-                          row + 1, 0, 1, 2);
-    layout->addWidget(
-        plain_label(QStringLiteral("Click to select/deselect, drag to change order"), -1, this),
-        row + 2, 0, 1, 2);
+        layout->addWidget(plain_label(tr("First name is default"), flag_label_id, this), row + 1, 0,
+                          1, 2);
+    layout->addWidget(plain_label(tr("Click to select/deselect, drag to change order"), -1, this),
+                      row + 2, 0, 1, 2);
 }
 
 // An offered name is what OK keeps: Return takes it and closes at once,
@@ -162,7 +161,7 @@ void ListEditorDialog::make_default(QPushButton* button) {
 }
 
 void ListEditorDialog::enter_add_mode() {
-    add_button_->setText(QStringLiteral("Add"));
+    add_button_->setText(tr("Add"));
     delete_button_->setEnabled(false);
     list_box_->select_entry(-1);
     name_edit_->clear();
@@ -175,7 +174,7 @@ void ListEditorDialog::enter_update_mode(int index) {
     setting_text_ = true;
     name_edit_->setText(working_.at(index).name);
     setting_text_ = false;
-    add_button_->setText(QStringLiteral("Update"));
+    add_button_->setText(tr("Update"));
 }
 
 // Typing: an emptied edit leaves Update mode and makes OK the default;
@@ -184,7 +183,7 @@ void ListEditorDialog::edit_changed() {
     if (setting_text_)
         return;
     if (name_edit_->text().isEmpty()) {
-        add_button_->setText(QStringLiteral("Add"));
+        add_button_->setText(tr("Add"));
         delete_button_->setEnabled(false);
         list_box_->select_entry(-1);
         make_default(ok_button_);

@@ -9,13 +9,12 @@ namespace zk {
 
 LocalUserEditor::LocalUserEditor(QWidget* parent)
     : ListEditorDialog(local_users, settings.update_locals, settings.auto_locals,
-                       {QStringLiteral("Local usernames"), QStringLiteral("Local usernames:"),
-                        QStringLiteral("New name:")},
-                       false, HELP_LOCAL_USERS, parent) {}
+                       {tr("Local usernames"), tr("Local usernames:"), tr("New name:")}, false,
+                       HELP_LOCAL_USERS, parent) {}
 
 bool LocalUserEditor::ValidateEntry(const QString& text) {
     if (const QString problem = check_editor_local_name(text); !problem.isEmpty()) {
-        message_box(problem, QStringLiteral("Bad username"), MB_OK | MB_ICONERROR);
+        message_box(problem, tr("Bad username"), MB_OK | MB_ICONERROR);
         return false;
     }
     return ListEditorDialog::ValidateEntry(text);
@@ -23,8 +22,8 @@ bool LocalUserEditor::ValidateEntry(const QString& text) {
 
 bool LocalUserEditor::CanDelete(int) {
     if (working().count() == 1) {
-        message_box(QStringLiteral("You must leave at least one username configured!"),
-                    QStringLiteral("Can't delete"), MB_OK | MB_ICONERROR);
+        message_box(tr("You must leave at least one username configured!"), tr("Can't delete"),
+                    MB_OK | MB_ICONERROR);
         return false;
     }
     return true;

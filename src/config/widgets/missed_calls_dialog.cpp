@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,13 +22,13 @@ constexpr int index_role = Qt::UserRole;
 
 MissedCallsDialog::MissedCallsDialog(MissedCalls& calls, QWidget* parent)
     : QDialog(parent), calls_(calls), list_(new QTreeWidget(this)),
-      call_back_(new QPushButton(QStringLiteral("Call &back"), this)),
-      clear_(new QPushButton(QStringLiteral("C&lear"), this)) {
-    setWindowTitle(QStringLiteral("Missed calls"));
+      call_back_(new QPushButton(tr("Call &back"), this)),
+      clear_(new QPushButton(tr("C&lear"), this)) {
+    setWindowTitle(tr("Missed calls"));
     list_->setColumnCount(2);
-    list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Caller")});
+    list_->setHeaderLabels({tr("Time"), tr("Caller")});
     list_->setRootIsDecorated(false);
-    list_->setAccessibleName(QStringLiteral("Missed calls"));
+    list_->setAccessibleName(tr("Missed calls"));
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(true);
@@ -63,7 +64,7 @@ void MissedCallsDialog::fill() {
     for (std::size_t i = calls.size(); i-- > 0;) {
         const MissedCall& call = calls[i];
         auto* row = new QTreeWidgetItem(list_);
-        row->setText(0, call.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        row->setText(0, QLocale().toString(call.time.toLocalTime(), QLocale::ShortFormat));
         row->setText(1, printable_text(call.caller + QLatin1Char('@') + call.host));
         row->setData(0, index_role, static_cast<qulonglong>(i));
     }
@@ -91,8 +92,7 @@ void MissedCallsDialog::call_back() {
 
 void MissedCallsDialog::clear_calls() {
     if (!calls_.clear())
-        message_box(QStringLiteral("Zandrik couldn't write the missed calls to %1.")
-                        .arg(calls_.path()),
+        message_box(tr("Zandrik couldn't write the missed calls to %1.").arg(calls_.path()),
                     app_title, MB_OK | MB_ICONWARNING);
     fill();
 }

@@ -1,6 +1,7 @@
 #include "pinned_parties_dialog.h"
 
 #include "config/fingerprint_text.h"
+#include "config/process_pins.h"
 #include "platform/printable_text.h"
 #include "platform/user_interface.h"
 #include "platform/widgets/screen_placement.h"
@@ -144,8 +145,11 @@ void PinnedPartiesDialog::toggle_verified() {
 }
 
 void PinnedPartiesDialog::show_pins(QWidget* parent) {
-    PinnedParties pins;
-    const PinsLoad load = pins.load();
+    // The process's own list, read afresh: what the windows change later
+    // builds on what is changed here.
+    const QString path = PinnedParties::default_path();
+    const PinsLoad load = process_pins.reload(path);
+    PinnedParties& pins = process_pins.pins(path);
     if (load.status == PinsLoad::Refused) {
         message_box(tr("Zandrik can't use the pinned parties file %1: %2. It is left as it is.")
                         .arg(pins.path(), load.problem),

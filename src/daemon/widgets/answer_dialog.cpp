@@ -6,6 +6,7 @@
 #include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
+#include "platform/widgets/right_to_left.h"
 #include "platform/widgets/screen_placement.h"
 
 #include <QLabel>
@@ -50,13 +51,13 @@ struct ButtonRow {
     const char* text;
 };
 constexpr ButtonRow answer_rows[] = {
-    {AnswerDialog::talk_id, "&Talk"},
-    {AnswerDialog::refuse_id, "&Refuse"},
-    {AnswerDialog::ignore_id, "&Ignore"},
+    {AnswerDialog::talk_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Talk")},
+    {AnswerDialog::refuse_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Refuse")},
+    {AnswerDialog::ignore_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Ignore")},
 };
 constexpr ButtonRow column_rows[] = {
-    {AnswerDialog::close_id, "&Close"},
-    {AnswerDialog::help_id, "&Help"},
+    {AnswerDialog::close_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Close")},
+    {AnswerDialog::help_id, QT_TRANSLATE_NOOP("zk::AnswerDialog", "&Help")},
 };
 
 // The outcome a button gives, for the three answering buttons.
@@ -75,7 +76,7 @@ RingOutcome outcome_of(int id) {
 
 AnswerDialog::AnswerDialog(RingAnswerer& answerer, QWidget* parent)
     : QDialog(parent), answerer_(answerer) {
-    setWindowTitle(QStringLiteral("Answer"));
+    setWindowTitle(tr("Answer"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     lay_out();
@@ -97,9 +98,9 @@ void AnswerDialog::lay_out() {
     std::vector<QPushButton*> answer_buttons;
     std::vector<QPushButton*> column_buttons;
     for (const ButtonRow& row : answer_rows)
-        answer_buttons.push_back(add_button(row.id, QLatin1String(row.text)));
+        answer_buttons.push_back(add_button(row.id, tr(row.text)));
     for (const ButtonRow& row : column_rows)
-        column_buttons.push_back(add_button(row.id, QLatin1String(row.text)));
+        column_buttons.push_back(add_button(row.id, tr(row.text)));
     for (const QPushButton* button : answer_buttons)
         button_size = button_size.expandedTo(button->sizeHint());
     for (const QPushButton* button : column_buttons)
@@ -107,17 +108,19 @@ void AnswerDialog::lay_out() {
 
     auto* heading = new QLabel(this);
     heading->setTextFormat(Qt::PlainText);
-    heading->setText(QStringLiteral("You have talk requests from:"));
+    heading->setText(tr("You have talk requests from:"));
     heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QRect heading_area = units.to_pixels(margin, heading_y, 0, 8);
     heading_area.setSize(heading_area.size().expandedTo(heading->sizeHint()));
     heading->setGeometry(heading_area);
+    heading_ = heading;
+    heading_base_ = heading_area;
 
     // The list is as wide as the template's, or as the row of buttons under it.
     const int row_width = 3 * button_size.width() + 2 * units.width(button_gap);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(list_id));
-    list_->setAccessibleName(QStringLiteral("Talk requests"));
+    list_->setAccessibleName(tr("Talk requests"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(false);
     list_->setUniformItemSizes(true);
@@ -169,6 +172,9 @@ void AnswerDialog::resizeEvent(QResizeEvent* event) {
         button->setGeometry(place.translated(dx / 2, dy));
     for (const auto& [button, place] : column_base_)
         button->setGeometry(place.translated(dx, 0));
+    if (heading_)
+        heading_->setGeometry(heading_base_);
+    mirror_placed_children(*this);
 }
 
 QPushButton* AnswerDialog::add_button(int id, const QString& text) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -86,6 +87,8 @@ private:
     // The places at the template's size, from which a larger window is laid out.
     QSize base_size_;
     QRect list_base_;
+    QLabel* heading_ = nullptr;
+    QRect heading_base_;
     std::vector<std::pair<QPushButton*, QRect>> answer_base_; // under the list
     std::vector<std::pair<QPushButton*, QRect>> column_base_; // at its right
     int answering_ = 0; // depth of the list's own command handlers

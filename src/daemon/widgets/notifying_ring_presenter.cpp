@@ -4,7 +4,7 @@
 #include "notifying_ring_presenter.h"
 
 #include "config/settings.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 
 #include <algorithm>
 
@@ -25,10 +25,12 @@ NotifyingRingPresenter::~NotifyingRingPresenter() {
         notifications_.withdraw(handle);
 }
 
-QString NotifyingRingPresenter::summary_text() { return QStringLiteral("Talk request"); }
+QString NotifyingRingPresenter::summary_text() {
+    return tr("Talk request");
+}
 
 QString NotifyingRingPresenter::body_text(const Ring& ring) {
-    return QStringLiteral("%1 wants to talk with you.").arg(ring.caller_text());
+    return tr("%1 wants to talk with you.").arg(ring.caller_text());
 }
 
 void NotifyingRingPresenter::show_popup(Ring& ring) {
@@ -55,12 +57,11 @@ void NotifyingRingPresenter::notify(Ring& ring) {
     withdraw(&ring);
     if (!settings.desktop_notifications)
         return;
-    const quint64 handle = notifications_.show(
-        summary_text(), body_text(ring),
-        {{QStringLiteral("talk"), QStringLiteral("Talk")},
-         {QStringLiteral("refuse"), QStringLiteral("Refuse")},
-         {QStringLiteral("ignore"), QStringLiteral("Ignore")},
-         {QStringLiteral("default"), QStringLiteral("Show")}});
+    const quint64 handle = notifications_.show(summary_text(), body_text(ring),
+                                               {{QStringLiteral("talk"), tr("Talk")},
+                                                {QStringLiteral("refuse"), tr("Refuse")},
+                                                {QStringLiteral("ignore"), tr("Ignore")},
+                                                {QStringLiteral("default"), tr("Show")}});
     if (handle != 0)
         shown_[&ring] = handle;
 }

@@ -5,6 +5,7 @@
 #include "platform/printable_text.h"
 #include "platform/widgets/bring_forward.h"
 #include "platform/widgets/dialog_units.h"
+#include "platform/widgets/right_to_left.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 
@@ -37,8 +38,8 @@ struct TextRow {
 };
 // The two prompts start at the left margin, the bell and the caller are centred.
 constexpr TextRow text_rows[] = {
-    {"You have a talk request from:", 20, 9},
-    {"Would you like to:", 49, 8},
+    {QT_TRANSLATE_NOOP("zk::RingDialog", "You have a talk request from:"), 20, 9},
+    {QT_TRANSLATE_NOOP("zk::RingDialog", "Would you like to:"), 49, 8},
 };
 
 struct ButtonRow {
@@ -48,9 +49,11 @@ struct ButtonRow {
     RingOutcome outcome;
 };
 constexpr ButtonRow button_rows[] = {
-    {RingDialog::talk_id, "&Talk", 3, RingOutcome::Accepted},
-    {RingDialog::refuse_id, "&Refuse", 52, RingOutcome::Refused},
-    {RingDialog::ignore_id, "&Ignore", 101, RingOutcome::Ignored},
+    {RingDialog::talk_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Talk"), 3, RingOutcome::Accepted},
+    {RingDialog::refuse_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Refuse"), 52,
+     RingOutcome::Refused},
+    {RingDialog::ignore_id, QT_TRANSLATE_NOOP("zk::RingDialog", "&Ignore"), 101,
+     RingOutcome::Ignored},
 };
 constexpr int button_y = 62;
 constexpr int button_width = 39;
@@ -66,7 +69,7 @@ constexpr int widest_share_percent = 75;
 
 RingDialog::RingDialog(Ring* ring, const QString& caller_text, RingAnswerer& answerer)
     : QDialog(nullptr), caller_text_(caller_text), ring_(ring), answerer_(answerer) {
-    setWindowTitle(QStringLiteral("Zandrik"));
+    setWindowTitle(tr("Zandrik"));
     // A caption but no window menu or close button; above every other window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -104,6 +107,7 @@ void RingDialog::lay_out() {
     const int height = std::max(units.height(template_height),
                                 top + button_size.height() + units.height(bottom_margin));
     setFixedSize(dialog_width, height);
+    mirror_placed_children(*this);
 }
 
 std::vector<QPushButton*> RingDialog::make_buttons(const DialogUnits& units, QSize& size) {
@@ -111,7 +115,7 @@ std::vector<QPushButton*> RingDialog::make_buttons(const DialogUnits& units, QSi
     std::vector<QPushButton*> buttons;
     size = units.to_pixels(0, 0, button_width, button_height).size();
     for (const ButtonRow& row : button_rows) {
-        auto* button = new QPushButton(QLatin1String(row.text), this);
+        auto* button = new QPushButton(tr(row.text), this);
         button->setObjectName(QString::number(row.id));
         size = size.expandedTo(button->sizeHint());
         const RingOutcome outcome = row.outcome;
@@ -153,7 +157,7 @@ int RingDialog::add_caller(const DialogUnits& units, int buttons_width) {
 void RingDialog::add_texts(const DialogUnits& units, int dialog_width) {
     auto* bell = new QLabel(this);
     bell->setTextFormat(Qt::PlainText);
-    bell->setText(QStringLiteral("Brrrrinng!!!"));
+    bell->setText(tr("Brrrrinng!!!"));
     bell->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     bell->setGeometry(0, units.height(7), dialog_width,
                       std::max(units.height(8), bell->sizeHint().height()));
@@ -161,7 +165,7 @@ void RingDialog::add_texts(const DialogUnits& units, int dialog_width) {
     for (const TextRow& row : text_rows) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setText(QLatin1String(row.text));
+        label->setText(tr(row.text));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setGeometry(side, units.height(row.y), dialog_width - 2 * side,
                            std::max(units.height(row.height), label->sizeHint().height()));

@@ -41,15 +41,14 @@ QAccessibleInterface* help_window_accessible(const QString& class_name, QObject*
 // Builds the window hidden; the first help request shows it.
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)),
-      back_(new QPushButton(QStringLiteral("&Back"), this)),
-      contents_(new QPushButton(QStringLiteral("&Contents"), this)) {
-    setWindowTitle(QStringLiteral("Zandrik Help"));
+      back_(new QPushButton(tr("&Back"), this)), contents_(new QPushButton(tr("&Contents"), this)) {
+    setWindowTitle(tr("Zandrik Help"));
     static const bool accessible_installed = [] {
         QAccessible::installFactory(help_window_accessible);
         return true;
     }();
     (void)accessible_installed;
-    browser_->setAccessibleName(QStringLiteral("Help page"));
+    browser_->setAccessibleName(tr("Help page"));
     // Pages only link to each other; nothing is fetched from elsewhere.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);
@@ -80,9 +79,9 @@ HelpWindow::HelpWindow(QWidget* parent)
 void HelpWindow::show_help(unsigned context) {
     const QString page = help_page_for_context(context);
     if (!load_help_file() || !QFile::exists(page)) {
-        message_box(QStringLiteral("The help file zndrk32.hlp could not be found.  It belongs "
-                                   "beside the zndrk32 program or in share/zandrik of its "
-                                   "installation."),
+        message_box(tr("The help file zndrk32.hlp could not be found.  It belongs "
+                       "beside the zndrk32 program or in share/zandrik of its "
+                       "installation."),
                     app_title, MB_OK | MB_ICONWARNING);
         return;
     }
@@ -175,8 +174,7 @@ void HelpWindow::open_page(const QUrl& page) {
 
 void HelpWindow::update_title() {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Zandrik Help")
-                                   : QStringLiteral("Zandrik Help - ") + title);
+    setWindowTitle(title.isEmpty() ? tr("Zandrik Help") : tr("Zandrik Help - %1").arg(title));
 }
 
 } // namespace zk

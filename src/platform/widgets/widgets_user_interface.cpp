@@ -135,15 +135,19 @@ int WidgetsUserInterface::message_box(const QString& text, const QString& captio
     // Escape cancels), so closing without saving needs no mouse either.
     case MB_SAVEDISCARDCANCEL:
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
-        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+        box.button(QMessageBox::Save)
+            ->setText(QCoreApplication::translate("UserInterface", "&Save"));
+        box.button(QMessageBox::Discard)
+            ->setText(QCoreApplication::translate("UserInterface", "&Discard"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     case MB_SAVEALLCLOSECANCEL:
         box.setStandardButtons(QMessageBox::SaveAll | QMessageBox::Close | QMessageBox::Cancel);
-        box.button(QMessageBox::SaveAll)->setText(QStringLiteral("Save &All"));
-        box.button(QMessageBox::Close)->setText(QStringLiteral("C&lose"));
+        box.button(QMessageBox::SaveAll)
+            ->setText(QCoreApplication::translate("UserInterface", "Save &All"));
+        box.button(QMessageBox::Close)
+            ->setText(QCoreApplication::translate("UserInterface", "C&lose"));
         box.setDefaultButton(QMessageBox::SaveAll);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
@@ -181,8 +185,9 @@ std::optional<QString> WidgetsUserInterface::ask_save_path(const QString& captio
                                                            const QString& suggested,
                                                            QObject* owner) {
     QWidget* parent = owner_window(owner);
-    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), caption, suggested,
-                       QStringLiteral("Text files (*.txt);;All files (*)"));
+    QFileDialog dialog(
+        parent ? parent : QApplication::activeWindow(), caption, suggested,
+        QCoreApplication::translate("UserInterface", "Text files (*.txt);;All files (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     set_modality(dialog, parent);

@@ -68,7 +68,7 @@ void show_cut(QComboBox* box, const QString& text) {
 } // namespace
 
 OpenTalkDialog::OpenTalkDialog(QWidget* parent, const QString& user) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Open Talk Connection"));
+    setWindowTitle(tr("Open Talk Connection"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     lay_out();
@@ -110,20 +110,20 @@ void OpenTalkDialog::lay_out() {
     tty_box_ = text_box(tty_id, this);
     tty_box_->setMinimumContentsLength(12);
 
-    auto* talk = new QPushButton(QStringLiteral("&Talk"), this);
+    auto* talk = new QPushButton(tr("&Talk"), this);
     talk->setObjectName(QString::number(talk_id));
     talk->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
     cancel->setObjectName(QString::number(cancel_id));
-    auto* help_button = new QPushButton(QStringLiteral("&Help"), this);
+    auto* help_button = new QPushButton(tr("&Help"), this);
     help_button->setObjectName(QString::number(help_id));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label(QStringLiteral("To (user@host):"), address_, this), 0, 0);
+    grid->addWidget(label(tr("To (user@host):"), address_, this), 0, 0);
     grid->addWidget(address_, 0, 1);
-    grid->addWidget(label(QStringLiteral("From:"), from_, this), 1, 0);
+    grid->addWidget(label(tr("From:"), from_, this), 1, 0);
     grid->addWidget(from_, 1, 1);
-    grid->addWidget(label(QStringLiteral("TTY:"), tty_box_, this), 2, 0);
+    grid->addWidget(label(tr("TTY:"), tty_box_, this), 2, 0);
     grid->addWidget(tty_box_, 2, 1, Qt::AlignLeft);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(talk);
@@ -172,7 +172,7 @@ void OpenTalkDialog::show_terminals(int hotlist_index) {
 }
 
 bool OpenTalkDialog::refuse(const QString& text) {
-    message_box(text, QStringLiteral("Error"), MB_OK);
+    message_box(text, tr("Error"), MB_OK);
     return false;
 }
 
@@ -192,11 +192,11 @@ TalkCall OpenTalkDialog::call() const {
 void OpenTalkDialog::accept() {
     const QString address = address_->currentText();
     if (address.isEmpty() || address.startsWith(QLatin1Char('@'))) {
-        refuse(QStringLiteral("You must specify a username!"));
+        refuse(tr("You must specify a username!"));
         return;
     }
     if (!address.contains(QLatin1Char('@'))) {
-        refuse(QStringLiteral("You must specify a hostname!"));
+        refuse(tr("You must specify a hostname!"));
         return;
     }
     // What the hotlist could not store back is refused here, before the
@@ -207,7 +207,7 @@ void OpenTalkDialog::accept() {
     }
     const QString from = from_->currentText();
     if (from.isEmpty()) {
-        refuse(QStringLiteral("You must specify a 'From' username!"));
+        refuse(tr("You must specify a 'From' username!"));
         return;
     }
     // A name with ":" or ";" is fine for this talk; the list, which could

@@ -76,4 +76,31 @@ QFont with_style_name(QFont font) {
     return font;
 }
 
+QColor notice_color(const QPalette& palette, ReceivedLines::Kind kind) {
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    switch (kind) {
+    case ReceivedLines::Kind::Text: break;
+    case ReceivedLines::Kind::Separator: {
+        // Between the text and the background: there, but not the party's words.
+        const auto mix = [](int a, int b) { return (a * 3 + b * 2) / 5; };
+        return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                      mix(text.blue(), base.blue()));
+    }
+    case ReceivedLines::Kind::Warning:
+        // An amber that reads on the pane's background, light or dark.
+        return base.lightness() >= 128 ? QColor(0xA3, 0x3B, 0x00) : QColor(0xFF, 0xB4, 0x54);
+    }
+    return text;
+}
+
+QFont notice_font(QFont font, ReceivedLines::Kind kind) {
+    switch (kind) {
+    case ReceivedLines::Kind::Text: break;
+    case ReceivedLines::Kind::Separator: font.setItalic(true); break;
+    case ReceivedLines::Kind::Warning: font.setBold(true); break;
+    }
+    return font;
+}
+
 } // namespace zk

@@ -5,9 +5,11 @@
 
 #include "config/log_font.h"
 #include "platform/desktop.h"
+#include "session/received_lines.h"
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 namespace zk {
 
@@ -26,5 +28,12 @@ LogFont to_log_font(const QFont& font, int dpi);
 // slant, so the font dialog starts on that style: without a style name it
 // takes the first style of the face that matches, often the oblique one.
 QFont with_style_name(QFont font);
+
+// How a pane shows a line of its own kind: the colour and the font, from
+// the pane's palette and font (a line of text keeps both).
+QColor notice_color(const QPalette& palette, ReceivedLines::Kind kind);
+QFont notice_font(QFont font, ReceivedLines::Kind kind);
+// The mark a warning line starts with.
+inline QString warning_mark() { return QStringLiteral("\u26A0 "); }
 
 } // namespace zk

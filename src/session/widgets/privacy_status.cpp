@@ -54,8 +54,12 @@ PrivacyStatus PrivacyStatus::of(const PinDecision& decision, const QString& part
         out.warning = true;
         break;
     case PinAction::ClearQuiet:
-        out.text = offer_here ? tr("Not encrypted (the other side's program cannot encrypt)")
-                              : tr("Not encrypted (encrypted conversations are turned off here)");
+        if (offer_here)
+            out.text = tr("Not encrypted (the other side's program cannot encrypt)");
+        else if (!decision.text.isEmpty())
+            out.text = tr("Not encrypted (talking in clear): %1").arg(printable_text(decision.text));
+        else
+            out.text = tr("Not encrypted (encrypted conversations are turned off here)");
         out.heading = tr("Not encrypted");
         break;
     case PinAction::Fail:

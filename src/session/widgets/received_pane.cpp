@@ -3,7 +3,8 @@
 #include "session/widgets/received_pane.h"
 
 #include "platform/log.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
+#include "session/widgets/pane_style.h"
 #include "session/widgets/received_pane_accessible.h"
 
 #include <QAccessible>
@@ -104,6 +105,14 @@ void ReceivedPane::drop_overflow() {
 }
 
 bool ReceivedPane::apply_frame() {
+    const bool more = apply_share();
+    FrameClock::shared().request_paint(*this);
+    return more;
+}
+
+void ReceivedPane::paint_frame() { viewport()->repaint(); }
+
+bool ReceivedPane::apply_share() {
     std::vector<PaneEdit> edits;
     qsizetype room = APPLY_SHARE;
     std::size_t taken = 0;
@@ -141,8 +150,11 @@ bool ReceivedPane::apply_frame() {
 
 void ReceivedPane::flush_received() {
     FrameClock::shared().forget(*this);
-    while (apply_frame()) {
+    while (apply_share()) {
     }
+    if (bar_stale_)
+        update_bar();
+    viewport()->update();
 }
 
 void ReceivedPane::finish_received() {
@@ -210,11 +222,34 @@ void ReceivedPane::apply_edits(const std::vector<PaneEdit>& edits) {
     }
     announce(std::max<qsizetype>(0, low - trimmed.chars), changed,
              low < old_end ? open_line.mid(low - open_offset) : QString());
+    // The scroll bar lays out the last lines: it is brought up to date when
+    // the view is painted, once a frame, not for every read.
+    if (!follow_ && top_.line <= lines_.last_number())
+        top_.row = std::min(top_.row, rows_of(top_.line) - 1);
+    bar_stale_ = true;
+    Q_EMIT textChanged();
+    // A caret that only follows the end selects nothing new: no signal, so
+    // the window does not look at its commands (and the clipboard) per read.
+    if ((anchor_ != old_anchor || cursor_ != old_cursor) && (has_selection() || old_anchor != old_cursor))
+        Q_EMIT selectionChanged();
+}
+
+void ReceivedPane::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    flush_received(); // what came before it stays above it
+    const TextPoint old_end = lines_.end_point();
+    const qsizetype position = lines_.char_count();
+    const bool caret_at_end = !has_selection() && cursor_ == old_end;
+    lines_.add_line(kind, kind == ReceivedLines::Kind::Warning ? warning_mark() + text : text);
+    forget_layout(old_end.line); // its kind may be the new one
+    if (caret_at_end) {
+        anchor_ = cursor_ = lines_.end_point();
+        Q_EMIT selectionChanged();
+    }
+    // (A line this short is left to the next received text's trim.)
+    announce(position, old_end, QString());
     update_bar();
     viewport()->update();
     Q_EMIT textChanged();
-    if (anchor_ != old_anchor || cursor_ != old_cursor)
-        Q_EMIT selectionChanged();
 }
 
 TextPoint ReceivedPane::after_trim(TextPoint point, const ReceivedLines::Trimmed& trimmed) const {
@@ -248,7 +283,9 @@ const QTextLayout& ReceivedPane::layout_of(std::int64_t line) const {
     if (slot)
         return *slot;
     const QString text = lines_.line(line);
-    slot = std::make_unique<QTextLayout>(text, font());
+    const ReceivedLines::Kind kind = lines_.kind(line);
+    slot = std::make_unique<QTextLayout>(
+        text, kind == ReceivedLines::Kind::Text ? font() : notice_font(font(), kind));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Each line takes the direction of its first strong character: an
@@ -326,6 +363,7 @@ void ReceivedPane::set_top(Row row) {
 void ReceivedPane::scroll_rows(int count) { set_top(moved(top(), count)); }
 
 void ReceivedPane::update_bar() {
+    bar_stale_ = false;
     if (!follow_) {
         // An erase may have taken rows, or lines the long last line went on in.
         if (top_.line > lines_.last_number())
@@ -376,6 +414,8 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
     // grow when it takes a large part of them.
     TimerService& clock = timer_service();
     const std::int64_t start = clock.monotonic_us();
+    if (bar_stale_)
+        update_bar();
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const Row first = top();
@@ -388,6 +428,9 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
         const qreal height = height_of(layout);
         if (y + height >= clip_top) {
             const QList<QTextLayout::FormatRange> selection = selection_in(line);
+            const ReceivedLines::Kind kind = lines_.kind(line);
+            painter.setPen(kind == ReceivedLines::Kind::Text ? palette().color(QPalette::Text)
+                                                             : notice_color(palette(), kind));
             layout.draw(&painter, QPointF(MARGIN, y), selection);
             const TextPoint from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
             if (from.line <= line && line < to.line && !lines_.continues(line + 1)) {
@@ -407,10 +450,11 @@ void ReceivedPane::paintEvent(QPaintEvent* event) {
                              palette().color(QPalette::Text));
     }
     painter.end();
-    // Layouts of lines long out of view go.
-    if (layouts_.size() > 1024) {
-        const std::int64_t low = first.line - 256, high = line + 256;
-        const std::int64_t tail = lines_.last_number() - 256;
+    // Layouts of lines long out of view go: each holds its glyphs, a few
+    // kilobytes, and a window of ten panes kept a thousand each.
+    if (layouts_.size() > 256) {
+        const std::int64_t low = first.line - 64, high = line + 64;
+        const std::int64_t tail = lines_.last_number() - 64;
         std::erase_if(layouts_, [&](const auto& entry) {
             return (entry.first < low || entry.first > high) && entry.first < tail;
         });

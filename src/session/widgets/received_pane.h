@@ -5,7 +5,7 @@
 // (ReceivedLines) one share at a time on the frames all panes share
 // (FrameClock); only the lines in view are laid out, each once until its
 // text, the width or the font changes, and the view is painted at most
-// once per applied share. Received text moves neither the user's selection
+// once a frame. Received text moves neither the user's selection
 // nor the view, except that a view at the bottom follows the new text; it
 // reaches assistive technology as inserted text, one insertion a share.
 // The pane keeps its text below TRIM_LIMIT characters by dropping the
@@ -55,8 +55,12 @@ public:
     // The stream ended: shows what the decoder still held back.
     void finish_received();
     // Applies received edits at the end of the text, keeping the user's
-    // selection and view (a view at the bottom follows).
+    // selection and view (a view at the bottom follows); the caller has
+    // the view painted.
     void apply_edits(const std::vector<PaneEdit>& edits);
+    // A line of the pane's own (not the peer's: its edits never reach it)
+    // below what came so far; what comes next starts on the line below it.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
 
     // The pane's text, line feeds between its lines.
     QString toPlainText() const { return lines_.all_text(); }
@@ -116,6 +120,9 @@ private:
 
     // FrameClock::Client: applies a share of the text that waits.
     bool apply_frame() override;
+    void paint_frame() override;
+    // Applies a share of what waits; true when some still waits.
+    bool apply_share();
     void drop_overflow();
     // Applies one edit; gives the units it removed.
     qsizetype apply_edit(const PaneEdit& edit);
@@ -161,6 +168,7 @@ private:
     bool follow_ = true;
     Row top_;
     bool setting_bar_ = false;
+    bool bar_stale_ = false; // text came since the scroll bar was set
     TextPoint anchor_;
     TextPoint cursor_;
     bool selecting_ = false; // the left button drags a selection

@@ -9,6 +9,7 @@
 #include "platform/char_class.h"
 #include "platform/log.h"
 #include "platform/user_interface.h"
+#include "session/widgets/pane_style.h"
 #include "session/word_erase.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -61,6 +63,9 @@ char32_t control_char(const QKeyEvent* event) {
     default: return 0;
     }
 }
+
+// The block property that holds a line's kind.
+constexpr int LINE_KIND = QTextFormat::UserProperty + 1;
 
 bool is_select_all(const QKeyEvent* event) {
     return event->key() == Qt::Key_A &&
@@ -166,6 +171,54 @@ void TalkEdit::apply_edit(QTextCursor& cursor, const PaneEdit& edit) {
     cursor.removeSelectedText();
 }
 
+ReceivedLines::Kind TalkEdit::kind_of(const QTextBlock& block) {
+    return static_cast<ReceivedLines::Kind>(block.blockFormat().intProperty(LINE_KIND));
+}
+
+void TalkEdit::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QString line = kind == ReceivedLines::Kind::Warning ? warning_mark() + text : text;
+    line.replace(u'\n', u' ');
+    QTextBlockFormat format;
+    format.setProperty(LINE_KIND, static_cast<int>(kind));
+    cursor.setBlockFormat(format);
+    // Only the slant or the weight: the pane's font stays the window's.
+    const QFont shape = notice_font(QFont(), kind);
+    QTextCharFormat look;
+    look.setForeground(notice_color(palette(), kind));
+    look.setFontItalic(shape.italic());
+    look.setFontWeight(shape.weight());
+    cursor.insertText(line, look);
+    // Typing goes on in a plain line of its own.
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    tracker_.start_line();
+    scroll_to_end();
+    ensureCursorVisible();
+}
+
+void TalkEdit::style_notice_lines() {
+    const QSignalBlocker quiet(this); // a new colour is no new text
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const ReceivedLines::Kind kind = kind_of(block);
+        if (kind == ReceivedLines::Kind::Text || block.length() <= 1)
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat look;
+        look.setForeground(notice_color(palette(), kind));
+        cursor.mergeCharFormat(look);
+    }
+}
+
+void TalkEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        style_notice_lines(); // a new window style
+}
+
 void TalkEdit::scroll_to_end() {
     QTextCursor cursor = textCursor();
     if (cursor.atEnd() && !cursor.hasSelection())
@@ -212,9 +265,8 @@ void TalkEdit::paste_clipboard() {
     scroll_to_end();
     const qsizetype bytes = text.toUtf8().size();
     if (bytes > WrapTracker::PASTE_LIMIT) {
-        message_box(QStringLiteral("Sorry, Zandrik only supports pasting of up to 10K of data "
-                                   "at a time."),
-                    QStringLiteral("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING, window());
+        message_box(tr("Sorry, Zandrik only supports pasting of up to 10K of data at a time."),
+                    tr("Clipboard Data Too Long!"), MB_OK | MB_ICONWARNING, window());
         return;
     }
     const long long estimate = tracker_.paste_estimate(bytes);

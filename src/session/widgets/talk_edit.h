@@ -9,9 +9,11 @@
 
 #include "session/frame_clock.h"
 #include "session/pane_edit.h"
+#include "session/received_lines.h"
 #include "session/wrap_tracker.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +47,11 @@ public:
     void type_char(char32_t c);
     // Pastes the clipboard into the conversation (while connected).
     void paste_clipboard();
+    // A line of the pane's own below the text (not sent, out of reach of
+    // the erase keys); what is typed next starts on the line below it.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
+    // The kind of a line (a block of the document).
+    static ReceivedLines::Kind kind_of(const QTextBlock& block);
     // Puts the caret at the end with nothing selected, and shows it.
     void scroll_to_end();
     // Drops the first count characters of the text.
@@ -56,6 +63,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -65,6 +73,8 @@ protected:
 private:
     // Applies one edit of the last line through cursor, which stays at the end.
     void apply_edit(QTextCursor& cursor, const PaneEdit& edit);
+    // The colour and font of the lines of the pane's own, from the palette.
+    void style_notice_lines();
     // The trim rule after a change of the text.
     void trim_if_needed();
     // Drops the first count characters (never half a character); gives how many went.

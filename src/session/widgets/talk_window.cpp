@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/printable_text.h"
 #include "platform/user_interface.h"
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/screen_placement.h"
 #include "platform/winsock.h"
@@ -18,14 +18,17 @@
 #include "session/widgets/privacy_status.h"
 #include "session/widgets/received_pane.h"
 #include "session/widgets/talk_edit.h"
+#include "session/widgets/verification_code_view.h"
 #include "session/widgets/window_style_dialog.h"
 #include "session/widgets/wrap_size_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -34,15 +37,17 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
+#include <QToolBar>
 #include <algorithm>
 
 namespace zk {
 
 namespace {
 
-const QString connected_text = QStringLiteral("CONNECTED");
+constexpr const char* connected_text = QT_TRANSLATE_NOOP("zk::TalkWindow", "CONNECTED");
 // The auto-wrap pane is as wide as its longest text.
-const QString wrap_indicator_text = QStringLiteral("Remote Auto-Wrap : OFF (Zandrik detected)");
+constexpr const char* wrap_indicator_text =
+    QT_TRANSLATE_NOOP("zk::TalkWindow", "Remote Auto-Wrap : OFF (Zandrik detected)");
 
 } // namespace
 
@@ -66,7 +71,7 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     QString host = call.host;
     if (host.isEmpty())
         host = QString::fromStdString(dotted(call.remote_address));
-    set_title(QStringLiteral("Talk with ") + call.remote_user + u'@' + host);
+    set_title(tr("Talk with %1").arg(call.remote_user + u'@' + host));
     build_status_bar();
     show_wrap_col();
 
@@ -78,8 +83,8 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     myedit_ = new TalkEdit(panes_);
     myedit_->setObjectName(QString::number(myedit_id));
     // The window's title names the party; the panes say whose text they hold.
-    myedit_->setAccessibleName(QStringLiteral("Your text"));
-    hisedit_->setAccessibleName(QStringLiteral("Their text"));
+    myedit_->setAccessibleName(tr("Your text"));
+    hisedit_->setAccessibleName(tr("Their text"));
     TalkSession* session = session_.get();
     myedit_->set_conversation([session](char32_t c) { return session->send_char(c); },
                               [session](std::string bytes) { session->send_block(std::move(bytes)); },
@@ -144,39 +149,37 @@ TalkWindow::~TalkWindow() {
 }
 
 void TalkWindow::build_menus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add_command(file, QStringLiteral("&Try again\tCtrl+T"), ID_TRY_AGAIN,
-                QStringLiteral("Re-initiate a talk request"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
-    add_command(file, QStringLiteral("&Close connection\tCtrl+Q"), ID_CLOSE_CONNECTION,
-                QStringLiteral("Close the connection"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    add_command(file, tr("&Try again\tCtrl+T"), ID_TRY_AGAIN, tr("Re-initiate a talk request"),
+                {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    add_command(file, tr("&Close connection\tCtrl+Q"), ID_CLOSE_CONNECTION,
+                tr("Close the connection"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     if (!settings.auto_hotlist)
-        add_command(file, QStringLiteral("&Add remote user to hotlist"), ID_ADD_TO_HOTLIST,
-                    QStringLiteral("Add the current user to your hotlist"));
+        add_command(file, tr("&Add remote user to hotlist"), ID_ADD_TO_HOTLIST,
+                    tr("Add the current user to your hotlist"));
     file->addSeparator();
-    add_command(file, QStringLiteral("&Save conversation..."), ID_SAVE_CONVERSATION,
-                QStringLiteral("Save both panes to a text file"));
+    add_command(file, tr("&Save conversation..."), ID_SAVE_CONVERSATION,
+                tr("Save both panes to a text file"));
     file->addSeparator();
-    add_command(file, QStringLiteral("E&xit"), ID_EXIT, QStringLiteral("Close this talk window"));
+    add_command(file, tr("E&xit"), ID_EXIT, tr("Close this talk window"));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    add_command(edit, QStringLiteral("&Copy\tCtrl+C"), ID_COPY,
-                QStringLiteral("Copy selected text to the clipboard"),
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    add_command(edit, tr("&Copy\tCtrl+C"), ID_COPY, tr("Copy selected text to the clipboard"),
                 {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
-    add_command(edit, QStringLiteral("&Paste\tCtrl+V"), ID_PASTE,
-                QStringLiteral("Paste clipboard text to the talk connection"),
+    add_command(edit, tr("&Paste\tCtrl+V"), ID_PASTE,
+                tr("Paste clipboard text to the talk connection"),
                 {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
 
-    QMenu* configure = menuBar()->addMenu(QStringLiteral("&Configure"));
-    add_command(configure, QStringLiteral("&Window Style"), ID_WINDOW_STYLE,
-                QStringLiteral("Configure window layout, colors, and fonts"));
-    add_command(configure, QStringLiteral("&AutoWrap"), ID_AUTOWRAP,
-                QStringLiteral("Configure remote line length"));
+    QMenu* configure = menuBar()->addMenu(tr("&Configure"));
+    add_command(configure, tr("&Window Style"), ID_WINDOW_STYLE,
+                tr("Configure window layout, colors, and fonts"));
+    add_command(configure, tr("&AutoWrap"), ID_AUTOWRAP, tr("Configure remote line length"));
 
-    QMenu* help_menu = menuBar()->addMenu(QStringLiteral("&Help"));
-    add_command(help_menu, QStringLiteral("&Index"), ID_HELP_INDEX, QString());
-    add_command(help_menu, QStringLiteral("&Using Help"), ID_HELP_USING, QString());
+    QMenu* help_menu = menuBar()->addMenu(tr("&Help"));
+    add_command(help_menu, tr("&Index"), ID_HELP_INDEX, QString());
+    add_command(help_menu, tr("&Using Help"), ID_HELP_USING, QString());
     help_menu->addSeparator();
-    add_command(help_menu, QStringLiteral("&About Zandrik..."), ID_ABOUT, QString());
+    add_command(help_menu, tr("&About Zandrik..."), ID_ABOUT, QString());
 
     // The help key opens the help as well.
     auto* help_key = new QAction(this);
@@ -216,24 +219,32 @@ void TalkWindow::build_status_bar() {
     connected_pane_->setFrameShadow(QFrame::Sunken);
     connected_pane_->setAlignment(Qt::AlignCenter);
     const int margin = 2 * (connected_pane_->frameWidth() + 4);
-    connected_pane_->setFixedWidth(connected_pane_->fontMetrics().horizontalAdvance(connected_text) +
-                                   margin);
+    connected_pane_->setFixedWidth(
+        connected_pane_->fontMetrics().horizontalAdvance(tr(connected_text)) + margin);
     bar->addPermanentWidget(connected_pane_);
     wrap_pane_ = new QLabel(bar);
     wrap_pane_->setTextFormat(Qt::PlainText);
     wrap_pane_->setFrameShape(QFrame::Panel);
     wrap_pane_->setFrameShadow(QFrame::Sunken);
-    wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(wrap_indicator_text) +
+    wrap_pane_->setFixedWidth(wrap_pane_->fontMetrics().horizontalAdvance(tr(wrap_indicator_text)) +
                               margin);
     bar->addPermanentWidget(wrap_pane_);
-    verify_button_ = new QPushButton(tr("Mark as verified"), bar);
-    verify_button_->setToolTip(tr("The code matches the one the other person sees"));
-    verify_button_->hide();
-    bar->addPermanentWidget(verify_button_);
-    connect(verify_button_, &QPushButton::clicked, this, [this] {
+    // The status line has no room for six groups of digits and a button:
+    // they get a row of their own.
+    code_bar_ = new QToolBar(tr("Code to compare"), this);
+    code_bar_->setObjectName(QStringLiteral("code_bar"));
+    code_bar_->setMovable(false);
+    code_bar_->setFloatable(false);
+    code_bar_->toggleViewAction()->setVisible(false);
+    code_view_ = new VerificationCodeView(code_bar_);
+    code_view_->mark_button()->setToolTip(tr("The code matches the one the other person sees"));
+    code_bar_->addWidget(code_view_);
+    addToolBar(Qt::BottomToolBarArea, code_bar_);
+    code_bar_->hide();
+    code_view_->on_mark_verified = [this] {
         if (session_->mark_verified())
-            verify_button_->hide();
-    });
+            code_view_->set_verified(true);
+    };
     // A menu prompt is drawn beside the indicator panes and would be cut
     // at about 35 characters; while one shows, it has the whole bar.
     connect(bar, &QStatusBar::messageChanged, this, [this] { fit_status(); });
@@ -412,7 +423,7 @@ bool TalkWindow::close_by_user() {
     if (closing_)
         return true;
     if (has_unsaved_text()) {
-        const int answer = message_box(QStringLiteral("Save conversation?"), windowTitle(),
+        const int answer = message_box(tr("Save conversation?"), windowTitle(),
                                        MB_SAVEDISCARDCANCEL | MB_ICONQUESTION, this);
         if (closing_)
             return true; // the program closed it meanwhile
@@ -513,15 +524,13 @@ bool TalkWindow::save_conversation() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const std::optional<QString> path = user_interface().ask_save_path(
-        QStringLiteral("Save conversation"),
-        QDir(folder).filePath(transcript.suggested_file_name()), this);
+        tr("Save conversation"), QDir(folder).filePath(transcript.suggested_file_name()), this);
     if (!path || closing_)
         return false;
     hisedit_->flush_received(); // what came is saved too, not only what is shown yet
     QString error;
     if (!transcript.save(*path, myedit_->toPlainText(), hisedit_->toPlainText(), error)) {
-        message_box(QStringLiteral("Zandrik couldn't save the conversation to %1: %2")
-                        .arg(*path, error),
+        message_box(tr("Zandrik couldn't save the conversation to %1: %2").arg(*path, error),
                     app_title, MB_OK | MB_ICONWARNING, this);
         return false;
     }
@@ -539,13 +548,15 @@ void TalkWindow::set_wrap_size() {
 
 void TalkWindow::show_wrap_col() {
     wrap_pane_->setText(remote_wrap_col_ == 0
-                            ? QStringLiteral("Remote Auto-Wrap: OFF")
-                            : QStringLiteral("Remote Auto-Wrap: %1 cols").arg(remote_wrap_col_));
+                            ? tr("Remote Auto-Wrap: OFF")
+                            : tr("Remote Auto-Wrap: %1 cols").arg(remote_wrap_col_));
 }
 
 QString TalkWindow::wrap_pane_text() const { return wrap_pane_->text(); }
 
-bool TalkWindow::connected_indicator() const { return connected_pane_->text() == connected_text; }
+bool TalkWindow::connected_indicator() const {
+    return connected_pane_->text() == tr(connected_text);
+}
 
 QString TalkWindow::message_pane_text() const {
     const QString prompt = statusBar()->currentMessage();
@@ -579,7 +590,7 @@ void TalkWindow::update_message_tip() {
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + privacy_text_;
     if (!peer_address_.isEmpty())
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
-               QStringLiteral("Connection with %1").arg(peer_address_);
+               tr("Connection with %1").arg(peer_address_);
     message_pane_->setToolTip(tip.isEmpty() ? QString()
                                             : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
 }
@@ -590,16 +601,25 @@ void TalkWindow::show_privacy(const PinDecision& decision, const QString& code,
                                                 offer_here);
     privacy_text_ = status.text;
     privacy_heading_ = status.heading;
-    verify_button_->setVisible(decision.action == PinAction::Run &&
-                               decision.standing != KeyStanding::Verified);
-    message_pane_->setAccessibleName(status.accessible_name);
+    const bool with_code = decision.action == PinAction::Run && !code.isEmpty();
+    if (with_code) {
+        code_view_->set_code(code);
+        code_view_->set_verified(decision.standing == KeyStanding::Verified);
+    }
+    code_bar_->setVisible(with_code);
     // A clear conversation with a peer that cannot encrypt keeps "Connected!!"
     // in the line (the tip and the accessible name carry the quiet note).
     if (decision.action == PinAction::ClearQuiet)
         update_message_tip();
+    else if (with_code && decision.standing == KeyStanding::New)
+        show_status(tr("Encrypted (new key)"));
     else
         show_status(status.text);
+    // Set after the line's text: it says the code, digit by digit.
+    message_pane_->setAccessibleName(status.accessible_name);
 }
+
+bool TalkWindow::code_shown() const { return !code_bar_->isHidden(); }
 
 void TalkWindow::ask_key_change(const PinnedParty& old_pin, const QByteArray& new_fingerprint) {
     KeyChange change;
@@ -640,9 +660,9 @@ void TalkWindow::set_remote_wrap_col(int columns) {
 }
 
 void TalkWindow::set_connected(bool connected) {
-    connected_pane_->setText(connected ? connected_text : QString());
+    connected_pane_->setText(connected ? tr(connected_text) : QString());
     if (!connected)
-        verify_button_->hide();
+        code_bar_->hide();
     fit_status();
     myedit_->setReadOnly(!connected);
     reveal();
@@ -650,6 +670,11 @@ void TalkWindow::set_connected(bool connected) {
         if (!ever_connected_) {
             ever_connected_ = true;
             started_ = calendar_time();
+        } else if (!myedit_->is_empty() || !hisedit_->is_empty()) {
+            // "Try again" reached the party: the new call goes below the old one.
+            const QTime now = QDateTime::fromSecsSinceEpoch(calendar_time()).time();
+            add_notice_line(ReceivedLines::Kind::Separator,
+                            tr("── New call, %1 ──").arg(QLocale().toString(now, QLocale::ShortFormat)));
         }
         myedit_->tracker().start_line();
         if (isMinimized())
@@ -658,6 +683,13 @@ void TalkWindow::set_connected(bool connected) {
         hisedit_->finish_received();
     }
     update_commands();
+}
+
+void TalkWindow::add_notice_line(ReceivedLines::Kind kind, const QString& text) {
+    const bool unsaved = unsaved_;
+    myedit_->add_notice_line(kind, text);
+    hisedit_->add_notice_line(kind, text);
+    unsaved_ = unsaved;
 }
 
 void TalkWindow::set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,

@@ -22,7 +22,6 @@
 
 #include <QMainWindow>
 
-class QPushButton;
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,12 +30,14 @@ class QPushButton;
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 
 namespace zk {
 
 class ElidedLabel;
 
 class TalkEdit;
+class VerificationCodeView;
 class TalkWindow;
 
 // Every open talk window, in creation order.
@@ -92,6 +93,9 @@ public:
     // Asks where, then writes both panes there ("Save conversation...");
     // true when they were saved.
     bool save_conversation();
+    // A line of the window's own in both panes, below their text (a new
+    // call's separator, a warning); it is neither sent nor new text to save.
+    void add_notice_line(ReceivedLines::Kind kind, const QString& text);
     // Runs one menu command (whether or not it is enabled).
     void run_command(unsigned command);
     // The menu item or accelerator of a command; nullptr when the menu has none.
@@ -144,7 +148,10 @@ public:
     // What the status says about the conversation's privacy; empty until known.
     const QString& privacy_text() const { return privacy_text_; }
     // "Mark as verified", shown while an encrypted conversation's key is not.
-    QPushButton* verify_button() const { return verify_button_; }
+    // The code to compare, in a row of its own above the status line while
+    // the conversation is encrypted.
+    VerificationCodeView* code_view() const { return code_view_; }
+    bool code_shown() const;
 
     // MessageTarget
     LRESULT handle_message(unsigned message, WPARAM wparam, LPARAM lparam) override;
@@ -208,7 +215,8 @@ private:
     ElidedLabel* message_pane_ = nullptr;
     QLabel* connected_pane_ = nullptr;
     QLabel* wrap_pane_ = nullptr;
-    QPushButton* verify_button_ = nullptr;
+    QToolBar* code_bar_ = nullptr;
+    VerificationCodeView* code_view_ = nullptr;
     std::map<unsigned, QAction*> actions_;
     // Last, so it goes first: it never calls the window on its way out.
     std::unique_ptr<TalkSession> session_;

@@ -6,6 +6,7 @@
 #include "config/system_palette.h"
 #include "platform/help.h"
 #include "platform/widgets/dialog_units.h"
+#include "platform/widgets/right_to_left.h"
 #include "session/widgets/pane_style.h"
 
 #include <QFontDialog>
@@ -45,19 +46,19 @@ struct ButtonRow {
     int width; // dialog units
 };
 constexpr ButtonRow style_buttons[] = {
-    {WindowStyleDialog::switch_id, "&Switch orientation", 70},
-    {WindowStyleDialog::font_id, "Choose &font...", 60},
-    {WindowStyleDialog::edit_colors_id, "&Edit colors", 55},
+    {WindowStyleDialog::switch_id,
+     QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Switch orientation"), 70},
+    {WindowStyleDialog::font_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Choose &font..."), 60},
+    {WindowStyleDialog::edit_colors_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Edit colors"),
+     55},
 };
 constexpr ButtonRow closing_buttons[] = {
-    {WindowStyleDialog::apply_id, "&Apply", 45},
-    {WindowStyleDialog::defaults_id, "Set &Defaults", 50},
-    {WindowStyleDialog::cancel_id, "&Cancel", 40},
-    {WindowStyleDialog::help_id, "&Help", 45},
+    {WindowStyleDialog::apply_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Apply"), 45},
+    {WindowStyleDialog::defaults_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "Set &Defaults"),
+     50},
+    {WindowStyleDialog::cancel_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Cancel"), 40},
+    {WindowStyleDialog::help_id, QT_TRANSLATE_NOOP("zk::WindowStyleDialog", "&Help"), 45},
 };
-
-const QString left_click_text = QStringLiteral("Left click = Set text color");
-const QString right_click_text = QStringLiteral("Right click = Set background color");
 
 std::optional<QFont> default_choose_font(QWidget* parent, const QFont& initial) {
     bool chosen = false;
@@ -87,7 +88,7 @@ WindowStyleDialog::WindowStyleDialog(COLORREF their_text_color, COLORREF their_b
       their_back_color_(their_back_color), my_text_color_(my_text_color),
       my_back_color_(my_back_color), font_(font), side_by_side_(side_by_side),
       for_window_(for_window) {
-    setWindowTitle(QStringLiteral("Window Style"));
+    setWindowTitle(tr("Window Style"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     lay_out();
@@ -110,7 +111,7 @@ void WindowStyleDialog::lay_out() {
     auto place_row = [&](const auto& rows, int top, std::vector<QPushButton*>& made) {
         int left = units.width(margin);
         for (const ButtonRow& row : rows) {
-            auto* button = new QPushButton(QLatin1String(row.text), this);
+            auto* button = new QPushButton(tr(row.text), this);
             button->setObjectName(QString::number(row.id));
             button->setAutoDefault(false);
             const int width = std::max(units.width(row.width), button->sizeHint().width());
@@ -141,8 +142,8 @@ void WindowStyleDialog::lay_out() {
     sample_area_->setGeometry(units.width(margin), units.height(sample_top),
                               width - 2 * units.width(margin), units.height(sample_height));
     sample_area_->lower();
-    local_sample_ = sample(QStringLiteral("A sample of local text"), local_sample_id, this);
-    remote_sample_ = sample(QStringLiteral("A sample of remote text"), remote_sample_id, this);
+    local_sample_ = sample(tr("A sample of local text"), local_sample_id, this);
+    remote_sample_ = sample(tr("A sample of remote text"), remote_sample_id, this);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -151,6 +152,7 @@ void WindowStyleDialog::lay_out() {
 
     setFixedSize(width, std::max(units.height(template_height),
                                  closing_top + height + units.height(3)));
+    mirror_placed_children(*this);
 
     connect(style_row[0], &QPushButton::clicked, this, [this] { switch_orientation(); });
     connect(style_row[1], &QPushButton::clicked, this, [this] { pick_font(); });
@@ -179,8 +181,8 @@ void WindowStyleDialog::lay_out_samples() {
         local_rect_ = span(x0 + 4, y0 + 4, x1 - 4, my - 1);
         remote_rect_ = span(x0 + 4, my + 1, x1 - 4, y1 - 4);
     }
-    local_sample_->setGeometry(local_rect_);
-    remote_sample_->setGeometry(remote_rect_);
+    local_sample_->setGeometry(placed_for_direction(*this, local_rect_));
+    remote_sample_->setGeometry(placed_for_direction(*this, remote_rect_));
     update();
 }
 
@@ -250,11 +252,11 @@ void WindowStyleDialog::paintEvent(QPaintEvent* event) {
     const QRect selected = local_selected_ ? local_rect_ : remote_rect_;
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(selected.adjusted(-1, -1, 0, 0));
+    painter.drawRect(placed_for_direction(*this, selected.adjusted(-1, -1, 0, 0)));
 
     painter.setPen(QPen(Qt::black, 1));
     for (int entry = 0; entry < SYSTEM_PALETTE_SIZE; ++entry) {
-        const QRect cell = palette_cell(entry);
+        const QRect cell = placed_for_direction(*this, palette_cell(entry));
         painter.setBrush(to_qcolor(palette_index(entry)));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
     }
@@ -262,15 +264,15 @@ void WindowStyleDialog::paintEvent(QPaintEvent* event) {
     const int tm = fontMetrics().height();
     const int below = palette_rect_.top() + palette_rect_.height();
     painter.drawText(QRect(0, below + 5, width(), tm), Qt::AlignHCenter | Qt::AlignTop,
-                     left_click_text);
+                     tr("Left click = Set text color"));
     painter.drawText(QRect(0, below + tm + 7, width(), tm), Qt::AlignHCenter | Qt::AlignTop,
-                     right_click_text);
+                     tr("Right click = Set background color"));
 }
 
 void WindowStyleDialog::mousePressEvent(QMouseEvent* event) {
     if (!editing_colors_)
         return;
-    const QPoint point = event->position().toPoint();
+    const QPoint point = left_to_right_point(*this, event->position().toPoint());
     const bool left = event->button() == Qt::LeftButton;
     if (left && local_selected_ && remote_rect_.contains(point)) {
         local_selected_ = false;

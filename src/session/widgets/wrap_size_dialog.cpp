@@ -11,10 +11,10 @@
 namespace zk {
 
 WrapSizeDialog::WrapSizeDialog(int columns, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Set Wrap Size"));
+    setWindowTitle(tr("Set Wrap Size"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Enter # of columns to wrap at:"), this);
+    auto* label = new QLabel(tr("Enter # of columns to wrap at:"), this);
     label->setTextFormat(Qt::PlainText);
     field_ = new QLineEdit(QString::number(columns), this);
     field_->setObjectName(QString::number(columns_id));
@@ -24,10 +24,10 @@ WrapSizeDialog::WrapSizeDialog(int columns, QWidget* parent) : QDialog(parent) {
     row->addWidget(field_);
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QString::number(ok_id));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QString::number(cancel_id));
     buttons->addStretch();
     buttons->addWidget(ok);

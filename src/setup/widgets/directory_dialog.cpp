@@ -29,7 +29,7 @@ QString DirectoryDialog::pick_with_file_dialog(QWidget* parent, const QString& s
     if (scratch.isValid())
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, scratch.path());
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open"), start,
+    return QFileDialog::getExistingDirectory(parent, tr("Open"), start,
                                              QFileDialog::ShowDirsOnly);
 }
 
@@ -57,21 +57,20 @@ QString find_start_directory(const QString& text) {
 
 DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(default_text, this)),
-      browse_(new QPushButton(QStringLiteral("&Browse..."), this)),
-      picker_(pick_with_file_dialog) {
-    setWindowTitle(QStringLiteral("Zandrik installation directory"));
+      browse_(new QPushButton(tr("&Browse..."), this)), picker_(pick_with_file_dialog) {
+    setWindowTitle(tr("Zandrik installation directory"));
     setObjectName(QStringLiteral("directory_dialog"));
 
-    auto* intro = new QLabel(
-        QStringLiteral("Please choose a directory where the Zandrik files should be installed.  "
-                       "If you pick a directory that does not exist, setup will create it for "
-                       "you."),
-        this);
+    auto* intro =
+        new QLabel(tr("Please choose a directory where the Zandrik files should be installed.  "
+                      "If you pick a directory that does not exist, setup will create it for "
+                      "you."),
+                   this);
     intro->setWordWrap(true);
     intro->setTextFormat(Qt::PlainText);
     intro->setMinimumWidth(dialog_units(*this, 210, 0).width());
 
-    auto* label = new QLabel(QStringLiteral("Installation directory:"), this);
+    auto* label = new QLabel(tr("Installation directory:"), this);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("directory_edit"));
@@ -80,8 +79,8 @@ DirectoryDialog::DirectoryDialog(const QString& default_text, QWidget* parent)
     browse_->setAutoDefault(false);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
 
     auto* field_row = new QHBoxLayout;
@@ -114,9 +113,8 @@ void DirectoryDialog::choose_directory() {
     if (picked.isEmpty())
         return;
     const QString directory = QDir::cleanPath(picked);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zandrik Setup"),
-                    QStringLiteral("Selected directory is %1").arg(directory), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::NoIcon, tr("Zandrik Setup"),
+                    tr("Selected directory is %1").arg(directory), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // What the user picked is what gets installed into.

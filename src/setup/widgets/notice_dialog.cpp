@@ -15,9 +15,9 @@ NoticeDialog::NoticeDialog(const QString& caption, int width_units, bool with_ca
     : QDialog(parent), text_layout_(new QVBoxLayout), width_units_(width_units) {
     setWindowTitle(caption);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     if (with_cancel)
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     ok->setFocus();
     buttons->setCenterButtons(true);

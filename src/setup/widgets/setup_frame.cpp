@@ -15,7 +15,7 @@ SetupFrame::SetupFrame(Installer& installer, QWidget* parent)
                 .convertToFormat(QImage::Format_RGB32)),
       mask_(QImage(QStringLiteral(":/setup/images/logo_mask.png"))
                 .convertToFormat(QImage::Format_RGB32)) {
-    setWindowTitle(QStringLiteral("Zandrik Setup"));
+    setWindowTitle(tr("Zandrik Setup"));
     setObjectName(QStringLiteral("setup_frame"));
     // A first guess before any frame is known; fit_to_frame corrects it.
     setGeometry(SETUP_FRAME_RECT);

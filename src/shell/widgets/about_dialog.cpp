@@ -1,5 +1,6 @@
 // The about box, placed control by control from its template.
 #include "about_dialog.h"
+#include "platform/widgets/right_to_left.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -32,7 +33,7 @@ const QString picture_resource = QStringLiteral(":/icons/about.svg");
 AboutDialog::AboutDialog(const QString& version, const QString& sockets_description,
                          QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Zandrik"));
+    setWindowTitle(tr("About Zandrik"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -44,8 +45,8 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     unit_x_ = std::max(1, (letters_width / 26 + 1) / 2);
     unit_y_ = std::max(1, metrics.height());
 
-    add_label(QStringLiteral("Zandrik (tm) - TALK for Linux"), 101, 10, 110, 8);
-    const QLabel* version_caption = add_label(QStringLiteral("Version"), 101, 25, 31, 8);
+    add_label(tr("Zandrik (tm) - TALK for Linux"), 101, 10, 110, 8);
+    QLabel* version_caption = add_label(tr("Version"), 101, 25, 31, 8);
     QLabel* version_label = add_label(version, 127, 25, 110, 8);
     // Keep a blank's width after "Version" when the font runs wide.
     const int version_left =
@@ -56,13 +57,16 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
                                std::min(version_label->width(), right_edge - version_left),
                                version_label->height());
     version_label->setObjectName(QString::number(version_id));
-    add_label(QStringLiteral("Written for Linux"), 101, 39, 80, 10);
-    add_label(QStringLiteral("Free to use and share."), 101, 52, 89, 17, true);
-    add_label(QStringLiteral("Sockets:"), 56, 72, 36, 8);
+    // The caption ends where the version begins (the template's overlap).
+    version_caption->resize(std::min(version_caption->width(), version_left - version_caption->x()),
+                            version_caption->height());
+    add_label(tr("Written for Linux"), 101, 39, 80, 10);
+    add_label(tr("Free to use and share."), 101, 52, 89, 17, true);
+    add_label(tr("Sockets:"), 56, 72, 36, 8);
     QLabel* winsock = add_label(sockets_description, 101, 72, 126, 41, true);
     winsock->setObjectName(QString::number(winsock_id));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QString::number(ok_id));
     ok->setDefault(true);
     ok->setAutoDefault(true);
@@ -73,6 +77,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& sockets_descript
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(to_pixels(0, 0, dialog_width, dialog_height).size());
+    mirror_placed_children(*this);
 
     QImageReader reader(picture_resource);
     const qreal ratio = devicePixelRatioF();
@@ -106,6 +111,11 @@ QLabel* AboutDialog::add_label(const QString& text, int x, int y, int width, int
         const int needed = label->sizeHint().width();
         area.setWidth(std::min(std::max(area.width(), needed), right_edge - area.left()));
         area.setHeight(std::max(area.height(), label->sizeHint().height()));
+        // A longer translation than the edge allows takes a second line.
+        if (needed > area.width()) {
+            label->setWordWrap(true);
+            area.setHeight(label->heightForWidth(area.width()));
+        }
     }
     label->setGeometry(area);
     return label;
@@ -133,7 +143,9 @@ void AboutDialog::paintEvent(QPaintEvent* event) {
     if (picture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(QRect(picture_x, picture_y, picture_width, picture_height), picture_);
+    painter.drawPixmap(
+        placed_for_direction(*this, QRect(picture_x, picture_y, picture_width, picture_height)),
+        picture_);
 }
 
 } // namespace zk

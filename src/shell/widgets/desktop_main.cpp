@@ -4,10 +4,11 @@
 // loop and shutdown.
 #include "config/list_editor_service.h"
 #include "config/widgets/widgets_list_editor_service.h"
-#include "platform/canberra_sound.h"
+#include "platform/desktop/canberra_sound.h"
 #include "platform/help.h"
 #include "platform/session_end_watcher.h"
 #include "platform/sound.h"
+#include "platform/translations.h"
 #include "platform/user_interface.h"
 #include "platform/widgets/help_window.h"
 #include "platform/widgets/qt_desktop.h"
@@ -54,6 +55,7 @@ int run_desktop(int& argc, char** argv) {
     // Ties the windows to the menu entry (zandrik.desktop) on Wayland and in notifications.
     QGuiApplication::setDesktopFileName(QStringLiteral("zandrik"));
     QApplication::setQuitOnLastWindowClosed(false);
+    zk::install_translations();
 
     zk::WidgetsUserInterface user_interface;
     zk::install_user_interface(&user_interface);

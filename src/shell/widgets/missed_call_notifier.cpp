@@ -2,7 +2,7 @@
 #include "missed_call_notifier.h"
 
 #include "config/settings.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 
 
 namespace zk {
@@ -20,12 +20,12 @@ MissedCallNotifier::~MissedCallNotifier() = default;
 // The summary is the program's own text: servers that read markup may read
 // it in summaries too, and only the body is escaped for them. The names
 // from the network go in the body.
-QString MissedCallNotifier::summary_text(const MissedCall&) { return QStringLiteral("Missed call"); }
+QString MissedCallNotifier::summary_text(const MissedCall&) { return tr("Missed call"); }
 
 QString MissedCallNotifier::body_text(const MissedCall& call) {
     // The time as the "Missed calls" list shows it.
     const QString time = call.time.toLocalTime().toString(QStringLiteral("HH:mm"));
-    return QStringLiteral("Missed call from %1@%2, for %3 at %4.")
+    return tr("Missed call from %1@%2, for %3 at %4.")
         .arg(call.caller, call.host, call.callee, time);
 }
 
@@ -34,8 +34,8 @@ void MissedCallNotifier::notify(const MissedCall& call) {
         return;
     const quint64 handle =
         notifications_.show(summary_text(call), body_text(call),
-                            {{QStringLiteral("call-back"), QStringLiteral("Call back")},
-                             {QStringLiteral("default"), QStringLiteral("Show")}});
+                            {{QStringLiteral("call-back"), tr("Call back")},
+                             {QStringLiteral("default"), tr("Show")}});
     if (handle != 0)
         shown_.insert(handle, call);
 }

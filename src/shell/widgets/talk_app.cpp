@@ -4,11 +4,11 @@
 #include "config/settings.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
-#include "platform/instance_handover.h"
+#include "platform/desktop/instance_handover.h"
 #include "platform/log.h"
 #include "platform/message_target.h"
 #include "platform/profile_file.h"
-#include "platform/signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 #include "platform/user_interface.h"
 #include "platform/window_messages.h"
 #include "shell/app_globals.h"
@@ -31,17 +31,20 @@ bool settings_file_usable(const QString& path) {
     QString text;
     switch (check_profile_file(path)) {
     case FileRead::NotRegular:
-        text = QStringLiteral("Zandrik reads its settings only from a regular file, and %1 is "
+        text = QCoreApplication::translate(
+                   "TalkApp", "Zandrik reads its settings only from a regular file, and %1 is "
                               "not one.  Aborting.")
                    .arg(path);
         break;
     case FileRead::TooLarge:
-        text = QStringLiteral("The settings file %1 is larger than %2 MB, too large to be "
+        text = QCoreApplication::translate(
+                   "TalkApp", "The settings file %1 is larger than %2 MB, too large to be "
                               "Zandrik's.  Aborting.")
                    .arg(path, QString::number(PROFILE_FILE_ROOM / (1024 * 1024)));
         break;
     case FileRead::Foreign:
-        text = QStringLiteral("Zandrik follows a link to its settings only when the link and "
+        text = QCoreApplication::translate(
+                   "TalkApp", "Zandrik follows a link to its settings only when the link and "
                               "the file it names are yours, and %1 is not.  Aborting.")
                    .arg(path);
         break;

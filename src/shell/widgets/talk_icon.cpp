@@ -9,23 +9,24 @@
 #include "config/widgets/hotlist_editor.h"
 #include "config/widgets/local_user_editor.h"
 #include "config/widgets/missed_calls_dialog.h"
-#include "daemon/widgets/notifying_ring_presenter.h"
 #include "daemon/talk_daemon.h"
+#include "daemon/widgets/notifying_ring_presenter.h"
 #include "daemon/widgets/widgets_ring_presenter.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/help.h"
 #include "platform/log.h"
 #include "platform/net_interface.h"
 #include "platform/socket_error_words.h"
-#include "platform/sway_placement.h"
-#include "platform/widgets/screen_placement.h"
-#include "platform/timer_service.h"
+#include "platform/desktop/sway_placement.h"
+#include "platform/timers.h"
 #include "platform/user_interface.h"
+#include "platform/widgets/screen_placement.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"
 #include "protocol/talk_codes.h"
 #include "session/widgets/open_talk_dialog.h"
+#include "session/widgets/talk_window.h"
 #include "session/widgets/window_style_dialog.h"
 #include "shell/address_probe.h"
 #include "shell/app_globals.h"
@@ -34,7 +35,6 @@
 #include "shell/widgets/about_dialog.h"
 #include "shell/widgets/missed_call_notifier.h"
 #include "shell/widgets/talk_icon_accessible.h"
-#include "session/widgets/talk_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +42,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QIcon>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -61,21 +61,21 @@ constexpr unsigned TRAY_ICON_ID = IDI_DISABLED;
 
 constexpr int ICON_SIDE = 48;
 constexpr int MARGIN = 8;
-const QString menu_hint = QStringLiteral("Click for the menu");
+constexpr const char* menu_hint = QT_TRANSLATE_NOOP("zk::TalkIcon", "Click for the menu");
 
 // The icon window's line for n missed calls; empty while there are none.
 QString missed_calls_line(std::size_t count) {
     if (count == 0)
         return {};
-    return count == 1 ? QStringLiteral("1 missed call")
-                      : QStringLiteral("%1 missed calls").arg(count);
+    return count == 1 ? TalkIcon::tr("1 missed call")
+                      : TalkIcon::tr("%n missed calls", nullptr, static_cast<int>(count));
 }
 
 QSize icon_window_size(const QFontMetrics& metrics) {
-    int text_width = std::max(metrics.horizontalAdvance(menu_hint),
+    int text_width = std::max(metrics.horizontalAdvance(TalkIcon::tr(menu_hint)),
                               metrics.horizontalAdvance(missed_calls_line(MissedCalls::limit)));
     for (const AnswerModeRow& row : answer_modes)
-        text_width = std::max(text_width, metrics.horizontalAdvance(QLatin1String(row.text)));
+        text_width = std::max(text_width, metrics.horizontalAdvance(TalkIcon::tr(row.text)));
     // Wide enough that a title bar keeps "Zandrik" beside its icon and
     // three buttons (Qt draws them itself on Wayland).
     text_width = std::max(text_width, metrics.horizontalAdvance(app_title) + 12 * metrics.height());
@@ -86,14 +86,14 @@ QSize icon_window_size(const QFontMetrics& metrics) {
 // What a socket error number means and what to do, after a box's own text.
 QString explained(int error) {
     const SocketErrorWords words = socket_error_words(error);
-    return QStringLiteral("\n\n%1 %2").arg(QString::fromStdString(words.happened),
-                                           QString::fromStdString(words.remedy));
+    return QStringLiteral("\n\n%1 %2")
+        .arg(shown_socket_words(words.happened), shown_socket_words(words.remedy));
 }
 
 QString answer_mode_text(unsigned mode) {
     for (const AnswerModeRow& row : answer_modes)
         if (row.command == mode)
-            return QLatin1String(row.text);
+            return TalkIcon::tr(row.text);
     return {};
 }
 
@@ -130,8 +130,9 @@ TalkIcon::TalkIcon() {
             }
             if (!window->isVisible() || window->isMinimized())
                 continue;
-            for (const QWidget* pane : {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
-                                        window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
+            for (const QWidget* pane :
+                 {window->findChild<const QWidget*>(QString::number(TalkWindow::hisedit_id)),
+                  window->findChild<const QWidget*>(QString::number(TalkWindow::myedit_id))})
                 if (pane && pane->isVisible())
                     panes.emplace_back(pane->mapToGlobal(QPoint(0, 0)), pane->size());
         }
@@ -142,8 +143,7 @@ TalkIcon::TalkIcon() {
     notifications_ = std::make_unique<DesktopNotifications>();
     notifier_ = std::make_unique<NotifyingRingPresenter>(*dialogs_, *daemon_, *notifications_);
     missed_notifier_ = std::make_unique<MissedCallNotifier>(*notifications_);
-    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this,
-            &TalkIcon::call_back);
+    connect(missed_notifier_.get(), &MissedCallNotifier::call_back, this, &TalkIcon::call_back);
     // Not from inside the bus's signal: the list is a modal dialog.
     connect(missed_notifier_.get(), &MissedCallNotifier::show_list, this,
             &TalkIcon::show_missed_calls, Qt::QueuedConnection);
@@ -200,36 +200,36 @@ QAction* TalkIcon::command_action(unsigned command) const {
 
 // Builds the answer-mode, configuration and window (or tray) menus.
 void TalkIcon::build_menus() {
-    answer_mode_menu_ = new QMenu(QStringLiteral("A&nswer Mode"), this);
+    answer_mode_menu_ = new QMenu(tr("A&nswer Mode"), this);
     for (const AnswerModeRow& row : answer_modes) {
-        QAction* action = add_command(answer_mode_menu_, QLatin1String(row.text), row.command);
+        QAction* action = add_command(answer_mode_menu_, tr(row.text), row.command);
         action->setCheckable(true);
         action->setChecked(row.command == answer_mode_);
     }
-    config_menu_ = new QMenu(QStringLiteral("Con&figure"), this);
-    add_command(config_menu_, QStringLiteral("&General"), ID_CONFIG_GENERAL);
-    add_command(config_menu_, QStringLiteral("&Local users"), ID_CONFIG_LOCAL_USERS);
-    add_command(config_menu_, QStringLiteral("&Hotlist"), ID_CONFIG_HOTLIST);
-    add_command(config_menu_, QStringLiteral("&Window Style"), ID_CONFIG_WINDOW_STYLE);
+    config_menu_ = new QMenu(tr("Con&figure"), this);
+    add_command(config_menu_, tr("&General"), ID_CONFIG_GENERAL);
+    add_command(config_menu_, tr("&Local users"), ID_CONFIG_LOCAL_USERS);
+    add_command(config_menu_, tr("&Hotlist"), ID_CONFIG_HOTLIST);
+    add_command(config_menu_, tr("&Window Style"), ID_CONFIG_WINDOW_STYLE);
 
     QMenu* menu = new QMenu(this);
     menu->setAccessibleName(app_title);
     const bool tray_mode = tray_only_mode();
     if (tray_mode)
-        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
-    add_command(menu, QStringLiteral("&Talk..."), ID_TALK);
-    add_command(menu, QStringLiteral("&Answer"), ID_ANSWER)->setEnabled(false);
-    add_command(menu, QStringLiteral("&Missed calls"), ID_MISSED_CALLS);
+        add_command(menu, tr("&Close"), ID_CLOSE);
+    add_command(menu, tr("&Talk..."), ID_TALK);
+    add_command(menu, tr("&Answer"), ID_ANSWER)->setEnabled(false);
+    add_command(menu, tr("&Missed calls"), ID_MISSED_CALLS);
     update_missed_calls_item();
     menu->addMenu(answer_mode_menu_);
     menu->addMenu(config_menu_);
     menu->addSeparator();
-    add_command(menu, QStringLiteral("A&bout..."), ID_ABOUT);
-    add_command(menu, QStringLiteral("&Help"), ID_HELP);
+    add_command(menu, tr("A&bout..."), ID_ABOUT);
+    add_command(menu, tr("&Help"), ID_HELP);
     if (!tray_mode) {
         // The window menu stands in for the system menu, whose Close it keeps.
         menu->addSeparator();
-        add_command(menu, QStringLiteral("&Close"), ID_CLOSE);
+        add_command(menu, tr("&Close"), ID_CLOSE);
     }
     (tray_mode ? tray_menu_ : window_menu_) = menu;
 }
@@ -240,7 +240,7 @@ void TalkIcon::find_own_address() {
     int error = 0;
     const std::uint32_t tested = address_probe().route_source(error);
     if (error != 0) {
-        message_box(QStringLiteral("Couldn't get socket for IP-address determination.  Aborting!") +
+        message_box(tr("Couldn't get socket for IP-address determination.  Aborting!") +
                         explained(error),
                     QString::fromStdString(numbered_socket_error("WinSock error #", error)),
                     MB_OK | MB_ICONWARNING);
@@ -257,11 +257,10 @@ void TalkIcon::find_own_address() {
     if (ws_gethostname(host_name) != 0) {
         const int code = last_socket_error();
         const int answer = message_box(
-            QStringLiteral(
-                "Zandrik couldn't get your hostname from the system's socket library.  This could "
-                "indicate a problem with your system configuration, or a problem with the winsock.  "
-                "Please talk to your system administrator or network vendor - Zandrik will now "
-                "abort.  Would you like to look at the relevant Zandrik help page?") +
+            tr("Zandrik couldn't get your hostname from the system's socket library.  This could "
+               "indicate a problem with your system configuration, or a problem with the winsock.  "
+               "Please talk to your system administrator or network vendor - Zandrik will now "
+               "abort.  Would you like to look at the relevant Zandrik help page?") +
                 explained(code),
             QString::fromStdString(numbered_socket_error("gethostname() error #", code)),
             MB_YESNO | MB_ICONWARNING);
@@ -285,13 +284,12 @@ void TalkIcon::handle_hostname_resolved(LPARAM status) {
         return;
     }
     const int answer = message_box(
-        QStringLiteral(
-            "Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
-            "This could indicate a problem with your DNS configuration (is your host registered?), "
-            "or a problem with the system's socket library.  Please talk to your system "
-            "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
-            "the relevant Zandrik help page?"),
-        QStringLiteral("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
+        tr("Zandrik couldn't resolve the hostname it got from gethostname() into an IP address.  "
+           "This could indicate a problem with your DNS configuration (is your host registered?), "
+           "or a problem with the system's socket library.  Please talk to your system "
+           "administrator or network vendor - Zandrik will now abort.  Would you like to look at "
+           "the relevant Zandrik help page?"),
+        tr("gethostbyname() error"), MB_YESNO | MB_ICONERROR);
     if (answer == IDYES)
         help().show_closing_help(HELP_HOSTNAME_PROBLEM);
     abort_start();
@@ -440,7 +438,7 @@ void TalkIcon::describe_for_assistive_technology() {
     if (!missed.isEmpty())
         missed = QStringLiteral(" %1.").arg(missed);
     setAccessibleDescription(
-        QStringLiteral("Answer mode %1.%2 Press Return, Space or the Menu key for the menu.")
+        tr("Answer mode %1.%2 Press Return, Space or the Menu key for the menu.")
             .arg(answer_mode_text(answer_mode_), missed));
 }
 
@@ -466,7 +464,7 @@ void TalkIcon::record_missed_call(const QString& caller, const QString& host,
 // window, its tip and the tray's tip show the count too.
 void TalkIcon::update_missed_calls_item() {
     const std::size_t count = missed_calls_.count();
-    QString tip = QStringLiteral("Click, or press Return, for Zandrik's menu");
+    QString tip = tr("Click, or press Return, for Zandrik's menu");
     if (count > 0)
         tip = QStringLiteral("%1\n%2").arg(missed_calls_line(count), tip);
     setToolTip(tip);
@@ -479,8 +477,7 @@ void TalkIcon::update_missed_calls_item() {
     QAction* action = command_action(ID_MISSED_CALLS);
     if (!action)
         return;
-    action->setText(count == 0 ? QStringLiteral("&Missed calls")
-                               : QStringLiteral("&Missed calls (%1)").arg(count));
+    action->setText(count == 0 ? tr("&Missed calls") : tr("&Missed calls (%1)").arg(count));
     action->setEnabled(count > 0);
 }
 
@@ -718,16 +715,18 @@ QString TalkIcon::close_question(const std::vector<TalkWindow*>& windows) {
     }
     QStringList lines;
     if (running == 1)
-        lines << QStringLiteral("Closing Zandrik ends 1 conversation.");
+        lines << tr("Closing Zandrik ends 1 conversation.");
     else if (running > 1)
-        lines << QStringLiteral("Closing Zandrik ends %1 conversations.").arg(running);
-    const QString other = running > 0 ? QStringLiteral("other ") : QString();
+        lines << tr("Closing Zandrik ends %n conversations.", nullptr, running);
+    // Whole sentences for the translators: "other" when conversations were named first.
     if (unsaved_only == 1)
-        lines << QStringLiteral("1 %1talk window holds text that is not saved.").arg(other);
+        lines << (running > 0 ? tr("1 other talk window holds text that is not saved.")
+                              : tr("1 talk window holds text that is not saved."));
     else if (unsaved_only > 1)
-        lines << QStringLiteral("%1 %2talk windows hold text that is not saved.")
-                     .arg(unsaved_only)
-                     .arg(other);
+        lines << (running > 0
+                      ? tr("%n other talk windows hold text that is not saved.", nullptr,
+                           unsaved_only)
+                      : tr("%n talk windows hold text that is not saved.", nullptr, unsaved_only));
     return lines.join(u'\n');
 }
 
@@ -781,7 +780,7 @@ void TalkIcon::paintEvent(QPaintEvent*) {
     QStringList lines{answer_mode_text(answer_mode_)};
     if (const QString missed = missed_calls_line(missed_calls_.count()); !missed.isEmpty())
         lines << missed;
-    lines << menu_hint;
+    lines << tr(menu_hint);
     painter.setPen(palette().color(QPalette::WindowText));
     // The lines sit in the middle of the room kept for three.
     int top = ICON_SIDE + 2 * MARGIN + (3 - static_cast<int>(lines.size())) * line / 2;

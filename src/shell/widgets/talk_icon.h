@@ -63,8 +63,10 @@ struct AnswerModeRow {
     unsigned command;
     unsigned icon;
 };
-inline constexpr AnswerModeRow answer_modes[] = {{"Enabled", ID_MODE_ENABLED, IDI_ENABLED},
-                                                 {"Disabled", ID_MODE_DISABLED, IDI_DISABLED}};
+// The texts are shown translated; the setting keeps them in English.
+inline constexpr AnswerModeRow answer_modes[] = {
+    {QT_TRANSLATE_NOOP("zk::TalkIcon", "Enabled"), ID_MODE_ENABLED, IDI_ENABLED},
+    {QT_TRANSLATE_NOOP("zk::TalkIcon", "Disabled"), ID_MODE_DISABLED, IDI_DISABLED}};
 
 class TalkIcon : public QWidget, public MessageTarget, public DaemonHost {
     Q_OBJECT

@@ -273,7 +273,7 @@ private Q_SLOTS:
         install_desktop(previous);
         auto* box = control<QCheckBox>(&dialog, GeneralConfigDialog::tray_only_check_id);
         QCOMPARE(box->isEnabled(), enabled);
-        QCOMPARE(box->toolTip(), enabled ? QString() : GeneralConfigDialog::no_tray_tip);
+        QCOMPARE(box->toolTip(), enabled ? QString() : GeneralConfigDialog::no_tray_tip());
     }
 
     // "tray_only" is shown as the file holds it and written only when changed

@@ -3,7 +3,9 @@
 #include "config/widgets/missed_calls_dialog.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,9 +33,25 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("<b>eve</b>\\u202E@10.0.0.7"));
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("alice@orbit.example"));
         QCOMPARE(list->topLevelItem(1)->text(0),
-                 call(1, {}, {}).time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+                 QLocale().toString(call(1, {}, {}).time.toLocalTime(), QLocale::ShortFormat));
         // A tree item shows its text as it is: no markup.
         QVERIFY(dialog.findChildren<QLabel*>().isEmpty());
+    }
+
+    // The time is read in the user's own form: German day.month.year.
+    void the_time_follows_the_locale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTemporaryDir dir;
+        MissedCalls calls(dir.filePath(QStringLiteral("missed_calls")));
+        calls.add(call(1, QStringLiteral("alice"), QStringLiteral("orbit.example")));
+        MissedCallsDialog dialog(calls);
+        const QString shown = dialog.list()->topLevelItem(0)->text(0);
+        QLocale::setDefault(before);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"))
+                     .match(shown)
+                     .hasMatch(),
+                 qPrintable(shown));
     }
 
     void the_whole_time_shows_and_the_first_row_can_be_called_back() {

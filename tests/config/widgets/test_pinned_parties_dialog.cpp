@@ -3,6 +3,7 @@
 // the file, the verified mark toggles in the file, and the offer's tick is
 // written on OK only.
 #include "config/pinned_parties.h"
+#include "config/process_pins.h"
 #include "config/settings.h"
 #include "config/widgets/general_config_dialog.h"
 #include "config/widgets/pinned_parties_dialog.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
         load("[Zandrik]\nusernames=kim:\n[Other]\n");
     }
     void cleanup() {
+        process_pins_state.reset();
         end_lab();
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -133,6 +135,38 @@ private Q_SLOTS:
             QCOMPARE(file_of(path), before);
         QCOMPARE(dialog.list()->topLevelItemCount(), forgotten ? 1 : 2);
         QVERIFY(dialog.list()->currentItem());
+    }
+
+    // A window that had read the pins before the list was opened writes a
+    // new pin after a Forget there: the forgotten party stays forgotten.
+    void a_forget_in_the_list_holds_against_a_window_writing_later() {
+        pin_two();
+        const QString path = PinnedParties::default_path();
+        PinnedParties& window_pins = process_pins.pins(path);
+        QCOMPARE(window_pins.list().size(), 2);
+        GeneralConfigDialog dialog;
+        boxes->answers.push_back(IDYES);
+        bool forgot = false;
+        QTimer::singleShot(0, this, [&forgot] {
+            auto* list = qobject_cast<PinnedPartiesDialog*>(QApplication::activeModalWidget());
+            if (!list)
+                return;
+            list->list()->setCurrentItem(list->list()->topLevelItem(1));
+            button(list, "forget")->click();
+            forgot = list->list()->topLevelItemCount() == 1;
+            list->reject();
+        });
+        button(&dialog, "3005")->click();
+        QVERIFY(forgot);
+        QVERIFY(process_pins.pins(path).pin_first_key(
+            {QStringLiteral("lee"), {QStringLiteral("comet")}, {}}, QByteArray(32, '\x44'),
+            first_day));
+        PinnedParties reread(path);
+        QCOMPARE(reread.load().status, PinsLoad::Loaded);
+        QStringList users;
+        for (const PinnedParty& pin : reread.list())
+            users << pin.user;
+        QCOMPARE(users, QStringList({QStringLiteral("kim"), QStringLiteral("lee")}));
     }
 
     void the_verified_mark_toggles_in_the_file() {

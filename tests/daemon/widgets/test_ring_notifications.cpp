@@ -10,7 +10,7 @@
 #include "daemon/talk_daemon.h"
 #include "daemon/widgets/notifying_ring_presenter.h"
 #include "support/daemon_lab.h"
-#include "platform/desktop_notifications.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
 #include "testing/message_box_recorder.h"

@@ -63,6 +63,12 @@ private Q_SLOTS:
             << "Not encrypted (encrypted conversations are turned off here)"
             << "Not encrypted (encrypted conversations are turned off here)" << "Not encrypted"
             << false;
+        QTest::newRow("our key file unusable")
+            << decision(PinAction::ClearQuiet, KeyStanding::None,
+                        QStringLiteral("The key file k is not an ordinary file."))
+            << false << "Not encrypted (talking in clear): The key file k is not an ordinary file."
+            << "Not encrypted (talking in clear): The key file k is not an ordinary file."
+            << "Not encrypted" << false;
         QTest::newRow("downgrade")
             << decision(PinAction::Warn) << true
             << "kim@orbit used encryption before; this conversation is not encrypted"

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <memory>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -92,6 +94,15 @@ struct ShownPane : ReceivedPane {
     QPoint where(qsizetype offset) const {
         const QRect rect = point_rect(lines().point_at(offset));
         return {rect.left() + 1, rect.center().y()};
+    }
+};
+
+// A shown pane that counts its paints.
+struct PaintCountedPane : ShownPane {
+    int paints = 0;
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        ShownPane::paintEvent(event);
     }
 };
 
@@ -206,6 +217,40 @@ private Q_SLOTS:
         clock->advance(FrameClock::FRAME_MS); // a frame with nothing to apply
         pane.show_received("!", 1);
         QCOMPARE(pane.toPlainText(), QStringLiteral("one two three!"));
+    }
+
+    // A burst read by read is applied as it comes, behind the events that
+    // wait, and painted once it pauses; what comes after that paint waits
+    // for the next tick, so the pane paints at most once a frame.
+    void a_burst_is_painted_once_a_frame() {
+        PaintCountedPane pane;
+        QCoreApplication::processEvents();
+        pane.receive("before\n");
+        clock->advance(2 * FrameClock::FRAME_MS); // a quiet frame: the frames stop
+        pane.paints = 0;
+        const QByteArray burst = lines(0, 20'000);
+        const qsizetype read = 16 * 1024;
+        const qsizetype last_read = (burst.size() - 1) / read * read;
+        for (qsizetype at = 0; at < last_read; at += read) {
+            const QByteArray part = burst.mid(at, read);
+            pane.show_received(part.constData(), static_cast<int>(part.size()));
+            VirtualClock::process_events();
+        }
+        QVERIFY(pane.text_length() > last_read); // applied as it came
+        QCOMPARE(pane.paints, 0); // it still comes
+        clock->advance(FrameClock::PAINT_LULL_MS);
+        QCOMPARE(pane.paints, 1);
+
+        const QByteArray rest = burst.mid(last_read);
+        pane.show_received(rest.constData(), static_cast<int>(rest.size()));
+        clock->advance(FrameClock::PAINT_LULL_MS);
+        QVERIFY(pane.toPlainText().endsWith(QString::fromLatin1(lines(19'999, 20'000))));
+        QCOMPARE(pane.paints, 1); // painted in this frame already
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
+        QVERIFY(!pane.point_rect(pane.lines().end_point()).isEmpty()); // the end is in view
+        clock->advance(2 * FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
     }
 
     // Panes share the frames: what two panes received within a frame is
@@ -557,6 +602,71 @@ private Q_SLOTS:
             for (int x = 0; x < 100 && !light; ++x)
                 light = QColor(shot.pixel(x, y)).lightness() > 200;
         QVERIFY(light);
+    }
+
+    // A warning before any text, as a conversation that is not encrypted
+    // shows one: a line of its own in both panes with the warning mark,
+    // painted in a colour that is neither the text's nor the background's,
+    // heard by a screen reader; text waiting for its frame goes above a
+    // line added later, what comes or is typed after goes below it, and
+    // neither the peer's edits nor the user's keys reach it.
+    void lines_of_the_panes_own() {
+        InsertionRecorder screen_reader;
+        const QString warning = QStringLiteral("kim@orbit used encryption before; this conversation is not encrypted");
+        const QString shown = QStringLiteral("\u26A0 ") + warning;
+        ShownPane his;
+        QPalette dark = his.palette();
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        his.setPalette(dark);
+        TalkEdit my;
+        Conversation typed;
+        typed.attach(my);
+        for (QWidget* pane : {static_cast<QWidget*>(&his), static_cast<QWidget*>(&my)})
+            pane->setFocusPolicy(Qt::NoFocus);
+        his.add_notice_line(ReceivedLines::Kind::Warning, warning);
+        my.add_notice_line(ReceivedLines::Kind::Warning, warning);
+        QCOMPARE(his.toPlainText(), shown + u'\n');
+        QCOMPARE(my.toPlainText(), shown + u'\n');
+        QCOMPARE(his.lines().kind(his.lines().first_number()), ReceivedLines::Kind::Warning);
+        QCOMPARE(TalkEdit::kind_of(my.document()->firstBlock()), ReceivedLines::Kind::Warning);
+        std::vector<QString> heard_his, heard_my;
+        for (const InsertionRecorder::Insertion& heard : screen_reader.heard) {
+            if (heard.object == &his)
+                QCOMPARE(heard.position, 0);
+            (heard.object == &his ? heard_his : heard_my).push_back(heard.text);
+        }
+        QCOMPARE(heard_his, std::vector<QString>{shown + u'\n'});
+        QVERIFY(std::find(heard_my.begin(), heard_my.end(), shown) != heard_my.end());
+
+        const QImage shot = his.viewport()->grab().toImage();
+        bool amber = false;
+        for (int y = 0; y < 24 && !amber; ++y)
+            for (int x = 0; x < 200 && !amber; ++x) {
+                const QColor c(shot.pixel(x, y));
+                amber = c.red() > 200 && c.red() - c.blue() > 100;
+            }
+        QVERIFY(amber);
+
+        // A new window style recolours it to read on the new background.
+        const auto warning_color = [&my] {
+            QTextCursor at(my.document()->firstBlock());
+            at.movePosition(QTextCursor::NextCharacter);
+            return at.charFormat().foreground().color();
+        };
+        QVERIFY(warning_color().lightness() < 128);
+        my.setPalette(dark);
+        QVERIFY(warning_color().lightness() > 128);
+        QCOMPARE(my.toPlainText(), shown + u'\n');
+
+        his.show_received("hi\x7f", 3); // not yet applied
+        his.add_notice_line(ReceivedLines::Kind::Separator, QStringLiteral("-- new --"));
+        his.receive("ab\x17\x17\x15\x15" "x");
+        for (const char32_t c : {U'a', U'\x08', U'\x08', U'\x08', U'\x17', U'\x15', U'y'})
+            my.type_char(c);
+        QCOMPARE(his.toPlainText(), shown + QStringLiteral("\nh\n-- new --\nx"));
+        QCOMPARE(my.toPlainText(), shown + QStringLiteral("\ny"));
+        QCOMPARE(typed.sent, std::u32string(U"a\x08\x08\x08\x17\x15y"));
     }
 
     // A long conversation keeps the pane at most 1 Mi (1 048 576)

@@ -15,9 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <ctime>
 #include <memory>
 #include <sys/socket.h>
 #include <vector>
@@ -34,7 +38,15 @@ private Q_SLOTS:
         reset_config_state();
         settings.auto_hotlist = false;
     }
-    void cleanup() { reset_config_state(); }
+    void cleanup() {
+        reset_config_state();
+        QLocale::setDefault(QLocale::system());
+    }
+    void initTestCase() {
+        // The "New call" line shows the time of day the virtual clock gives.
+        qputenv("TZ", "UTC");
+        tzset();
+    }
 
     // Each write arrives as a read of its own.
     void peer_writes_into_hisedit_data() {
@@ -256,6 +268,106 @@ private Q_SLOTS:
         QCOMPARE(c.window->hisedit()->toPlainText(), QString::fromUtf8("bye Ã"));
         QTest::keyClicks(c.window->myedit(), QStringLiteral("x"));
         QCOMPARE(c.window->myedit()->toPlainText(), QString());
+    }
+
+    // After the peer hung up, "Try again" reaches it anew: both panes get a
+    // line of their own below the old call's text saying when the new call
+    // began (the locale's short time), and the new call's text goes below
+    // it. The peer's erase, word-erase and kill, and the user's, cannot take
+    // it; it is not sent. Save keeps both calls and the lines; Copy of a
+    // selection across it takes it as a line.
+    void try_again_starts_below_a_new_call_line_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("line");
+        // The virtual clock's calendar starts at 08:00:00 UTC.
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << QStringLiteral("── New call, 08:00 ──");
+        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                    << QStringLiteral("── New call, 8:00 AM ──");
+    }
+    void try_again_starts_below_a_new_call_line() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, line);
+        QLocale::setDefault(locale);
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        TalkEdit* my = c.window->myedit();
+        ReceivedPane* his = c.window->hisedit();
+        QVERIFY(c.peer.write("old words"));
+        QVERIFY(lab.show_until([&] { return his->toPlainText() == QLatin1String("old words"); }));
+        QTest::keyClicks(my, QStringLiteral("my old"));
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(6)), QByteArray("my old"));
+        c.peer.close();
+        QVERIFY(lab.settle_until([&] { return !c.window->connected_indicator(); }));
+
+        c.window->run_command(TalkWindow::ID_TRY_AGAIN);
+        QVERIFY(c.peer.accept_one());
+        QCOMPARE(c.peer.read(3), std::string("\x08\x15\x17", 3));
+        QVERIFY(c.peer.write("\x7f\x15\x17"));
+        QVERIFY(lab.settle_until([&] { return c.window->connected_indicator(); }));
+        QCOMPARE(his->toPlainText(), QStringLiteral("old words\n") + line + u'\n');
+        QCOMPARE(my->toPlainText(), QStringLiteral("my old\n") + line + u'\n');
+
+        // Erases of every kind, more than the line holds, on both sides.
+        QVERIFY(c.peer.write("ab\x7f\x7f\x7f\x7f\x7f" "cd\x17\x17\x17" "ef\x15\x15" "new\nthere"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(my, Qt::Key_Backspace);
+        QTest::keyClick(my, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(my, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClicks(my, QStringLiteral("hi"));
+        const QString his_text = QStringLiteral("old words\n") + line + QStringLiteral("\nnew\nthere");
+        QVERIFY(lab.show_until([&] { return his->toPlainText() == his_text; }));
+        QCOMPARE(my->toPlainText(), QStringLiteral("my old\n") + line + QStringLiteral("\nhi"));
+        // Only the keys went out, none of the line.
+        const std::string sent("\x08\x08\x08\x08\x17\x15hi");
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(sent.size())), QByteArray::fromStdString(sent));
+        QCOMPARE(QByteArray::fromStdString(c.peer.read(1, 20)), QByteArray());
+
+        // Copy of a selection from the old call into the new one.
+        his->setFocus();
+        his->select({0, 4}, {his->lines().last_number() - 1, 3});
+        c.window->run_command(TalkWindow::ID_COPY);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("words\n") + line + QStringLiteral("\nnew"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chat.txt"));
+        lab.boxes.save_answers.push_back(path);
+        QVERIFY2(c.window->save_conversation(),
+                 lab.boxes.boxes.empty() ? "not asked" : qPrintable(lab.boxes.boxes.back().text));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        const qsizetype mine = lines.indexOf(QStringLiteral("=== kim (here) ==="));
+        QVERIFY(mine >= 0);
+        QCOMPARE(lines.mid(mine + 1, 3), (QStringList{QStringLiteral("my old"), line, QStringLiteral("hi")}));
+        const qsizetype theirs = lines.indexOf(QRegularExpression(QStringLiteral("^=== alice@.* ===$")));
+        QVERIFY(theirs > mine);
+        QCOMPARE(lines.mid(theirs + 1, 4), (QStringList{QStringLiteral("old words"), line,
+                                                        QStringLiteral("new"), QStringLiteral("there")}));
+        // A line of the window's own is nothing new to save.
+        c.window->add_notice_line(ReceivedLines::Kind::Warning, QStringLiteral("not encrypted"));
+        QVERIFY(!c.window->has_unsaved_text());
+    }
+
+    // A first call has no "New call" line, and a new call after one that
+    // left both panes empty has none either.
+    void a_call_without_text_before_gets_no_line() {
+        SessionLab lab;
+        QVERIFY(lab.ok());
+        Conversation c(lab);
+        QVERIFY(c.start());
+        QCOMPARE(c.window->hisedit()->lines().end_number(), 1);
+        c.peer.close();
+        QVERIFY(lab.settle_until([&] { return !c.window->connected_indicator(); }));
+        c.window->run_command(TalkWindow::ID_TRY_AGAIN);
+        QVERIFY(c.peer.accept_one());
+        QCOMPARE(c.peer.read(3), std::string("\x08\x15\x17", 3));
+        QVERIFY(c.peer.write("\x7f\x15\x17"));
+        QVERIFY(lab.settle_until([&] { return c.window->connected_indicator(); }));
+        QVERIFY(c.window->myedit()->is_empty());
+        QVERIFY(c.window->hisedit()->is_empty());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "session/pin_decision.h"
 #include "session/session_test_support.h"
 #include "session/widgets/key_change_dialog.h"
+#include "session/widgets/verification_code_view.h"
 #include "support/talk_conversation.h"
 #include "support/tls_end.h"
 
@@ -66,10 +67,18 @@ private Q_SLOTS:
         decision.standing = KeyStanding::New;
         c.window->show_privacy(decision, QStringLiteral("12345 67890 11111 22222 33333 44444"),
                                true);
-        QCOMPARE(c.window->status_text(),
-                 QStringLiteral("Encrypted (new key): compare the code "
-                                "12345 67890 11111 22222 33333 44444"));
+        // The code in its own row, in groups; the line points to it, and what
+        // a screen reader hears of the line still says it.
+        QCOMPARE(c.window->status_text(), QStringLiteral("Encrypted (new key)"));
+        QVERIFY(c.window->code_shown());
+        QCOMPARE(c.window->code_view()->code(),
+                 QStringLiteral("12345 67890 11111 22222 33333 44444"));
         QVERIFY(status_accessible_name(*c.window).contains(QStringLiteral("1 2 3 4 5, 6 7 8 9 0")));
+        // A conversation that is not encrypted has no code to show.
+        decision.action = PinAction::ClearQuiet;
+        decision.standing = KeyStanding::None;
+        c.window->show_privacy(decision, QString(), false);
+        QVERIFY(!c.window->code_shown());
     }
 
     void an_encrypted_window_can_mark_the_key_verified() {
@@ -97,13 +106,19 @@ private Q_SLOTS:
             return c.window->connected_indicator();
         }));
         const QString code = c.window->session().verification_code();
-        QCOMPARE(c.window->status_text(),
-                 QStringLiteral("Encrypted (new key): compare the code ") + code);
-        QVERIFY(!c.window->verify_button()->isHidden());
-        c.window->verify_button()->click();
-        QVERIFY(c.window->verify_button()->isHidden());
+        QCOMPARE(c.window->status_text(), QStringLiteral("Encrypted (new key)"));
+        QVERIFY(c.window->code_shown());
+        QCOMPARE(c.window->code_view()->code(), code);
+        QPushButton* mark = c.window->code_view()->mark_button();
+        QVERIFY(!mark->isHidden());
+        mark->click();
+        QVERIFY(mark->isHidden());
+        QVERIFY(c.window->code_view()->verified());
         QCOMPARE(c.window->status_text(),
                  QStringLiteral("Encrypted and verified: alice@127.0.0.2"));
+        // The conversation's end takes the code away.
+        c.window->session().close_connection();
+        QVERIFY(!c.window->code_shown());
         const PinnedParties& pins = own_identity.pins();
         QCOMPARE(pins.list().size(), 1);
         QVERIFY(pins.list().front().verified);

@@ -17,8 +17,10 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -173,6 +175,30 @@ private Q_SLOTS:
         QCOMPARE(shown.color(QPalette::Window), QColor(255, 0, 0));
         press(dialog.get(), dialog->local_sample_rect().center());
         QVERIFY(dialog->local_selected());
+    }
+
+    // Right to left the dialog is mirrored: the local sample on the right,
+    // the palette's first cell at the right end, and clicks where they show.
+    void right_to_left_mirrors_the_samples_and_the_palette() {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto back = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        auto dialog = dialog_for(true, true);
+        const auto shown = [&](const QRect& ltr) {
+            return QRect(dialog->width() - 1 - ltr.right(), ltr.top(), ltr.width(), ltr.height());
+        };
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("501"))->geometry(),
+                 shown(dialog->local_sample_rect()));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("502"))->geometry(),
+                 shown(dialog->remote_sample_rect()));
+        QVERIFY(button(dialog.get(), WindowStyleDialog::help_id)->x() <
+                button(dialog.get(), WindowStyleDialog::apply_id)->x());
+        button(dialog.get(), WindowStyleDialog::edit_colors_id)->click();
+        press(dialog.get(), shown(dialog->palette_cell(0)).center());
+        QCOMPARE(dialog->my_text_color(), palette_index(0));
+        press(dialog.get(), shown(dialog->remote_sample_rect()).center());
+        QVERIFY(!dialog->local_selected());
+        right_click(dialog.get(), shown(dialog->palette_cell(19)).center());
+        QCOMPARE(dialog->their_back_color(), palette_index(19));
     }
 
     void set_defaults_writes_the_keys_in_their_order() {

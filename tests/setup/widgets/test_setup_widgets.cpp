@@ -6,9 +6,11 @@
 #include "setup/widgets/directory_dialog.h"
 #include "setup/widgets/setup_frame.h"
 #include "setup/widgets/widgets_setup_dialogs.h"
+#include "support/window_texts.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +90,18 @@ DialogAnswerer::Step enter(const QString& directory) {
         edit->setText(directory);
         QVERIFY(click_button(dialog, QStringLiteral("OK")));
     };
+}
+
+// Presses the button of a dialog's button box that has this role,
+// whatever language it speaks.
+bool press_role(QWidget* dialog, QDialogButtonBox::ButtonRole role) {
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == role) {
+                button->click();
+                return true;
+            }
+    return false;
 }
 
 const QString directory_caption = QStringLiteral("Zandrik installation directory");
@@ -323,6 +338,68 @@ private Q_SLOTS:
         QCOMPARE(answerer.captions, captions);
         QCOMPARE(frame.installed(), done);
         QCOMPARE(QFile::exists(target + QStringLiteral("/zndrk32.hlp")), done);
+    }
+
+    // Under a pseudo-translation every window of an installation shows its
+    // texts marked, none cut: the directory question, the notices, the frame.
+    void every_window_is_translated_and_fits_data() {
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<QStringList>("script");
+        QTest::newRow("a bad directory, then cancelled")
+            << true
+            << QStringList{QStringLiteral("missing"), QStringLiteral("accept"),
+                           QStringLiteral("reject"), QStringLiteral("accept")};
+        QTest::newRow("finished") << true
+                                  << QStringList{QStringLiteral("accept"),
+                                                 QStringLiteral("accept")};
+        QTest::newRow("a file missing")
+            << false
+            << QStringList{QStringLiteral("accept"), QStringLiteral("accept"),
+                           QStringLiteral("accept")};
+    }
+    void every_window_is_translated_and_fits() {
+        QFETCH(bool, help);
+        QFETCH(QStringList, script);
+        test::PseudoTranslator pseudo;
+        QCoreApplication::installTranslator(&pseudo);
+        const auto back = qScopeGuard([&] { QCoreApplication::removeTranslator(&pseudo); });
+        const QString help_file = path(QStringLiteral("source/zndrk32.hlp"));
+        QFile::remove(help_file);
+        if (help)
+            QVERIFY(write_file(help_file, "help"));
+        const QString target = path(
+            QStringLiteral("pseudo_") +
+            QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        test::WindowTextRules rules;
+        rules.data = {target, path(QStringLiteral("no/such/dir")), QStringLiteral("zndrk32.hlp")};
+
+        SetupPlatform platform;
+        platform.set_search_path({path(QStringLiteral("source"))});
+        platform.set_default_directory(target + QLatin1Char('/'));
+        WidgetsSetupDialogs dialogs;
+        Installer installer(platform, dialogs);
+        QVERIFY(installer.choose_file_set());
+        SetupFrame frame(installer);
+        dialogs.set_frame(&frame);
+
+        QStringList faults;
+        DialogAnswerer answerer;
+        for (const QString& step : script)
+            answerer.steps << [&, step](QWidget* dialog) {
+                faults << test::untranslated_or_cut(dialog, rules);
+                if (step == QLatin1String("missing"))
+                    dialog->findChild<QLineEdit*>(QStringLiteral("directory_edit"))
+                        ->setText(path(QStringLiteral("no/such/dir")));
+                QVERIFY(press_role(dialog, step == QLatin1String("reject")
+                                               ? QDialogButtonBox::RejectRole
+                                               : QDialogButtonBox::AcceptRole));
+            };
+        frame.show();
+        faults << test::untranslated_or_cut(&frame, rules);
+        frame.post_install();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 20000);
+        QCOMPARE(answerer.captions.size(), script.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

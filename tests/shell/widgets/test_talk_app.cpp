@@ -8,7 +8,7 @@
 #include "protocol/talk_codes.h"
 #include "session/widgets/talk_window.h"
 #include "shell/app_globals.h"
-#include "platform/signal_pipe.h"
+#include "platform/plain/signal_pipe.h"
 #include "shell/hand_over.h"
 #include "shell/second_start.h"
 #include "shell/widgets/talk_app.h"

@@ -13,6 +13,7 @@
 #include "daemon/talk_daemon.h"
 #include "platform/help.h"
 #include "platform/log.h"
+#include "platform/timers.h"
 #include "platform/window_messages.h"
 #include "protocol/daemon_port.h"
 #include "protocol/socket_helpers.h"

@@ -36,8 +36,8 @@
 // is dropped unanswered, so a silent client never holds up the program.
 #pragma once
 
-#include "instance_sender.h"
-#include "message_target.h"
+#include "platform/instance_sender.h"
+#include "platform/message_target.h"
 
 #include <QObject>
 #include <QStringList>

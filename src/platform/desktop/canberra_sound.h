@@ -11,7 +11,7 @@
 // and a card listed in /proc/asound/cards).
 #pragma once
 
-#include "sound.h"
+#include "platform/sound.h"
 
 #include <QString>
 

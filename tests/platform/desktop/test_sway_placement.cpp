@@ -3,7 +3,7 @@
 // with a fake sway on a socket of the test's own (the workspaces asked
 // for, the command run, and run again on virtual time while sway does not
 // know the window yet).
-#include "platform/sway_placement.h"
+#include "platform/desktop/sway_placement.h"
 #include "testing/virtual_clock.h"
 
 #include <QCoreApplication>

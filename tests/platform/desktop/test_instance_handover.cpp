@@ -1,6 +1,6 @@
 // The hand-over between two instances, with two real processes: this test
 // runs the listening instance, handover_peer plays the second one.
-#include "platform/instance_handover.h"
+#include "platform/desktop/instance_handover.h"
 #include "support/test_support.h"
 #include "testing/virtual_clock.h"
 

@@ -6,7 +6,7 @@
 // and remove only its own socket file when it stops.
 #include "instance_handover.h"
 
-#include "timer_service.h"
+#include "platform/timers.h"
 
 #include <QFile>
 #include <QLocalSocket>

@@ -2,7 +2,7 @@
 // and its workspace there, and run one "move position" command for it.
 #include "sway_placement.h"
 
-#include "platform/timer_service.h"
+#include "platform/timers.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

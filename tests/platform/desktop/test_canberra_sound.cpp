@@ -1,6 +1,6 @@
 // The ring-sound file lookup and the rule that decides, without playing
 // anything, whether there is an audio output.
-#include "platform/canberra_sound.h"
+#include "platform/desktop/canberra_sound.h"
 #include "platform/sound_files.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 //       launcher does; prints the answer, exits 0 Taken, 1 NoInstance,
 //       2 no answer, 4 Declined
 // Exit 3: wrong arguments.
-#include "platform/instance_handover.h"
+#include "platform/desktop/instance_handover.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 // markup in bodies, and a server that does gets them escaped.
 #include "desktop_notifications.h"
 
-#include "printable_text.h"
+#include "platform/printable_text.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
