@@ -825,8 +825,7 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
     for driver, number in ((kim, window), (ann, answer)):
         driver.wait_until(f"{driver.user}'s window {number} connected",
                           lambda d=driver, n=number: d.flags(n)["connected"], timeout=20)
-        driver.wait_until(f"{driver.user}'s status {NEW_KEY!r}...", lambda d=driver, n=number:
-                          d.status(n).startswith(NEW_KEY), timeout=10)
+        driver.wait_status(number, NEW_KEY_STATUS, timeout=10)
         if not driver.flags(number)["indicator"]:
             raise Failure(f"{driver.user}'s window {number} runs without its indicator")
     for driver, number in ((kim, window), (ann, answer)):
@@ -876,6 +875,7 @@ def case_zandrik_otalk(lab, binary):
 # What kim and ann type in the private case, each line a marker the capture
 # is searched for (with the erased, killed and word-erased text).
 PRIVATE_HELLOS = ("hello ann, a secret", "hello kim, a secret")
+NEW_KEY_STATUS = "Encrypted (new key)"
 NEW_KEY = "Encrypted (new key): compare the code "
 KNOWN_KEY = "Encrypted (key seen before)"
 TLS_CONTENT_TYPES = {20, 21, 22, 23}
@@ -972,17 +972,17 @@ def case_zandrik_private(lab, binary):
     ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", env=config[SECOND_USER])
     kim = start_zandrik(lab, binary, env=config[PC_USER])
 
-    step("first call: both windows encrypted with a new key and the same code")
+    step("first call: both windows encrypted with a new key and the same code in the code row")
     start = len(tap.records())
     window, answer = private_call(lab, kim, ann)
     codes = []
     for driver, number in ((kim, window), (ann, answer)):
-        driver.wait_until(f"{driver.user}'s status {NEW_KEY!r}...", lambda d=driver, n=number:
-                          d.status(n).startswith(NEW_KEY), timeout=10)
-        text = driver.status(number)
-        if driver.value(f"privacy {number}", "privacy") != text:
-            raise Failure(f"{driver.user}'s status {text!r} is not its privacy text")
-        codes.append(text[len(NEW_KEY):])
+        driver.wait_status(number, NEW_KEY_STATUS, timeout=10)
+        text = driver.value(f"privacy {number}", "privacy")
+        code = driver.value(f"code {number}", "code")
+        if text != NEW_KEY + code:
+            raise Failure(f"{driver.user}'s code row reads {code!r}, its privacy {text!r}")
+        codes.append(code)
     if codes[0] != codes[1] or len(codes[0].split()) != 6:
         raise Failure(f"the two codes differ or are not six groups: {codes}")
     title = ann.value(f"title {answer}", "title")

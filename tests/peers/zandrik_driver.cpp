@@ -28,6 +28,8 @@
 //   title N          "title <text>": the window's title
 //   privacy N        "privacy <text>": what the status says of the conversation's
 //                    privacy (empty until known)
+//   code N           "code <text>": the code to compare in its row (empty when
+//                    the row is not shown)
 //   verify N         presses "Mark as verified" (an error when it is not shown)
 //   connected N      "connected yes|no" (the session), "indicator yes|no"
 //                    (the status line's CONNECTED pane), "inviting yes|no",
@@ -78,6 +80,7 @@
 #include "protocol/talk_codes.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
+#include "session/widgets/verification_code_view.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
@@ -467,13 +470,17 @@ void run_window_command(const QString& command, const QString& rest) {
         write_line(QStringLiteral("title ") + escape_text(window->windowTitle()));
     } else if (command == QLatin1String("privacy")) {
         write_line(QStringLiteral("privacy ") + escape_text(window->privacy_text()));
+    } else if (command == QLatin1String("code")) {
+        write_line(QStringLiteral("code ") +
+                   escape_text(window->code_shown() ? window->code_view()->code() : QString()));
     } else if (command == QLatin1String("verify")) {
-        if (!window->verify_button()->isVisible()) {
+        QPushButton* mark = window->code_view()->mark_button();
+        if (!window->code_shown() || mark->isHidden()) {
             write_line(QStringLiteral("error: no \"Mark as verified\" in window %1")
                            .arg(rest.section(QLatin1Char(' '), 0, 0)));
             return;
         }
-        window->verify_button()->click();
+        mark->click();
     } else if (command == QLatin1String("connected")) {
         write_line(QStringLiteral("connected ") + yes_no(window->session().connected()));
         write_line(QStringLiteral("indicator ") + yes_no(window->connected_indicator()));
@@ -545,7 +552,7 @@ const QStringList window_commands = {
     QStringLiteral("key"),    QStringLiteral("close"), QStringLiteral("retry"),
     QStringLiteral("exit"),   QStringLiteral("paste"), QStringLiteral("focus"),
     QStringLiteral("watch"),  QStringLiteral("watched"), QStringLiteral("title"),
-    QStringLiteral("privacy"), QStringLiteral("verify"),
+    QStringLiteral("privacy"), QStringLiteral("verify"),  QStringLiteral("code"),
 };
 
 // Runs one command line and writes its answer.
