@@ -989,6 +989,9 @@ def main(argv):
     if argv[:1] == ["_feeder"]:
         run_feeder(argv[1])
         return 0
+    if argv[:1] == ["--pair"]:
+        import bench_pair  # Zandrik to Zandrik, encrypted against clear
+        return bench_pair.main(argv[1:])
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True, help="zndrk32 (its module beside it)")
     parser.add_argument("--floor", required=True, help="floor_window")

@@ -63,12 +63,22 @@ key events and the panes are read back through the driver. The cases:
                       "Timeout calling 'lee'.  No answer."
   zandrik_ntalk       a second Zandrik (ann on zpc2) rings; ann answers with
                       Talk on the pop-up; both auto-wrap panes read "Remote
-                      Auto-Wrap: OFF (Zandrik detected)"; the conversation;
+                      Auto-Wrap: OFF (Zandrik detected)"; the conversation,
+                      encrypted (each has its own key; TLS on the wire);
                       a line longer than kim's auto-wrap setting reaches ann
                       unwrapped
   zandrik_otalk       the same with ann's new-talk daemon moved off 518, so
                       only 517 answers the scan: every request goes as old
                       talk (76 bytes) to 517
+  zandrik_private     kim's and ann's Zandriks, each with a key of its own,
+                      talk encrypted: both windows say so with the same code,
+                      ann's title says the caller's key is new; what each
+                      types (erase, kill, word-erase, UTF-8) arrives, and the
+                      captured stream is TLS records only, holding none of
+                      it; a second call finds the pin ("key seen before",
+                      "key matches"); with ann's encrypted conversations
+                      turned off the third call is clear, kim is warned and
+                      the capture holds the typed text
 
     test_session.py --driver PATH [--case NAME]...
 
@@ -232,11 +242,12 @@ def converse(first, second, first_hello, second_hello):
 
 # ------------------------------------------------------------------ helpers
 
-def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518, settings=()):
+def start_zandrik(lab, binary, user=PC_USER, host="pc", options=(), port=518, settings=(),
+                  env=None):
     """Starts a whole Zandrik in a host of the lab and waits until it serves."""
     folder = os.path.join(lab.run_dir, f"zandrik-{user}")
     driver = Driver(lab, copy_driver(lab, binary), folder, user=user, host=host, options=options,
-                    settings=settings)
+                    settings=settings, env=env)
     lab_drivers.append(driver)
     driver.wait_ready(lab, port=port)
     return driver
@@ -371,6 +382,8 @@ def case_quick_answer(lab, binary):
     step("lee's answer found kim's invitation")
     converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
              "hello from lee")
+    # A Unix peer gets edit characters first, never a TLS hello.
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x7f\x15\x17")
     end_conversation(lab, kim, window, lee, "netkit", we_close=True)
 
 
@@ -399,6 +412,8 @@ def case_crossing_calls(lab, binary):
     step("each found no invitation, yet they connected with no ring answered")
     converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
              "hello from lee")
+    # A Unix peer gets edit characters first, never a TLS hello.
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x7f\x15\x17")
     end_conversation(lab, kim, window, lee, "netkit", we_close=True)
 
 
@@ -472,6 +487,8 @@ def case_pc_calls_otalk(lab, binary):
     step("lee's new-talk client found the old-talk invitation and connected")
     converse(WindowEnd(kim, window), terminal_end(lab, lee, "netkit", tap), "hello from kim",
              "hello from lee")
+    # A Unix peer gets edit characters first, never a TLS hello.
+    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x7f\x15\x17")
     end_conversation(lab, kim, window, lee, "netkit", we_close=True)
 
 
@@ -794,16 +811,23 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
     """kim's Zandrik calls ann's; ann answers with Talk on the pop-up."""
     tap = lab.start_tap("pc")
     options = ["--ntalk-port", "5518"] if only_otalk else []
+    # Keys of their own, wherever the case runs: two Zandriks talk encrypted.
+    config = private_config(lab)
     ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", options=options,
-                        port=517 if only_otalk else 518)
-    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"])
+                        port=517 if only_otalk else 518, env=config[SECOND_USER])
+    kim = start_zandrik(lab, binary, settings=[f"auto_wrap_col={WRAP_COLUMNS}"],
+                        env=config[PC_USER])
     window = kim.call(f"{SECOND_USER}@{SECOND_HOST}")
     ann.wait_popups([f"{PC_USER}@{lab.pc.hostname}"], timeout=20)
     step(f"ann's pop-up shows {PC_USER}@{lab.pc.hostname}; pressing Talk")
     ann.ask("press Talk")
     answer = ann.wait_window()
-    wait_connected(kim, window)
-    wait_connected(ann, answer)
+    for driver, number in ((kim, window), (ann, answer)):
+        driver.wait_until(f"{driver.user}'s window {number} connected",
+                          lambda d=driver, n=number: d.flags(n)["connected"], timeout=20)
+        driver.wait_status(number, NEW_KEY_STATUS, timeout=10)
+        if not driver.flags(number)["indicator"]:
+            raise Failure(f"{driver.user}'s window {number} runs without its indicator")
     for driver, number in ((kim, window), (ann, answer)):
         text = driver.wrap(number)
         if text != ZANDRIK_DETECTED:
@@ -827,8 +851,8 @@ def zandrik_calls_zandrik(lab, binary, only_otalk):
         raise Failure(f"ann's answering window did not send every request as {variant} to "
                       f"{port}: " + "; ".join(peerlab.describe_control(c) for c in from_ann))
     step(f"every request after the scan, both ways, went as {variant} to port {port}")
-    check_edit_chars(tap, lab.pc.addr, lab.unix.addr, b"\x08\x15\x17")
     converse(WindowEnd(kim, window), WindowEnd(ann, answer), "hello ann", "hello kim")
+    check_tls_streams(tap.records(), lab.pc.addr, lab.unix.addr)
     step(f"kim's auto-wrap ({WRAP_COLUMNS} in the settings) is off for a Zandrik")
     before = ann.his(answer)
     kim.type(window, SENTENCE)
@@ -846,6 +870,166 @@ def case_zandrik_ntalk(lab, binary):
 
 def case_zandrik_otalk(lab, binary):
     zandrik_calls_zandrik(lab, binary, only_otalk=True)
+
+
+# What kim and ann type in the private case, each line a marker the capture
+# is searched for (with the erased, killed and word-erased text).
+PRIVATE_HELLOS = ("hello ann, a secret", "hello kim, a secret")
+NEW_KEY_STATUS = "Encrypted (new key)"
+NEW_KEY = "Encrypted (new key): compare the code "
+KNOWN_KEY = "Encrypted (key seen before)"
+TLS_CONTENT_TYPES = {20, 21, 22, 23}
+TLS_HANDSHAKE, TLS_APPLICATION_DATA = 22, 23
+
+
+def tls_records(stream):
+    """Splits a TCP stream into TLS records; gives their content types, or
+    raises Failure at the first bytes that are not a record."""
+    types = []
+    at = 0
+    while at < len(stream):
+        head = stream[at:at + 5]
+        if len(head) < 5 or head[0] not in TLS_CONTENT_TYPES or head[1] != 3:
+            raise Failure(f"byte {at} of the stream is no TLS record: {head.hex(' ')}")
+        types.append(head[0])
+        at += 5 + int.from_bytes(head[3:5], "big")
+    return types
+
+
+def typed_markers(shown=False):
+    """The texts typed in a conversation (converse) as they go key by key;
+    with shown, also the lines the reader ends with after erase and kill."""
+    found = set(PRIVATE_HELLOS)
+    for items, expected, _gone in CONVERSATION:
+        found.update(item for item in items if item not in KEYS)
+        if shown:
+            found.add(expected)
+    # A key or two alone ("c") could turn up in any ciphertext.
+    return sorted(text.encode() for text in found if len(text) >= 3)
+
+
+def private_config(lab):
+    """The environment that gives kim and ann config folders (and so keys)
+    of their own in the lab, whatever config folder the test runs with."""
+    return {user: {"XDG_CONFIG_HOME": os.path.join(lab.run_dir, f"zandrik-{user}", "config")}
+            for user in (PC_USER, SECOND_USER)}
+
+
+def check_tls_streams(records, first, second):
+    """Both directions of the conversation are TLS records from the first
+    byte: a handshake, then application data."""
+    for src, dst in ((first, second), (second, first)):
+        types = tls_records(stream_bytes(Recorded(records), src, dst))
+        if not types or types[0] != TLS_HANDSHAKE or TLS_APPLICATION_DATA not in types:
+            raise Failure(f"the stream from {src} carried TLS records {types}")
+
+
+def captured(records, first, second):
+    """What went between the two addresses: each TCP direction as one stream
+    (a text typed key by key spans segments) and each UDP payload alone."""
+    recorded = Recorded(records)
+    return [stream_bytes(recorded, first, second), stream_bytes(recorded, second, first)] + [
+        bytes.fromhex(r["data"]) for r in records
+        if r["proto"] == "udp" and {r["src"], r["dst"]} == {first, second}]
+
+
+class Recorded:
+    """Tap records kept from one stretch of a case, read like the tap."""
+
+    def __init__(self, records):
+        self._records = records
+
+    def records(self):
+        return self._records
+
+
+def private_call(lab, kim, ann):
+    """kim calls ann, ann answers on the pop-up; gives both window numbers
+    once both conversations run."""
+    window = kim.call(f"{SECOND_USER}@{SECOND_HOST}")
+    ann.wait_popups([f"{PC_USER}@{lab.pc.hostname}"], timeout=20)
+    open_before = len(ann.windows())
+    ann.ask("press Talk")
+    answer = ann.wait_window(count=open_before + 1)
+    for driver, number in ((kim, window), (ann, answer)):
+        driver.wait_until(f"{driver.user}'s window {number} connected",
+                          lambda d=driver, n=number: d.flags(n)["connected"], timeout=20)
+    return window, answer
+
+
+def hang_up(kim, window, ann, answer):
+    """kim's Close connection; both windows end."""
+    kim.ask(f"close {window}")
+    wait_closed(kim, window)
+    wait_closed(ann, answer)
+
+
+def case_zandrik_private(lab, binary):
+    tap = lab.start_tap("pc")
+    pc, unix = lab.pc.addr, lab.unix.addr
+    # Each Zandrik makes its own key in its own config folder.
+    config = private_config(lab)
+    ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", env=config[SECOND_USER])
+    kim = start_zandrik(lab, binary, env=config[PC_USER])
+
+    step("first call: both windows encrypted with a new key and the same code in the code row")
+    start = len(tap.records())
+    window, answer = private_call(lab, kim, ann)
+    codes = []
+    for driver, number in ((kim, window), (ann, answer)):
+        driver.wait_status(number, NEW_KEY_STATUS, timeout=10)
+        text = driver.value(f"privacy {number}", "privacy")
+        code = driver.value(f"code {number}", "code")
+        if text != NEW_KEY + code:
+            raise Failure(f"{driver.user}'s code row reads {code!r}, its privacy {text!r}")
+        codes.append(code)
+    if codes[0] != codes[1] or len(codes[0].split()) != 6:
+        raise Failure(f"the two codes differ or are not six groups: {codes}")
+    title = ann.value(f"title {answer}", "title")
+    if title != f"Talk with {PC_USER}@{lab.pc.hostname} (new key)":
+        raise Failure(f"ann's answering window is titled {title!r}")
+    step(f"both read the code {codes[0]}; ann's title is {title!r}")
+    converse(WindowEnd(kim, window), WindowEnd(ann, answer), *PRIVATE_HELLOS)
+    hang_up(kim, window, ann, answer)
+    records = tap.records()[start:]
+    check_tls_streams(records, pc, unix)
+    markers = typed_markers(shown=True)
+    for payload in captured(records, pc, unix):
+        leaked = [m for m in markers if m in payload]
+        if leaked:
+            raise Failure(f"the capture holds typed text {leaked}")
+    step("both streams were TLS records from their first byte; none of the typed text "
+         "is in the capture")
+
+    step("second call: the same key is found pinned on both sides")
+    window, answer = private_call(lab, kim, ann)
+    for driver, number in ((kim, window), (ann, answer)):
+        driver.wait_status(number, KNOWN_KEY, timeout=10)
+    title = ann.value(f"title {answer}", "title")
+    if not title.endswith("(key matches)"):
+        raise Failure(f"ann's second answering window is titled {title!r}")
+    hang_up(kim, window, ann, answer)
+
+    step("third call: ann's encrypted conversations are off; clear, kim is warned")
+    lab_drivers.remove(ann)
+    status = ann.close()
+    if status != 0:
+        raise Failure(f"ann's program ended with status {status}")
+    ann = start_zandrik(lab, binary, user=SECOND_USER, host="unix", env=config[SECOND_USER],
+                        settings=["private-conversations=no"])
+    start = len(tap.records())
+    window, answer = private_call(lab, kim, ann)
+    warning = f"{SECOND_USER}@{SECOND_HOST} used encryption before; this conversation is not encrypted"
+    kim.wait_status(window, warning, timeout=10)
+    check_edit_chars(Recorded(tap.records()[start:]), pc, unix, b"\x08\x15\x17")
+    converse(WindowEnd(kim, window), WindowEnd(ann, answer), *PRIVATE_HELLOS)
+    hang_up(kim, window, ann, answer)
+    seen = captured(tap.records()[start:], pc, unix)
+    missing = [m for m in typed_markers() if not any(m in payload for payload in seen)]
+    if missing:
+        raise Failure(f"the clear conversation's capture lacks {missing}")
+    step("the clear conversation's capture holds every typed text")
+
 
 
 # Each case with the lab it needs: the second host's name and where plain
@@ -866,6 +1050,7 @@ CASES = {
     "unanswered": (case_unanswered, "unix"),
     "zandrik_ntalk": (case_zandrik_ntalk, "zandrik"),
     "zandrik_otalk": (case_zandrik_otalk, "zandrik"),
+    "zandrik_private": (case_zandrik_private, "zandrik"),
 }
 
 lab_drivers = []

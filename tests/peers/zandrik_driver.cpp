@@ -25,6 +25,12 @@
 //                    (a window answering a ring gets its number too)
 //   status N         "status <text>": the window's status text
 //   wrap N           "wrap <text>": the auto-wrap pane
+//   title N          "title <text>": the window's title
+//   privacy N        "privacy <text>": what the status says of the conversation's
+//                    privacy (empty until known)
+//   code N           "code <text>": the code to compare in its row (empty when
+//                    the row is not shown)
+//   verify N         presses "Mark as verified" (an error when it is not shown)
 //   connected N      "connected yes|no" (the session), "indicator yes|no"
 //                    (the status line's CONNECTED pane), "inviting yes|no",
 //                    "retry yes|no" (whether "Try again" is available)
@@ -74,6 +80,7 @@
 #include "protocol/talk_codes.h"
 #include "session/widgets/talk_edit.h"
 #include "session/widgets/talk_window.h"
+#include "session/widgets/verification_code_view.h"
 #include "shell/app_globals.h"
 #include "shell/widgets/talk_app.h"
 #include "shell/widgets/talk_icon.h"
@@ -459,6 +466,21 @@ void run_window_command(const QString& command, const QString& rest) {
         write_line(QStringLiteral("status ") + escape_text(window->status_text()));
     } else if (command == QLatin1String("wrap")) {
         write_line(QStringLiteral("wrap ") + escape_text(window->wrap_pane_text()));
+    } else if (command == QLatin1String("title")) {
+        write_line(QStringLiteral("title ") + escape_text(window->windowTitle()));
+    } else if (command == QLatin1String("privacy")) {
+        write_line(QStringLiteral("privacy ") + escape_text(window->privacy_text()));
+    } else if (command == QLatin1String("code")) {
+        write_line(QStringLiteral("code ") +
+                   escape_text(window->code_shown() ? window->code_view()->code() : QString()));
+    } else if (command == QLatin1String("verify")) {
+        QPushButton* mark = window->code_view()->mark_button();
+        if (!window->code_shown() || mark->isHidden()) {
+            write_line(QStringLiteral("error: no \"Mark as verified\" in window %1")
+                           .arg(rest.section(QLatin1Char(' '), 0, 0)));
+            return;
+        }
+        mark->click();
     } else if (command == QLatin1String("connected")) {
         write_line(QStringLiteral("connected ") + yes_no(window->session().connected()));
         write_line(QStringLiteral("indicator ") + yes_no(window->connected_indicator()));
@@ -529,7 +551,8 @@ const QStringList window_commands = {
     QStringLiteral("mine"),   QStringLiteral("his"),   QStringLiteral("type"),
     QStringLiteral("key"),    QStringLiteral("close"), QStringLiteral("retry"),
     QStringLiteral("exit"),   QStringLiteral("paste"), QStringLiteral("focus"),
-    QStringLiteral("watch"),  QStringLiteral("watched"),
+    QStringLiteral("watch"),  QStringLiteral("watched"), QStringLiteral("title"),
+    QStringLiteral("privacy"), QStringLiteral("verify"),  QStringLiteral("code"),
 };
 
 // Runs one command line and writes its answer.
