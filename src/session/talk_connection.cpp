@@ -242,7 +242,12 @@ void TalkConnection::feed_channel(QByteArrayView bytes) {
         return;
     const bool was_open = secure_open_;
     channel_->receive(bytes);
-    send_wire(channel_->take_outgoing());
+    // The handshake's last flight leaves with our edit characters, in one
+    // write, so the kernel does not hold them back for an acknowledgement.
+    const bool opening = !was_open && channel_->state() != TlsState::Handshaking &&
+                         channel_->state() != TlsState::Failed;
+    if (!opening)
+        send_wire(channel_->take_outgoing());
     if (!channel_)
         return;
     if (channel_->state() == TlsState::Failed) {
