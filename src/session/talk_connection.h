@@ -45,8 +45,10 @@ public:
     Q_DECLARE_TR_FUNCTIONS(TalkConnection)
 
 public:
-    // The size of one read of conversation text.
-    static constexpr int READ_SIZE = 1536;
+    // The size of one read of conversation text: a burst takes a few
+    // turns of the event loop, not hundreds, and one read still decodes
+    // well within a key's wait.
+    static constexpr int READ_SIZE = 16 * 1024;
     // Past this many bytes waiting unsent the status line says so.
     static constexpr std::size_t BACKLOG_NOTICE = 64 * 1024;
 
