@@ -1,4 +1,4 @@
-// A record header is five bytes: the content type (change cipher spec 20,
+// A record header is five bytes: the content type (ChangeCipherSpec 20,
 // alert 21, handshake 22, application data 23), the version 3.0-3.4 and
 // the body's length. The first record of either side is a handshake or an
 // alert.

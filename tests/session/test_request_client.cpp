@@ -56,13 +56,20 @@ public:
     std::vector<int> types_done;
 };
 
-// A socket that sends from another port of the daemon's address.
+// A new-talk reply: version, type, answer, then zeros to its 24 bytes.
 std::string reply_image(std::uint8_t type, std::uint8_t answer) {
     std::string image(24, '\0');
     image[0] = 1;
     image[1] = static_cast<char>(type);
     image[2] = static_cast<char>(answer);
     return image;
+}
+
+// The same reply in the variant's layout (an old-talk one has no version byte).
+std::string reply_image(int variant, std::uint8_t type, std::uint8_t answer) {
+    if (variant == VARIANT_NTALK)
+        return reply_image(type, answer);
+    return std::string{static_cast<char>(type), static_cast<char>(answer)} + std::string(22, '\0');
 }
 
 } // namespace
@@ -200,10 +207,7 @@ void TestRequestClient::reply_shorter_than_a_response_is_dropped() {
     QVERIFY(lab.settle_until([&] { return daemon.count(LOOK_UP) == 1; }));
     const sockaddr_in to = daemon.of_type(LOOK_UP).front().from;
     // A LOOK_UP SUCCESS cut before its address.
-    std::string image = reply_image(LOOK_UP, SUCCESS);
-    if (variant == VARIANT_OTALK)
-        image = std::string{static_cast<char>(LOOK_UP), static_cast<char>(SUCCESS)} +
-                std::string(22, '\0');
+    const std::string image = reply_image(variant, LOOK_UP, SUCCESS);
     lab.log.fresh();
     daemon.send_to(image.substr(0, static_cast<std::size_t>(length)), to);
     const QString line = QStringLiteral("Dropped a reply of %1 bytes from 127.0.0.2 (a response is 24)")
@@ -241,10 +245,7 @@ void TestRequestClient::reply_longer_than_a_response_is_read_as_its_head() {
     QVERIFY(lab.settle_until([&] { return daemon.count(LOOK_UP) == 1; }));
     const sockaddr_in to = daemon.of_type(LOOK_UP).front().from;
     // A NOT_HERE answer with the invitation id 77, then bytes past the response's 24.
-    std::string image = reply_image(LOOK_UP, NOT_HERE);
-    if (variant == VARIANT_OTALK)
-        image = std::string{static_cast<char>(LOOK_UP), static_cast<char>(NOT_HERE)} +
-                std::string(22, '\0');
+    std::string image = reply_image(variant, LOOK_UP, NOT_HERE);
     image[7] = 77; // id_num, in network order at 4 in both variants
     image.resize(static_cast<std::size_t>(length), '\x5a');
     lab.log.fresh();
