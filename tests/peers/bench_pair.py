@@ -151,45 +151,10 @@ class PairBench:
         self.drivers = []
 
     def start_display(self):
-        lab = self.lab
-        number = next((n for n in range(self.args.display_base, self.args.display_base + 10)
-                       if not os.path.exists(f"/tmp/.X{n}-lock")
-                       and not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
-        if number is None:
-            raise peerlab.LabError("no free display")
-        self.display = f":{number}"
-        cookie = os.urandom(16).hex()
-        entry = (f"ffff 0000 {len(str(number)):04x} {str(number).encode().hex()} "
-                 f"0012 {b'MIT-MAGIC-COOKIE-1'.hex()} 0010 {cookie}\n")
-        self.auth = {}
-        for user in ("root", KIM, ANN):
-            path = os.path.join(lab.run_dir, f"xauthority-{user}")
-            subprocess.run(["xauth", "-f", path, "nmerge", "-"], input=entry.encode(),
-                           check=True, capture_output=True)
-            if user != "root":
-                account = lab.ensure_user(user)
-                os.chown(path, account.pw_uid, account.pw_gid)
-            os.chmod(path, 0o600)
-            self.auth[user] = path
-        self.xvfb = subprocess.Popen(
-            lab.pc.command(["Xvfb", self.display, "-auth", self.auth["root"], "-screen", "0",
-                            f"{2 * bench_user.WIDTH}x{bench_user.HEIGHT}x24", "-nolisten", "tcp",
-                            "-dpi", "96"]),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.monotonic() + 20
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            if self.xvfb.poll() is not None or time.monotonic() > deadline:
-                raise peerlab.LabError("Xvfb did not start")
-            time.sleep(0.05)
-        watch = os.path.join(lab.run_dir, "screen_watch")
-        subprocess.run(["cc", "-O2", "-o", watch, os.path.join(HERE, "screen_watch.c"),
-                        "-lX11", "-lXext"], check=True)
-        self.watcher = bench_user.Watcher(watch, self.display,
-                                          {"PATH": "/usr/bin:/bin", "XAUTHORITY": self.auth["root"]})
-        self.watcher.quiet_ms = self.args.quiet_ms
-        self.watcher.ask(f"period {self.args.poll_ms}")
-        os.environ["XAUTHORITY"] = self.auth["root"]
-        self.xkeys = bench_user.XKeys(self.display)
+        base = self.args.display_base
+        self.display, self.auth, self.xvfb, self.watcher, self.xkeys = bench_user.open_display(
+            self.lab, list(range(base, base + 10)), ("root", KIM, ANN),
+            2 * bench_user.WIDTH, bench_user.HEIGHT, self.args.quiet_ms, self.args.poll_ms)
 
     def start_zandrik(self, user, host, private):
         folder = os.path.join(self.lab.run_dir, f"zandrik-{user}")

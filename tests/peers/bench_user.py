@@ -497,6 +497,47 @@ class Side:
         return [p.pid for p in self.processes]
 
 
+def open_display(lab, numbers, users, width, height, quiet_ms, poll_ms):
+    """Starts a private Xvfb on the PC on the first free display of numbers,
+    with an authority file for each user (root's first), and the pixel
+    watcher on it. Gives (display, auth files by user, Xvfb, watcher, keys)."""
+    number = next((n for n in numbers if not os.path.exists(f"/tmp/.X{n}-lock")
+                   and not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
+    if number is None:
+        raise peerlab.LabError(f"displays :{numbers[0]} to :{numbers[-1]} are all taken")
+    display = f":{number}"
+    cookie = os.urandom(16).hex()
+    entry = (f"ffff 0000 {len(str(number)):04x} {str(number).encode().hex()} "
+             f"0012 {b'MIT-MAGIC-COOKIE-1'.hex()} 0010 {cookie}\n")
+    auth = {}
+    for user in users:
+        path = os.path.join(lab.run_dir, f"xauthority-{user}")
+        subprocess.run(["xauth", "-f", path, "nmerge", "-"], input=entry.encode(),
+                       check=True, capture_output=True)
+        if user != "root":
+            account = lab.ensure_user(user)
+            os.chown(path, account.pw_uid, account.pw_gid)
+        os.chmod(path, 0o600)
+        auth[user] = path
+    xvfb = subprocess.Popen(
+        lab.pc.command(["Xvfb", display, "-auth", auth["root"], "-screen", "0",
+                        f"{width}x{height}x24", "-nolisten", "tcp", "-dpi", "96"]),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    deadline = time.monotonic() + 20
+    while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        if xvfb.poll() is not None or time.monotonic() > deadline:
+            raise peerlab.LabError("Xvfb did not start")
+        time.sleep(0.05)
+    watch = os.path.join(lab.run_dir, "screen_watch")
+    subprocess.run(["cc", "-O2", "-o", watch, os.path.join(HERE, "screen_watch.c"),
+                    "-lX11", "-lXext"], check=True)
+    watcher = Watcher(watch, display, {"PATH": "/usr/bin:/bin", "XAUTHORITY": auth["root"]})
+    watcher.quiet_ms = quiet_ms
+    watcher.ask(f"period {poll_ms}")
+    os.environ["XAUTHORITY"] = auth["root"]
+    return display, auth, xvfb, watcher, XKeys(display)
+
+
 class Bench:
     def __init__(self, lab, args):
         self.lab, self.args = lab, args
@@ -519,44 +560,9 @@ class Bench:
         self.placed[xid] = (x, y)
 
     def start_display(self):
-        lab = self.lab
-        number = next((n for n in DISPLAYS if not os.path.exists(f"/tmp/.X{n}-lock")
-                       and not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
-        if number is None:
-            raise peerlab.LabError("displays :160 to :169 are all taken")
-        self.display = f":{number}"
-        cookie = os.urandom(16).hex()
-        entry = (f"ffff 0000 {len(str(number)):04x} {str(number).encode().hex()} "
-                 f"0012 {b'MIT-MAGIC-COOKIE-1'.hex()} 0010 {cookie}\n")
-        self.auth = {}
-        for user in ("root", "kim", "nk"):
-            path = os.path.join(lab.run_dir, f"xauthority-{user}")
-            subprocess.run(["xauth", "-f", path, "nmerge", "-"], input=entry.encode(),
-                           check=True, capture_output=True)
-            if user != "root":
-                account = lab.ensure_user(user)
-                os.chown(path, account.pw_uid, account.pw_gid)
-            os.chmod(path, 0o600)
-            self.auth[user] = path
-        width, height = COLUMNS * WIDTH, ROWS * HEIGHT
-        self.xvfb = subprocess.Popen(
-            lab.pc.command(["Xvfb", self.display, "-auth", self.auth["root"], "-screen", "0",
-                            f"{width}x{height}x24", "-nolisten", "tcp", "-dpi", "96"]),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.monotonic() + 20
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            if self.xvfb.poll() is not None or time.monotonic() > deadline:
-                raise peerlab.LabError("Xvfb did not start")
-            time.sleep(0.05)
-        watch = os.path.join(lab.run_dir, "screen_watch")
-        subprocess.run(["cc", "-O2", "-o", watch, os.path.join(HERE, "screen_watch.c"),
-                        "-lX11", "-lXext"], check=True)
-        env = {"PATH": "/usr/bin:/bin", "XAUTHORITY": self.auth["root"]}
-        self.watcher = Watcher(watch, self.display, env)
-        self.watcher.quiet_ms = self.args.quiet_ms
-        self.watcher.ask(f"period {self.args.poll_ms}")
-        os.environ["XAUTHORITY"] = self.auth["root"]
-        self.xkeys = XKeys(self.display)
+        self.display, self.auth, self.xvfb, self.watcher, self.xkeys = open_display(
+            self.lab, DISPLAYS, ("root", "kim", "nk"), COLUMNS * WIDTH, ROWS * HEIGHT,
+            self.args.quiet_ms, self.args.poll_ms)
 
     def x_env(self, user):
         return {"DISPLAY": self.display, "XAUTHORITY": self.auth[user], "LANG": "C.UTF-8",
