@@ -20,6 +20,10 @@ std::unordered_map<TargetId, MessageTarget*>& live_targets() {
 
 TargetId next_target_id = 1;
 
+// How long one pass over the queued messages may take before the input
+// and sockets that wait get their turn.
+constexpr std::int64_t DISPATCH_BUDGET_US = 100;
+
 const QEvent::Type posted_message_type = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct Posted {
@@ -31,10 +35,11 @@ struct Posted {
 
 // Messages wait in a queue of our own behind one Qt event: every Qt event
 // posted wakes the event loop with a write to its wake-up descriptor, and
-// a flood posts a message per read. One event stands for all the messages
-// queued before it is delivered; those posted while they are handled wait
-// for an event of their own, so they come after the input and socket
-// events that arrived meanwhile, as a Qt event posted then would.
+// a flood posts a message per read. One event stands for the messages
+// queued before it is delivered, as many as fit in DISPATCH_BUDGET_US;
+// the rest, and those posted while they are handled, wait for an event of
+// their own, so they come after the input and socket events that arrived
+// meanwhile, as a Qt event posted then would.
 class Dispatcher : public QObject {
 public:
     void post(const Posted& posted) {
@@ -49,13 +54,18 @@ public:
         if (event->type() != posted_message_type)
             return QObject::event(event);
         event_posted_ = false;
-        // Only what was queued before this event; each message is taken off
-        // before it is handled, since handling may post more.
+        // Ten floods' reads in one go would hold a key that came meanwhile
+        // for half a millisecond. Each message is taken off before it is
+        // handled, since handling may post more.
+        const TimerService* clock = timer_service_in_use();
+        const std::int64_t start = clock ? clock->monotonic_us() : 0;
         for (std::size_t count = queue_.size(); count > 0 && !queue_.empty(); --count) {
             const Posted posted = queue_.front();
             queue_.pop_front();
             if (MessageTarget* target = MessageTarget::find(posted.target))
                 target->handle_message(posted.message, posted.wparam, posted.lparam);
+            if (clock && clock->monotonic_us() - start >= DISPATCH_BUDGET_US)
+                break;
         }
         if (!queue_.empty() && !event_posted_) {
             event_posted_ = true;

@@ -1,7 +1,11 @@
 // Posted and sent messages, and window timers on virtual time.
 #include "platform/message_target.h"
 #include "platform/timers.h"
+#include "testing/slow_clock.h"
 #include "testing/virtual_clock.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <QTest>
 #include <memory>
@@ -53,6 +57,38 @@ private Q_SLOTS:
         r.reset();
         VirtualClock::process_events(); // must not touch the freed object
         QVERIFY(MessageTarget::find(id) == nullptr);
+    }
+
+    // Messages that take long (a flood's reads) give way to a Qt event that
+    // came after them (a key): it is handled before the rest, which still
+    // come, in order.
+    void long_messages_give_way_to_events_that_came_after_them() {
+        SlowClock clock; // each message takes longer than a pass may
+        std::vector<int> order;
+        struct Handler : Recorder {
+            std::vector<int>* order = nullptr;
+            LRESULT handle_message(unsigned number, WPARAM, LPARAM) override {
+                order->push_back(static_cast<int>(number));
+                return 0;
+            }
+        } messages;
+        messages.order = &order;
+        struct Key : QObject {
+            std::vector<int>* order = nullptr;
+            bool event(QEvent* event) override {
+                if (event->type() != QEvent::User)
+                    return QObject::event(event);
+                order->push_back(0);
+                return true;
+            }
+        } key;
+        key.order = &order;
+        for (unsigned n = 1; n <= 3; ++n)
+            post_message(&messages, n, 0, 0);
+        QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
+        for (int round = 0; round < 5; ++round)
+            VirtualClock::process_events();
+        QCOMPARE(order, (std::vector<int>{1, 0, 2, 3}));
     }
 
     void select_words_pack_event_and_error() {
