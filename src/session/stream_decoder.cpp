@@ -15,16 +15,28 @@ namespace {
 constexpr char16_t LINE_FEED = 0x0A;
 
 // Whether a byte is a plain printable ASCII character (the fast path).
-bool is_plain_ascii(unsigned char b) {
+constexpr bool is_plain_ascii(unsigned char b) {
     return (b >= 0x20 && b < 0x7F) || b == 0x0A || b == 0x09;
 }
 
 } // namespace
 
+std::array<bool, 256> StreamDecoder::plain_bytes(std::uint8_t erase, std::uint8_t kill,
+                                                 std::uint8_t word_erase) {
+    std::array<bool, 256> marks{};
+    for (unsigned b = 0; b < marks.size(); ++b)
+        marks[b] = is_plain_ascii(static_cast<unsigned char>(b)) && b != erase && b != kill &&
+                   b != word_erase && b != 0x08;
+    return marks;
+}
+
+void StreamDecoder::mark_run_bytes() { run_byte_ = plain_bytes(erase_, kill_, word_erase_); }
+
 void StreamDecoder::reset() {
     erase_ = DEFAULT_ERASE;
     kill_ = DEFAULT_KILL;
     word_erase_ = DEFAULT_WORD_ERASE;
+    mark_run_bytes();
     held_len_ = 0;
     run_.clear();
 }
@@ -33,6 +45,7 @@ void StreamDecoder::set_edit_chars(std::uint8_t erase, std::uint8_t kill, std::u
     erase_ = erase;
     kill_ = kill;
     word_erase_ = word_erase;
+    mark_run_bytes();
 }
 
 void StreamDecoder::decode(const char* data, int length, std::vector<PaneEdit>& out) {
@@ -90,7 +103,7 @@ void StreamDecoder::apply_edit_char(unsigned char b, std::vector<PaneEdit>& out)
 
 int StreamDecoder::append_plain_run(const unsigned char* p, int n) {
     int j = 1;
-    while (j < n && is_plain_ascii(p[j]) && !is_edit_char(p[j]))
+    while (j < n && run_byte_[p[j]])
         ++j;
     run_.append(QLatin1StringView(reinterpret_cast<const char*>(p), j));
     return j;

@@ -20,6 +20,7 @@
 
 #include "session/pane_edit.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     std::uint8_t word_erase_char() const { return word_erase_; }
 
 private:
+    static std::array<bool, 256> plain_bytes(std::uint8_t erase, std::uint8_t kill,
+                                             std::uint8_t word_erase);
     void decode_bytes(const unsigned char* p, int n, std::vector<PaneEdit>& out);
     // One character of the stream, each giving the bytes it used.
     void apply_edit_char(unsigned char b, std::vector<PaneEdit>& out);
@@ -63,10 +66,15 @@ private:
     bool is_edit_char(unsigned char b) const {
         return b == erase_ || b == kill_ || b == word_erase_ || b == 0x08;
     }
+    // Marks the bytes that go on a plain run, for the edit characters now.
+    void mark_run_bytes();
 
     std::uint8_t erase_ = DEFAULT_ERASE;
     std::uint8_t kill_ = DEFAULT_KILL;
     std::uint8_t word_erase_ = DEFAULT_WORD_ERASE;
+    // Per byte: plain ASCII and not an edit character. A flood is almost
+    // all such bytes, and one look-up each is the decoder's whole cost.
+    std::array<bool, 256> run_byte_ = plain_bytes(DEFAULT_ERASE, DEFAULT_KILL, DEFAULT_WORD_ERASE);
     unsigned char held_[4] = {};
     int held_len_ = 0;
     QString run_;

@@ -68,13 +68,9 @@ ReceivedPane::~ReceivedPane() { FrameClock::shared().forget(*this); }
 void ReceivedPane::show_received(const char* bytes, int length) {
     const std::size_t first = pending_.size();
     decoder_.decode(bytes, length, pending_);
+    // Each read's text stays an insertion of its own: a share takes whole
+    // ones without copying them.
     pending_inserted_ += inserted_chars(pending_, first);
-    // Runs that meet make one insertion.
-    if (first > 0 && first < pending_.size() && pending_[first - 1].kind == PaneEdit::Kind::Insert &&
-        pending_[first].kind == PaneEdit::Kind::Insert) {
-        pending_[first - 1].text += pending_[first].text;
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(first));
-    }
     if (pending_inserted_ > 2 * TRIM_LIMIT)
         drop_overflow();
     if (!pending_.empty())
