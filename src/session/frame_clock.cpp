@@ -111,7 +111,7 @@ void FrameClock::lull_check() {
 }
 
 void FrameClock::continue_later() {
-    if (!continuing_ && !typing()) {
+    if (!continuing_ && (!typing() || typing_left_us_ > 0)) {
         continuing_ = true;
         post_message(this, WM_FRAME_CONTINUE, 0, 0);
     }
@@ -180,8 +180,10 @@ LRESULT FrameClock::handle_message(unsigned message, WPARAM, LPARAM) {
     if (message != WM_FRAME_CONTINUE)
         return 0;
     continuing_ = false;
-    if (typing())
+    if (typing()) {
+        typing_piece();
         return 0;
+    }
     // The paints due first (the panes' own time is noted by their paints),
     // then what waits to be applied, within one budget.
     const std::int64_t budget = budget_us(FRAME_MS);
@@ -202,6 +204,20 @@ void FrameClock::handle_timer(unsigned timer_id) {
         lull_check();
 }
 
+void FrameClock::typing_piece() {
+    if (typing_left_us_ <= 0)
+        return; // the rest waits for the next tick
+    TimerService& service = timer_service();
+    const std::int64_t start = service.monotonic_us();
+    if (any_paint_due())
+        paint_waiting(1, false);
+    else if (!waiting_.empty())
+        note_work(apply_waiting(1));
+    typing_left_us_ -= service.monotonic_us() - start;
+    if (any_paint_due() || !waiting_.empty())
+        continue_later();
+}
+
 void FrameClock::tick() {
     TimerService& service = timer_service();
     const std::int64_t now = service.monotonic_ms();
@@ -212,8 +228,12 @@ void FrameClock::tick() {
     // frame has grown, so a key never waits behind more than that; the
     // rest goes on in messages, or while the user types at the next tick
     // (and then the budget is smaller, so most keys wait for nothing).
-    const std::int64_t budget = typing() ? TYPING_BUDGET_US : budget_us(FRAME_MS);
-    const std::int64_t painted = paint_waiting(budget, true);
+    const bool typing_now = typing();
+    const std::int64_t budget = typing_now ? TYPING_BUDGET_US : budget_us(FRAME_MS);
+    typing_left_us_ = typing_now ? budget : 0;
+    // While the user types the tick does one piece (a paint or a share)
+    // and the rest of its budget goes in pieces behind the events.
+    const std::int64_t painted = paint_waiting(typing_now ? 1 : budget, true);
     if (!unpainted_.empty()) {
         // What the budget did not reach is due now, lull or not.
         for (PaintAsk& ask : unpainted_)
@@ -237,8 +257,14 @@ void FrameClock::tick() {
         }
         return;
     }
-    const std::int64_t spent =
-        waiting_.empty() ? 0 : apply_waiting(std::max<std::int64_t>(1, budget - painted));
+    const std::int64_t share_budget =
+        typing_now ? (painted > 0 ? 0 : 1) : std::max<std::int64_t>(1, budget - painted);
+    const std::int64_t spent = waiting_.empty() || share_budget == 0 ? 0 : apply_waiting(share_budget);
+    if (typing_now) {
+        typing_left_us_ -= painted + spent;
+        if (!waiting_.empty())
+            continue_later();
+    }
     const std::int64_t work = spent + outside_work_us_;
     outside_work_us_ = 0;
     work_since_trim_us_ += work;

@@ -1,30 +1,30 @@
 // FrameClock: the one frame tick that every talk pane's received text
 // shares.
 //
-// Applying received text to a pane costs about the same however much
-// text it is, and every pane that changed is painted again, so ten
-// windows that each applied their text on their own frame did ten times
-// the work of one window receiving as much. Panes with text waiting ask
-// the clock; each tick applies the waiting panes in the order they
-// asked, a part of each at a time, within the work budget of the
-// shortest frame (a quarter of it), however long the frame has grown,
-// so a key or a read waits for one budget at most. Text that comes
-// while the frames run is applied behind the reads and events that came
-// meanwhile, a budget at a time, not left for the next tick; while the
-// user is typing it keeps to the ticks, so the time between ticks is
-// the keys'. When the ticks' work (applying, and the painting the panes
-// report) takes a large part of the frame, or the ticks come late
-// because the program is busy, the frame grows (up to
-// LONGEST_FRAME_MS), so fewer paints leave the program free for keys;
-// it shrinks back once the work is light. A tick with nothing to apply
-// stops the frames, and a pane that asks then is applied at once and
-// starts them at the shortest; after much work the memory the floods
-// left free goes back to the system then. Panes paint through the clock
-// too, within the same budget: a pane's first paint of a frame once its
-// text pauses for a moment, any more at the next tick, so it paints at
-// most once a frame, and ten panes' paints are not one long piece. The tick is a
-// timer of the platform's timer service, so tests drive it on their
-// virtual clock.
+// Applying received text to a pane costs about the same however much text
+// it is, and every pane that changed is painted again, so ten windows that
+// each applied their text on their own frame did ten times the work of one
+// window receiving as much. Panes with text waiting ask the clock; each
+// tick applies the waiting panes in the order they asked, a part of each
+// at a time, within the work budget of the shortest frame (a quarter of
+// it), however long the frame has grown, so a key or a read waits for one
+// budget at most. Text that comes while the frames run is applied behind
+// the reads and events that came meanwhile, a budget at a time, not left
+// for the next tick. While the user is typing a frame spends a small
+// budget only, from its tick on, a piece (one paint or one share) at a
+// time, each behind the events that came meanwhile, so a key waits for one
+// piece at most. When the ticks' work (applying, and the painting the
+// panes report) takes a large part of the frame, or the ticks come late
+// because the program is busy, the frame grows (up to LONGEST_FRAME_MS),
+// so fewer paints leave the program free for keys; it shrinks back once
+// the work is light. A tick with nothing to apply stops the frames, and a
+// pane that asks then is applied at once and starts them at the shortest;
+// after much work the memory the floods left free goes back to the system
+// then. Panes paint through the clock too, within the same budget: a
+// pane's first paint of a frame once its text pauses for a moment, any
+// more at the next tick, so it paints at most once a frame, and ten panes'
+// paints are not one long piece. The tick is a timer of the platform's
+// timer service, so tests drive it on their virtual clock.
 #pragma once
 
 #include "platform/message_target.h"
@@ -64,7 +64,7 @@ public:
     // The work (applying and painting) after which the memory left free
     // goes back once the frames stop: a flood's, not a few typed keys'.
     static constexpr std::int64_t TRIM_AFTER_WORK_US = 50'000;
-    // What a tick may spend while the user types: a few panes' paints and
+    // What a frame may spend while the user types: a few panes' paints and
     // shares, so the GUI thread is idle for most of each frame's keys.
     static constexpr std::int64_t TYPING_BUDGET_US = 1000;
     // How long after a key the user counts as typing.
@@ -107,8 +107,12 @@ private:
     // Paints waiting clients until budget is spent (at a tick, also those
     // that painted in the frame before). The time spent.
     std::int64_t paint_waiting(std::int64_t budget, bool tick);
-    // Posts a WM_FRAME_CONTINUE unless one is on its way or the user types.
+    // Posts a WM_FRAME_CONTINUE unless one is on its way, or the user
+    // types and the frame's budget is spent.
     void continue_later();
+    // While the user types: one paint that is due, else one share, if
+    // the frame's budget has some left; the next piece behind the events.
+    void typing_piece();
     struct PaintAsk {
         Client* client;
         std::int64_t asked_us; // its last ask
@@ -128,6 +132,7 @@ private:
     std::int64_t outside_work_us_ = 0;
     std::int64_t work_since_trim_us_ = 0;
     bool continuing_ = false; // a WM_FRAME_CONTINUE is on its way
+    std::int64_t typing_left_us_ = 0; // of this frame's budget, while the user types
     const TimerService* typed_on_ = nullptr;
     std::int64_t typed_at_ms_ = 0;
 };

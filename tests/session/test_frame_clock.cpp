@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <array>
+#include <string>
 
 using namespace zk;
 
@@ -36,12 +37,41 @@ private:
     mutable std::int64_t spent_ = 0;
 };
 
+// A virtual clock on which each reading of the microsecond clock finds
+// 0.1 ms gone: a few pieces fill the budget of a frame while typing.
+class TenthMsClock : public VirtualClock {
+public:
+    std::int64_t monotonic_us() const override {
+        spent_ += 100;
+        return monotonic_ms() * 1000 + spent_;
+    }
+
+private:
+    mutable std::int64_t spent_ = 0;
+};
+
+// A key press, as the event loop delivers it: noted in a log.
+struct Key final : QObject {
+    std::string* log = nullptr;
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        *log += 'k';
+        return true;
+    }
+};
+
 // A pane that only paints; how many times it did.
 struct PaintingPane final : FrameClock::Client {
     int paints = 0;
+    std::string* log = nullptr;
     ~PaintingPane() { FrameClock::shared().forget(*this); }
     bool apply_frame() override { return false; }
-    void paint_frame() override { ++paints; }
+    void paint_frame() override {
+        ++paints;
+        if (log)
+            *log += 'p';
+    }
 };
 
 } // namespace
@@ -181,6 +211,38 @@ private Q_SLOTS:
         QCOMPARE(flood.paints, 1);
         QCOMPARE(typed.paints, 1);
         clock.advance(3 * FrameClock::FRAME_MS);
+    }
+
+    // While the user types, the paints of a tick go one at a time, each
+    // behind the events that came meanwhile, so a key waits for one paint,
+    // not for every pane's; what the frame's budget does not reach waits
+    // for the next tick.
+    void while_typing_a_key_waits_for_one_paint() {
+        TenthMsClock clock;
+        FrameClock& frames = FrameClock::shared();
+        std::string log;
+        {
+            std::array<PaintingPane, 20> panes;
+            for (PaintingPane& pane : panes) {
+                pane.log = &log;
+                frames.request_paint(pane); // the frames start
+            }
+            frames.note_key();
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            Key key;
+            key.log = &log;
+            QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
+            for (int round = 0; round < 40; ++round)
+                VirtualClock::process_events();
+            QVERIFY2(log.starts_with("ppkp"), log.c_str());
+            const std::size_t in_first_frame = log.size() - 1;
+            QVERIFY(in_first_frame < panes.size()); // the budget ran out
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            for (int round = 0; round < 40; ++round)
+                VirtualClock::process_events();
+            QVERIFY(log.size() - 1 > in_first_frame);
+        }
+        clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
     }
 };
 
