@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
@@ -213,6 +214,13 @@ int ws_recv(SOCKET s, void* buffer, int length) {
 
 int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from) {
     return receive(s, buffer, length, from);
+}
+
+int ws_send_at_once(SOCKET s) {
+    const int on = 1;
+    if (::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+        return fail_with_errno();
+    return 0;
 }
 
 int ws_enable_packet_info(SOCKET s) {

@@ -44,6 +44,10 @@ int ws_recv(SOCKET s, void* buffer, int length);
 int ws_recvfrom(SOCKET s, void* buffer, int length, sockaddr_in* from);
 int ws_getsockname(SOCKET s, sockaddr_in* address);
 
+// Sends each small write of a stream socket at once (TCP_NODELAY), and
+// connections it accepts do too: a typed key is not held back until the
+// peer acknowledges the one before.
+int ws_send_at_once(SOCKET s);
 // Asks a datagram socket bound to the any-address to tell, for every
 // datagram it receives, which local address the datagram was sent to
 // (IP_PKTINFO), so that an answer can leave from that same address.

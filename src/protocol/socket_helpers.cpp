@@ -34,6 +34,11 @@ bool open_socket(SOCKET& talk_socket, sockaddr_in& talk_addr) {
                             true);
         return false;
     }
+    // Keys are one byte each; without this the second key of a series
+    // waits for the peer's delayed acknowledgement of the first.
+    if (ws_send_at_once(talk_socket) == SOCKET_ERROR)
+        log_message(LOG_SOCKETS, "Could not ask for keys to be sent at once (%d)",
+                    last_socket_error());
     if (ws_bind(talk_socket, talk_addr) == SOCKET_ERROR) {
         report_socket_error(
             QStringLiteral(QT_TRANSLATE_NOOP("SocketErrors", "Binding local socket")), true);

@@ -259,7 +259,8 @@ void FrameClock::tick() {
     }
     const std::int64_t share_budget =
         typing_now ? (painted > 0 ? 0 : 1) : std::max<std::int64_t>(1, budget - painted);
-    const std::int64_t spent = waiting_.empty() || share_budget == 0 ? 0 : apply_waiting(share_budget);
+    const std::int64_t spent =
+        waiting_.empty() || share_budget == 0 ? 0 : apply_waiting(share_budget);
     if (typing_now) {
         typing_left_us_ -= painted + spent;
         if (!waiting_.empty())

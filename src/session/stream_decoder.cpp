@@ -30,7 +30,9 @@ std::array<bool, 256> StreamDecoder::plain_bytes(std::uint8_t erase, std::uint8_
     return marks;
 }
 
-void StreamDecoder::mark_run_bytes() { run_byte_ = plain_bytes(erase_, kill_, word_erase_); }
+void StreamDecoder::mark_run_bytes() {
+    run_byte_ = plain_bytes(erase_, kill_, word_erase_);
+}
 
 void StreamDecoder::reset() {
     erase_ = DEFAULT_ERASE;

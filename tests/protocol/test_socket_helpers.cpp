@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -144,6 +146,30 @@ private Q_SLOTS:
         QCOMPARE(new_log_lines(), QStringList{QStringLiteral("Got talk socket (%1)").arg(talk_socket)});
         QVERIFY(recorder.boxes.empty());
         Killsocket(talk_socket);
+    }
+
+    // Keys go out as they are typed: the talk socket, and the connection it
+    // accepts, do not hold a small write back for the peer's acknowledgement.
+    void talk_sockets_send_keys_at_once() {
+        const auto no_delay = [](int fd) {
+            int on = 0;
+            socklen_t size = sizeof on;
+            return ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size) == 0 && on != 0;
+        };
+        SOCKET listener = INVALID_SOCKET;
+        sockaddr_in address{};
+        QVERIFY(open_socket(listener, address));
+        QVERIFY(no_delay(listener));
+        QCOMPARE(ws_listen(listener, 1), 0);
+        const int caller = ::socket(AF_INET, SOCK_STREAM, 0);
+        QCOMPARE(::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        SOCKET accepted = ws_accept(listener, nullptr); // a loopback connect is through
+        QVERIFY(accepted != INVALID_SOCKET);
+        QVERIFY(no_delay(accepted));
+        ::close(caller);
+        Killsocket(accepted);
+        Killsocket(listener);
+        new_log_lines();
     }
 
     // Binding to an address this machine does not have fails in both helpers,
