@@ -31,7 +31,8 @@ byte at the feeder. Measured:
 
 - keys at rest, and while ten other windows receive text (20 MiB each at
   least, and on until the keys are done): median, 90th percentile and
-  worst;
+  worst; while keys are timed the watcher polls no window, so the X
+  server has the same work of the benchmark's at rest and under load;
 - the peer typing at 50 keys/s while another window receives text all the
   while: the last key until on screen, and how many keys a paint shows;
 - a 1 MiB burst until on screen, ten conversations x 1 MiB until all is on
@@ -763,12 +764,16 @@ class Bench:
         memory (MB) once all of it is on screen."""
         names = [f"{prefix}{i}" for i in range(10)]
         xids = [side.windows[n] for n in names]
-        self.watcher.ask("watch " + " ".join(str(x) for x in xids))
+        # The keys are timed on the wire; the watcher polls nothing meanwhile,
+        # as at rest (its image copies of ten windows would keep the X server
+        # busy for both sides and count as load).
+        self.watcher.ask("watch")
         start = time.monotonic()
         for name in names:
             side.feeder.ask(f"flood {name} 20 END {name} big")
         time.sleep(0.3)
         keys = summary(measure_keys(press, side.feeder, key_name, self.args.keys))
+        self.watcher.ask("watch " + " ".join(str(x) for x in xids))
         mib = []
         for name in names:
             side.feeder.ask(f"stop {name}")
