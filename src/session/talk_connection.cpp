@@ -60,9 +60,22 @@ void TalkConnection::await_opening(const TlsIdentity& identity) {
     sniffed_.clear();
     secure_open_ = false;
     wire_ = Wire::Sniffing;
-    // Made now, so a TLS peer's first record meets a ready channel.
-    channel_ = std::make_unique<TlsChannel>(TlsRole::Server, identity);
+    channel_.reset();
+    opening_identity_ = &identity;
     set_timer(&owner_, OPENING_TIMER, OPENING_TIMER_MS);
+}
+
+void TalkConnection::read_opening_now() {
+    if (wire_ != Wire::Sniffing || talk_socket_ == INVALID_SOCKET)
+        return;
+    const std::weak_ptr<const bool> alive = alive_;
+    read_sniffed();
+    if (alive.expired())
+        return;
+    // Made before the first record, so a TLS peer's handshake does not wait
+    // for it; a clear peer never needs one.
+    if (wire_ == Wire::Sniffing && !channel_ && opening_identity_)
+        channel_ = std::make_unique<TlsChannel>(TlsRole::Server, *opening_identity_);
 }
 
 void TalkConnection::opening_timed_out() {
@@ -207,6 +220,8 @@ void TalkConnection::read_sniffed() {
         return;
     case StreamOpening::Tls: {
         kill_timer(&owner_, OPENING_TIMER);
+        if (!channel_ && opening_identity_)
+            channel_ = std::make_unique<TlsChannel>(TlsRole::Server, *opening_identity_);
         wire_ = Wire::Secure;
         set_timer(&owner_, INIT_TIMER, INIT_TIMER_MS);
         const QByteArray first = std::exchange(sniffed_, QByteArray());

@@ -87,6 +87,11 @@ public:
     // The accepting side with the offer on: waits (OPENING_TIMER) for the
     // first bytes instead of sending our edit characters at once.
     void await_opening(const TlsIdentity& identity);
+    // After await_opening: reads the peer's first bytes if they are in
+    // already (a clear peer sends its edit characters as it connects), so
+    // ours answer them at once; else makes the TLS channel ready for a
+    // handshake that is still on its way.
+    void read_opening_now();
     // Nothing came within OPENING_TIMER: a quiet clear peer gets ours.
     void opening_timed_out();
     // The peer's stream ended before the handshake was through (true: it was).
@@ -152,6 +157,8 @@ private:
     EditCharCollector peer_chars_;
     Wire wire_ = Wire::Clear;
     std::unique_ptr<TlsChannel> channel_;
+    // While sniffing: whose channel a handshake gets (made when one comes).
+    const TlsIdentity* opening_identity_ = nullptr;
     bool secure_open_ = false;
     QByteArray sniffed_;
     bool held_ = false;

@@ -50,10 +50,12 @@ void TalkSession::accept_caller() {
 
     // A re-ring may still be waiting for its answer; the DELETEs go now.
     requests_.abandon();
-    if (!requests_.has_records())
-        return;
-    write_be32(requests_.request().id_num(), local_invite_id_);
-    requests_.send_request(own_address, DELETE, [this](int) { local_invite_deleted(); });
+    if (requests_.has_records()) {
+        write_be32(requests_.request().id_num(), local_invite_id_);
+        requests_.send_request(own_address, DELETE, [this](int) { local_invite_deleted(); });
+    }
+    if (offer_)
+        connection_.read_opening_now();
 }
 
 void TalkSession::local_invite_deleted() {
