@@ -429,20 +429,22 @@ def summary(values):
 
 # ------------------------------------------------------------ CPU, memory
 
-def proc_stat(pid):
-    with open(f"/proc/{pid}/stat") as stream:
-        return stream.read().rsplit(")", 1)[1].split()
-
-
 def cpu_seconds(pids):
+    """The CPU time of the processes' threads: the scheduler's count in
+    nanoseconds (clock ticks of 10 ms are too coarse for a burst's few)."""
     total = 0
     for pid in pids:
         try:
-            fields = proc_stat(pid)
-            total += int(fields[11]) + int(fields[12])
+            tasks = os.listdir(f"/proc/{pid}/task")
         except OSError:
-            pass
-    return total / os.sysconf("SC_CLK_TCK")
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as stream:
+                    total += int(stream.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass  # the thread has gone
+    return total / 1e9
 
 
 def rss_mb(pids):
@@ -961,13 +963,14 @@ def report(results, args):
                         ("ten", "ten x 1 MiB until all on screen")):
         row(f"{text}, ms", r[f"{label}_netkit"]["time"] * 1000, r[f"{label}_floor"]["time"] * 1000,
             r[f"{label}_Zandrik"]["time"] * 1000)
-        row("  the same, CPU s (netkit: talk and xterm)", r[f"{label}_netkit"]["cpu"],
-            r[f"{label}_floor"]["cpu"], r[f"{label}_Zandrik"]["cpu"])
+        row("  the same, CPU ms (netkit: talk and xterm)", r[f"{label}_netkit"]["cpu"] * 1000,
+            r[f"{label}_floor"]["cpu"] * 1000, r[f"{label}_Zandrik"]["cpu"] * 1000, 1)
         row("  the watcher's poll round, ms", r[f"{label}_netkit"]["round"],
             r[f"{label}_floor"]["round"], r[f"{label}_Zandrik"]["round"])
     row("one conversation x 10 MiB until on screen, ms", r["one10_netkit"][0] * 1000,
         r["one10_floor"][0] * 1000, r["one10_Zandrik"][0] * 1000)
-    row("  the same, CPU s", r["one10_netkit"][1], r["one10_floor"][1], r["one10_Zandrik"][1])
+    row("  the same, CPU ms", r["one10_netkit"][1] * 1000, r["one10_floor"][1] * 1000,
+        r["one10_Zandrik"][1] * 1000, 1)
     row("resident memory at rest, windows open, MB", None, r["rss_rest_floor"], r["rss_rest"], 1)
     row("resident memory after the ten floods, MB (netkit: talk, xterm)", r["load_netkit"][2],
         r["load_floor"][2], r["load_Zandrik"][2], 1)
