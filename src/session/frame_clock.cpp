@@ -121,6 +121,8 @@ std::int64_t FrameClock::paint_waiting(std::int64_t budget, bool tick) {
     TimerService& service = timer_service();
     const std::int64_t start = service.monotonic_us();
     std::int64_t spent = 0;
+    std::stable_partition(unpainted_.begin(), unpainted_.end(),
+                          [](const PaintAsk& ask) { return ask.client->first_to_paint(); });
     std::deque<PaintAsk> later;
     while (!unpainted_.empty() && spent < budget) {
         const PaintAsk ask = unpainted_.front();

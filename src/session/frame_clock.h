@@ -44,6 +44,9 @@ public:
         virtual bool apply_frame() = 0;
         // Paints what it applied (at once: its time counts in the budget).
         virtual void paint_frame() {}
+        // In the window the user works in: painted before the others, so
+        // the party's answer shows while other windows flood.
+        virtual bool first_to_paint() const { return false; }
 
     protected:
         ~Client() = default;

@@ -65,13 +65,15 @@ struct Key final : QObject {
 struct PaintingPane final : FrameClock::Client {
     int paints = 0;
     std::string* log = nullptr;
+    bool active = false; // in the window the user works in
     ~PaintingPane() { FrameClock::shared().forget(*this); }
     bool apply_frame() override { return false; }
     void paint_frame() override {
         ++paints;
         if (log)
-            *log += 'p';
+            *log += active ? 'a' : 'p';
     }
+    bool first_to_paint() const override { return active; }
 };
 
 } // namespace
@@ -241,6 +243,27 @@ private Q_SLOTS:
             for (int round = 0; round < 40; ++round)
                 VirtualClock::process_events();
             QVERIFY(log.size() - 1 > in_first_frame);
+        }
+        clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
+    }
+
+    // The pane of the window the user works in paints first, however many
+    // floods asked before it: the party's answer does not wait behind them.
+    void the_active_windows_pane_paints_first() {
+        TenthMsClock clock;
+        FrameClock& frames = FrameClock::shared();
+        std::string log;
+        {
+            std::array<PaintingPane, 20> panes;
+            for (PaintingPane& pane : panes) {
+                pane.log = &log;
+                frames.request_paint(pane); // the frames start
+            }
+            PaintingPane& active = panes.back();
+            active.active = true;
+            frames.note_key();
+            frames.handle_timer(FrameClock::FRAME_TIMER);
+            QCOMPARE(log, std::string("a"));
         }
         clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
     }

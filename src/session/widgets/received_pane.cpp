@@ -108,6 +108,8 @@ bool ReceivedPane::apply_frame() {
 
 void ReceivedPane::paint_frame() { viewport()->repaint(); }
 
+bool ReceivedPane::first_to_paint() const { return isActiveWindow(); }
+
 bool ReceivedPane::apply_share() {
     std::vector<PaneEdit> edits;
     qsizetype room = APPLY_SHARE;

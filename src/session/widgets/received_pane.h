@@ -121,6 +121,7 @@ private:
     // FrameClock::Client: applies a share of the text that waits.
     bool apply_frame() override;
     void paint_frame() override;
+    bool first_to_paint() const override;
     // Applies a share of what waits; true when some still waits.
     bool apply_share();
     void drop_overflow();
