@@ -62,7 +62,7 @@ void FrameClock::forget(Client& client) {
     std::erase(painted_, &client);
 }
 
-void FrameClock::request_paint(Client& client) {
+void FrameClock::request_paint(Client& client, bool brief) {
     TimerService& service = timer_service();
     // The paint waits for a lull in the client's text, or for the next
     // tick: a burst that comes within a few milliseconds shows in one
@@ -70,15 +70,19 @@ void FrameClock::request_paint(Client& client) {
     const std::int64_t now = service.monotonic_us();
     const auto it = std::find_if(unpainted_.begin(), unpainted_.end(),
                                  [&client](const PaintAsk& ask) { return ask.client == &client; });
+    // A typed key has no burst behind it to wait for: due at once.
+    const std::int64_t asked = brief ? std::numeric_limits<std::int64_t>::min() / 2 : now;
     if (it != unpainted_.end())
-        it->asked_us = now;
+        it->asked_us = asked;
     else
-        unpainted_.push_back({&client, now});
+        unpainted_.push_back({&client, asked});
     if (!service.timer_running(this, FRAME_TIMER)) {
         painted_.clear();
         start_frames(service.monotonic_ms());
     }
-    if (!service.timer_running(this, LULL_TIMER))
+    if (brief && !painted_in_frame(&client))
+        continue_later();
+    else if (!service.timer_running(this, LULL_TIMER))
         set_timer(this, LULL_TIMER, PAINT_LULL_MS);
 }
 

@@ -86,8 +86,10 @@ public:
     // for none for PAINT_LULL_MS, unless it painted in this frame already,
     // else at the next tick; so it paints at most once a frame
     // however many shares it applies. The paints of many clients share
-    // the budget.
-    void request_paint(Client& client);
+    // the budget. brief: what it applied is a few typed characters, which
+    // have no burst behind them to wait for: painted at once, unless it
+    // painted in this frame already.
+    void request_paint(Client& client, bool brief = false);
     // Work done for the panes outside the tick (painting), in microseconds.
     void note_work(std::int64_t microseconds);
     // The user typed a key: for a while what waits keeps to the ticks.

@@ -247,6 +247,29 @@ private Q_SLOTS:
         clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
     }
 
+    // A few typed characters paint at once, a burst after its lull; either
+    // at most once a frame.
+    void typed_characters_paint_at_once() {
+        VirtualClock clock;
+        clock.advance(FrameClock::TYPING_MS); // no key of an earlier case counts
+        FrameClock& frames = FrameClock::shared();
+        {
+            PaintingPane typed, burst;
+            frames.request_paint(burst); // the frames start
+            frames.request_paint(typed, true);
+            VirtualClock::process_events();
+            QCOMPARE(typed.paints, 1);
+            QCOMPARE(burst.paints, 0); // more of it may come
+            frames.request_paint(typed, true);
+            VirtualClock::process_events();
+            QCOMPARE(typed.paints, 1); // painted in this frame: at the tick
+            clock.advance(FrameClock::FRAME_MS);
+            QCOMPARE(typed.paints, 2);
+            QCOMPARE(burst.paints, 1);
+        }
+        clock.advance(3 * FrameClock::FRAME_MS);
+    }
+
     // The pane of the window the user works in paints first, however many
     // floods asked before it: the party's answer does not wait behind them.
     void the_active_windows_pane_paints_first() {

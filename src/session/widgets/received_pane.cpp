@@ -101,8 +101,9 @@ void ReceivedPane::drop_overflow() {
 }
 
 bool ReceivedPane::apply_frame() {
+    const qsizetype waiting = pending_inserted_;
     const bool more = apply_share();
-    FrameClock::shared().request_paint(*this);
+    FrameClock::shared().request_paint(*this, !more && waiting <= TYPED_CHARS);
     return more;
 }
 

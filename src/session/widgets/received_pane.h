@@ -38,6 +38,9 @@ public:
     // Applying a share is a copy into the lines and the layout of the few
     // lines in view, well within the frame clock's budget.
     static constexpr qsizetype APPLY_SHARE = 64 * 1024;
+    // Text this short that is all there is to apply is typing: it shows at
+    // once, not after the lull a burst waits for.
+    static constexpr qsizetype TYPED_CHARS = 16;
     // The gap between the text and the pane's edges, in pixels.
     static constexpr int MARGIN = 4;
 

@@ -253,6 +253,26 @@ private Q_SLOTS:
         QCOMPARE(pane.paints, 2);
     }
 
+    // The peer's typing shows as it comes: a key is painted without the
+    // lull a burst waits for, and still once a frame at most.
+    void a_typed_key_is_painted_at_once() {
+        PaintCountedPane pane;
+        QCoreApplication::processEvents();
+        pane.receive("before\n");
+        clock->advance(2 * FrameClock::FRAME_MS); // a quiet frame: the frames stop
+        pane.paints = 0;
+        pane.show_received("h", 1);
+        VirtualClock::process_events();
+        QCOMPARE(pane.paints, 1);
+        pane.show_received("i", 1);
+        VirtualClock::process_events();
+        QCOMPARE(pane.paints, 1); // painted in this frame: at the tick
+        clock->advance(FrameClock::FRAME_MS);
+        QCOMPARE(pane.paints, 2);
+        QCOMPARE(pane.toPlainText(), QStringLiteral("before\nhi"));
+        clock->advance(2 * FrameClock::FRAME_MS);
+    }
+
     // Panes share the frames: what two panes received within a frame is
     // applied at the same tick.
     void panes_share_one_frame() {
