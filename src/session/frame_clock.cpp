@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,7 +30,7 @@ bool FrameClock::is_waiting(const Client& client) const {
     return std::find(waiting_.begin(), waiting_.end(), &client) != waiting_.end();
 }
 
-void FrameClock::request(Client& client) {
+void FrameClock::request(Client& client, bool brief) {
     if (is_waiting(client))
         return;
     TimerService& service = timer_service();
@@ -46,7 +47,11 @@ void FrameClock::request(Client& client) {
             waiting_.push_back(&client);
         return;
     }
-    waiting_.push_back(&client);
+    // A typed key does not wait behind another pane's flood.
+    if (brief)
+        waiting_.push_front(&client);
+    else
+        waiting_.push_back(&client);
     // Applied behind the events that wait, not at the next tick, so a burst
     // is on screen by the next paint; while the user types it keeps to the
     // ticks.
@@ -80,8 +85,10 @@ void FrameClock::request_paint(Client& client, bool brief) {
         painted_.clear();
         start_frames(service.monotonic_ms());
     }
-    if (brief && !painted_in_frame(&client))
+    if (brief && !painted_in_frame(&client)) {
+        brief_due_ = true;
         continue_later();
+    }
     else if (!service.timer_running(this, LULL_TIMER))
         set_timer(this, LULL_TIMER, PAINT_LULL_MS);
 }
@@ -175,6 +182,8 @@ std::int64_t FrameClock::apply_waiting(std::int64_t budget) {
         waiting_.pop_front();
         if (client->apply_frame())
             waiting_.push_back(client); // the rest of it after the others
+        if (std::exchange(brief_due_, false))
+            paint_waiting(1, false); // typed text: on screen before the next share
         spent = service.monotonic_us() - start;
     }
     if (!waiting_.empty())

@@ -78,8 +78,10 @@ public:
 
     // client has text waiting: applied at once after a quiet frame, else
     // behind the events that wait (at the next tick while the user types).
-    // Asking again while it waits changes nothing.
-    void request(Client& client);
+    // Asking again while it waits changes nothing. brief: what waits is a
+    // few typed characters, applied before the floods that wait and
+    // painted as soon as it is applied.
+    void request(Client& client, bool brief = false);
     // client goes (or applies by itself): it is no longer waited for.
     void forget(Client& client);
     // client applied text and wants a paint (paint_frame): once it asked
@@ -138,6 +140,7 @@ private:
     std::int64_t work_since_trim_us_ = 0;
     bool continuing_ = false; // a WM_FRAME_CONTINUE is on its way
     std::int64_t typing_left_us_ = 0; // of this frame's budget, while the user types
+    bool brief_due_ = false;          // a brief paint was asked while applying
     const TimerService* typed_on_ = nullptr;
     std::int64_t typed_at_ms_ = 0;
 };

@@ -270,6 +270,42 @@ private Q_SLOTS:
         clock.advance(3 * FrameClock::FRAME_MS);
     }
 
+    // A typed key in one pane is applied before another pane's flood that
+    // waits, and painted before the flood's next share.
+    void a_typed_key_goes_before_a_flood() {
+        TenthMsClock clock;
+        FrameClock& frames = FrameClock::shared();
+        std::string log;
+        {
+            struct Flood final : FrameClock::Client {
+                std::string* log = nullptr;
+                ~Flood() { FrameClock::shared().forget(*this); }
+                bool apply_frame() override {
+                    *log += 'f';
+                    return true;
+                }
+            } flood;
+            struct Typed final : FrameClock::Client {
+                std::string* log = nullptr;
+                ~Typed() { FrameClock::shared().forget(*this); }
+                bool apply_frame() override {
+                    *log += 't';
+                    FrameClock::shared().request_paint(*this, true);
+                    return false;
+                }
+                void paint_frame() override { *log += 'p'; }
+            } typed;
+            flood.log = &log;
+            typed.log = &log;
+            frames.request(flood); // after a quiet frame: at once; the rest waits
+            frames.request(typed, true);
+            log.clear();
+            QCoreApplication::sendPostedEvents(); // one pass
+            QVERIFY2(log.starts_with("tp"), log.c_str());
+        }
+        clock.advance(3 * FrameClock::LONGEST_FRAME_MS);
+    }
+
     // The pane of the window the user works in paints first, however many
     // floods asked before it: the party's answer does not wait behind them.
     void the_active_windows_pane_paints_first() {

@@ -74,7 +74,7 @@ void ReceivedPane::show_received(const char* bytes, int length) {
     if (pending_inserted_ > 2 * TRIM_LIMIT)
         drop_overflow();
     if (!pending_.empty())
-        FrameClock::shared().request(*this);
+        FrameClock::shared().request(*this, pending_inserted_ <= TYPED_CHARS);
 }
 
 void ReceivedPane::drop_overflow() {
