@@ -96,6 +96,8 @@ public:
     void note_work(std::int64_t microseconds);
     // The user typed a key: for a while what waits keeps to the ticks.
     void note_key();
+    // A key came within TYPING_MS.
+    bool typing() const;
     int frame_ms() const { return frame_ms_; }
     bool is_waiting(const Client& client) const;
 
@@ -107,7 +109,6 @@ private:
     static std::int64_t budget_us(int frame_ms);
     void start_frames(std::int64_t now);
     void tick();
-    bool typing() const;
     // Applies waiting panes until budget (microseconds) is spent; what is
     // left goes on in a message unless the user is typing. The time spent.
     std::int64_t apply_waiting(std::int64_t budget);

@@ -165,6 +165,7 @@ bool TalkConnection::send_plain(const char* bytes, std::size_t size) {
 
 void TalkConnection::send_edit_chars() {
     edit_chars_in_ = false;
+    read_paused_ = false;
     peer_chars_.reset();
     if (wire_ == Wire::Secure) {
         // Held: the peer learns it at once, in the same record, so its
@@ -187,6 +188,13 @@ void TalkConnection::send_edit_chars() {
 }
 
 void TalkConnection::handle_readable() {
+    // Not reading leaves the read event off until the next read, as WinSock does.
+    const bool text_phase =
+        edit_chars_in_ && (wire_ == Wire::Clear || (wire_ == Wire::Secure && secure_open_));
+    if (text_phase && !view_.takes_text()) {
+        read_paused_ = true;
+        return;
+    }
     if (wire_ == Wire::Sniffing)
         read_sniffed();
     else if (wire_ == Wire::Secure)
@@ -195,6 +203,11 @@ void TalkConnection::handle_readable() {
         receive_text();
     else
         read_edit_chars();
+}
+
+void TalkConnection::resume_reading() {
+    if (std::exchange(read_paused_, false) && talk_socket_ != INVALID_SOCKET)
+        handle_readable();
 }
 
 void TalkConnection::read_sniffed() {

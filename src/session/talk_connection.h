@@ -99,8 +99,11 @@ public:
     // While held, no text is sent or shown (the received text waits); let go,
     // the waiting text is shown. An encrypted peer is told both.
     void hold_text(bool held);
-    // Read readiness: the peer's edit characters first, text afterwards.
+    // Read readiness: the peer's edit characters first, text afterwards
+    // (none while the view takes none: see resume_reading).
     void handle_readable();
+    // The view takes text again: reads what waited.
+    void resume_reading();
     // Reads what is still missing of the peer's edit characters.
     void read_edit_chars();
     // The first bytes the peer sent, from whatever read them: the edit
@@ -160,6 +163,7 @@ private:
     // While sniffing: whose channel a handshake gets (made when one comes).
     const TlsIdentity* opening_identity_ = nullptr;
     bool secure_open_ = false;
+    bool read_paused_ = false; // the view took no text: a read is owed
     QByteArray sniffed_;
     bool held_ = false;
     QByteArray held_text_;

@@ -119,6 +119,8 @@ public:
     SOCKET control_socket() const { return ctl_socket_; }
     const sockaddr_in& talk_addr() const { return talk_addr_; }
     const TalkConnection& connection() const { return connection_; }
+    // The window takes the peer's text again after it took none.
+    void resume_reading() { connection_.resume_reading(); }
     const RequestClient& requests() const { return requests_; }
 
 private:

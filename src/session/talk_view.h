@@ -38,6 +38,11 @@ public:
                                      std::uint8_t word_erase) = 0;
     // Bytes the peer sent, in order, for hisedit.
     virtual void show_received(const char* data, int length) = 0;
+    // Whether hisedit takes more of the peer's text now. When it does not
+    // (the user types beside a flood it is behind with), the text waits in
+    // the socket until TalkSession::resume_reading, so a flood comes only
+    // as fast as it is shown instead of being read to be dropped.
+    virtual bool takes_text() const { return true; }
     // Whether "Try again" or "Close connection" is available may have changed.
     virtual void commands_changed() = 0;
     // Adds the remote party to the hotlist (the "auto-hotlist" setting).

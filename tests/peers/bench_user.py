@@ -229,8 +229,9 @@ def run_feeder(addr):
             callers[args[0]].flood(int(args[1]), " ".join(args[2:]).encode())
             answer("flooding")
         elif command == "stop":
-            callers[args[0]].stop.set()
-            answer("stopping")
+            caller = callers[args[0]]
+            caller.stop.set()
+            answer(f"stopping {caller.sent_mib}")
         elif command == "type":
             callers[args[0]].type(int(args[1]), float(args[2]))
             answer("typing")
@@ -762,8 +763,9 @@ class Bench:
 
     def keys_under_load(self, side, press, key_name, prefix, pids):
         """Keys while ten windows receive text, 20 MiB each at least and on
-        until the keys are done; then the MiB each received, and the resident
-        memory (MB) once all of it is on screen."""
+        until the keys are done; then the fewest MiB one of them had taken
+        when the keys were done, and the resident memory (MB) once all of it
+        is on screen."""
         names = [f"{prefix}{i}" for i in range(10)]
         xids = [side.windows[n] for n in names]
         # The keys are timed on the wire; the watcher polls nothing meanwhile,
@@ -776,14 +778,13 @@ class Bench:
         time.sleep(0.3)
         keys = summary(measure_keys(press, side.feeder, key_name, self.args.keys))
         self.watcher.ask("watch " + " ".join(str(x) for x in xids))
-        mib = []
-        for name in names:
-            side.feeder.ask(f"stop {name}")
+        # What each had taken when the keys were done (the feeder's count
+        # of whole MiB written), then the rest of its 20 MiB.
+        mib = [int(side.feeder.ask(f"stop {name}").split()[1]) for name in names]
         for name in names:
             done = side.feeder.ask(f"sent {name} 600")
             if not done.startswith("sent "):
                 raise peerlab.LabError(f"{name}: the text did not go out")
-            mib.append(int(done.split()[2]))
         self.watcher.shown(xids, start, 600)
         return keys, min(mib), rss_mb(pids())
 
@@ -948,7 +949,7 @@ def report(results, args):
     for key in ("median", "p90", "p99", "worst"):
         row(f"key to the wire, ten receive 20 MiB each, {key}, ms", r["load_netkit"][0][key],
             None, r["load_Zandrik"][0][key])
-    row("  MiB each of the ten received meanwhile", r["load_netkit"][1], None,
+    row("  MiB the ten took meanwhile, the fewest of one", r["load_netkit"][1], None,
         r["load_Zandrik"][1], 0)
     print("worst keys (their number, from 0; how many over 8 ms): " + ", ".join(
         f"{what} #{keys['worst_at']} ({keys['slow']})" for what, keys in (

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void keys_in_bytes_out_data();
     void keys_in_bytes_out();
     void received_bytes_reach_the_view_raw();
+    void text_waits_in_the_socket_while_the_view_takes_none();
     void init_timer_gives_up_after_ten_seconds();
     void window_gone_while_the_box_is_open();
     void edit_characters_are_collected_across_segments_data();
@@ -128,6 +129,30 @@ void TestTalkConnection::received_bytes_reach_the_view_raw() {
     QVERIFY(lab.settle_until([&] { return c.view.received.size() == 7; }));
     QCOMPARE(c.view.received, std::string("hi \xc3\xa9\x7f\x01"));
     QCOMPARE(c.view.erase, 0x7f);
+}
+
+// While the window takes no text (the user types beside a flood it is
+// behind with) the peer's text stays in the socket; once the window takes
+// text again it comes, in order, and so does the peer's close behind it.
+void TestTalkConnection::text_waits_in_the_socket_while_the_view_takes_none() {
+    SessionLab lab;
+    QVERIFY(lab.ok());
+    Conversation c(lab);
+    QVERIFY(c.start());
+    QVERIFY(c.peer.write("one "));
+    QVERIFY(lab.settle_until([&] { return c.view.received == "one "; }));
+    c.view.takes = false;
+    QVERIFY(c.peer.write("two "));
+    QVERIFY(c.peer.write("three"));
+    lab.settle(); // the read event came and went
+    QCOMPARE(c.view.received, std::string("one "));
+    c.peer.close();
+    lab.settle();
+    QVERIFY(c.session->connected()); // the close waits behind the text
+    c.view.takes = true;
+    c.session->resume_reading();
+    QVERIFY(lab.settle_until([&] { return !c.session->connected(); }));
+    QCOMPARE(c.view.received, std::string("one two three"));
 }
 
 void TestTalkConnection::init_timer_gives_up_after_ten_seconds() {

@@ -33,6 +33,7 @@ public:
         kill = k;
         word_erase = w;
     }
+    bool takes_text() const override { return takes; }
     void show_received(const char* data, int length) override {
         received.append(data, static_cast<std::size_t>(length));
         ++received_calls;
@@ -64,6 +65,7 @@ public:
     int connected_changes = 0;
     int erase = -1, kill = -1, word_erase = -1;
     std::string received;
+    bool takes = true; // takes_text
     int received_calls = 0;
     int command_changes = 0;
     int hotlist_adds = 0;

@@ -100,9 +100,23 @@ void ReceivedPane::drop_overflow() {
     clear_first_ = true;
 }
 
+bool ReceivedPane::takes_text() const {
+    if (pending_inserted_ < READ_AHEAD || !FrameClock::shared().typing())
+        return true;
+    refused_ = true;
+    return false;
+}
+
 bool ReceivedPane::apply_frame() {
     const qsizetype waiting = pending_inserted_;
     const bool more = apply_share();
+    if (refused_ && (pending_inserted_ < READ_AHEAD || !FrameClock::shared().typing())) {
+        // Not from here: the reads it brings would ask the frame clock,
+        // which is handing this pane its share.
+        refused_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { if (room_hook_) room_hook_(); }, Qt::QueuedConnection);
+    }
     FrameClock::shared().request_paint(*this, !more && waiting <= TYPED_CHARS);
     return more;
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -41,6 +42,9 @@ public:
     // Text this short that is all there is to apply is typing: it shows at
     // once, not after the lull a burst waits for.
     static constexpr qsizetype TYPED_CHARS = 16;
+    // What may wait to be applied while the user types before the pane
+    // takes no more (takes_text): two shares.
+    static constexpr qsizetype READ_AHEAD = 2 * APPLY_SHARE;
     // The gap between the text and the pane's edges, in pixels.
     static constexpr int MARGIN = 4;
 
@@ -53,6 +57,11 @@ public:
     // Received bytes, decoded and applied to this pane: at once after a
     // quiet frame, else with the other reads of that frame.
     void show_received(const char* bytes, int length);
+    // Whether more received text is welcome now: not while the user types
+    // and READ_AHEAD waits already. Once one was refused, room_hook runs
+    // (later, from the event loop) when text is welcome again.
+    bool takes_text() const;
+    void set_room_hook(std::function<void()> hook) { room_hook_ = std::move(hook); }
     // Applies received text still waiting for its frame.
     void flush_received();
     // The stream ended: shows what the decoder still held back.
@@ -166,6 +175,8 @@ private:
     StreamDecoder decoder_;
     std::vector<PaneEdit> pending_; // received, waiting for its frame
     qsizetype pending_inserted_ = 0;
+    std::function<void()> room_hook_;
+    mutable bool refused_ = false; // takes_text said no; room_hook_ is owed
     bool clear_first_ = false;
 
     mutable std::unordered_map<std::int64_t, std::unique_ptr<QTextLayout>> layouts_;

@@ -86,6 +86,7 @@ TalkWindow::TalkWindow(const TalkCall& call) : call_(call) {
     myedit_->setAccessibleName(tr("Your text"));
     hisedit_->setAccessibleName(tr("Their text"));
     TalkSession* session = session_.get();
+    hisedit_->set_room_hook([session] { session->resume_reading(); });
     myedit_->set_conversation([session](char32_t c) { return session->send_char(c); },
                               [session](std::string bytes) { session->send_block(std::move(bytes)); },
                               [session] { return session->connected(); });
@@ -701,6 +702,8 @@ void TalkWindow::set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
 void TalkWindow::show_received(const char* bytes, int length) {
     hisedit_->show_received(bytes, length);
 }
+
+bool TalkWindow::takes_text() const { return hisedit_->takes_text(); }
 
 void TalkWindow::commands_changed() { update_commands(); }
 

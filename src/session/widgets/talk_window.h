@@ -138,6 +138,7 @@ public:
     void set_peer_edit_chars(std::uint8_t erase, std::uint8_t kill,
                              std::uint8_t word_erase) override;
     void show_received(const char* data, int length) override;
+    bool takes_text() const override;
     void commands_changed() override;
     void add_to_hotlist() override;
     void post_close() override;

@@ -253,6 +253,28 @@ private Q_SLOTS:
         QCOMPARE(pane.paints, 2);
     }
 
+    // While the user types, a pane with two shares waiting takes no more
+    // text (its connection leaves the rest in the socket) and says when it
+    // takes text again, once it applied some; nobody typing, it takes all.
+    void a_pane_behind_takes_no_text_while_the_user_types() {
+        ReceivedPane pane;
+        int rooms = 0;
+        pane.set_room_hook([&rooms] { ++rooms; });
+        const QByteArray flood = lines(0, 40'000);
+        QVERIFY(flood.size() > 3 * ReceivedPane::APPLY_SHARE);
+        pane.show_received(flood.constData(), static_cast<int>(flood.size()));
+        QVERIFY(pane.takes_text()); // nobody types
+        FrameClock::shared().note_key();
+        QVERIFY(!pane.takes_text());
+        VirtualClock::process_events();
+        QCOMPARE(rooms, 0);
+        clock->advance(FrameClock::FRAME_MS); // a tick applies the rest
+        QCOMPARE(rooms, 1);
+        QVERIFY(pane.takes_text());
+        clock->advance(FrameClock::TYPING_MS + 2 * FrameClock::FRAME_MS);
+        QCOMPARE(rooms, 1);
+    }
+
     // The peer's typing shows as it comes: a key is painted without the
     // lull a burst waits for, and still once a frame at most.
     void a_typed_key_is_painted_at_once() {
