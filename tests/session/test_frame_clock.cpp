@@ -3,6 +3,7 @@
 #include "session/frame_clock.h"
 
 #include "testing/slow_clock.h"
+#include "testing/stepping_clock.h"
 #include "testing/virtual_clock.h"
 
 #include <QtTest>
@@ -22,32 +23,6 @@ struct WaitingPane final : FrameClock::Client {
         ++applied;
         return --left > 0;
     }
-};
-
-// A virtual clock on which each reading of the microsecond clock finds
-// 2 ms gone: two shares fill the budget of the shortest frame.
-class TwoMsClock : public VirtualClock {
-public:
-    std::int64_t monotonic_us() const override {
-        spent_ += 2000;
-        return monotonic_ms() * 1000 + spent_;
-    }
-
-private:
-    mutable std::int64_t spent_ = 0;
-};
-
-// A virtual clock on which each reading of the microsecond clock finds
-// 0.1 ms gone: a few pieces fill the budget of a frame while typing.
-class TenthMsClock : public VirtualClock {
-public:
-    std::int64_t monotonic_us() const override {
-        spent_ += 100;
-        return monotonic_ms() * 1000 + spent_;
-    }
-
-private:
-    mutable std::int64_t spent_ = 0;
 };
 
 // A key press, as the event loop delivers it: noted in a log.
@@ -137,7 +112,7 @@ private Q_SLOTS:
     // While the user types a tick spends less than its usual budget, so
     // the keys find the program idle most of the time.
     void a_tick_spends_less_while_the_user_types() {
-        TwoMsClock clock;
+        SteppingClock clock(2000); // each reading: 2 ms gone
         FrameClock& frames = FrameClock::shared();
         {
             WaitingPane pane;
@@ -217,10 +192,11 @@ private Q_SLOTS:
 
     // While the user types, the paints of a tick go one at a time, each
     // behind the events that came meanwhile, so a key waits for one paint,
-    // not for every pane's; what the frame's budget does not reach waits
-    // for the next tick.
+    // not for every pane's; the pane of the window the user works in goes
+    // first, however many floods asked before it; what the frame's budget
+    // does not reach waits for the next tick.
     void while_typing_a_key_waits_for_one_paint() {
-        TenthMsClock clock;
+        SteppingClock clock(100);
         FrameClock& frames = FrameClock::shared();
         std::string log;
         {
@@ -229,6 +205,7 @@ private Q_SLOTS:
                 pane.log = &log;
                 frames.request_paint(pane); // the frames start
             }
+            panes.back().active = true;
             frames.note_key();
             frames.handle_timer(FrameClock::FRAME_TIMER);
             Key key;
@@ -236,7 +213,7 @@ private Q_SLOTS:
             QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
             for (int round = 0; round < 40; ++round)
                 VirtualClock::process_events();
-            QVERIFY2(log.starts_with("ppkp"), log.c_str());
+            QVERIFY2(log.starts_with("apkp"), log.c_str());
             const std::size_t in_first_frame = log.size() - 1;
             QVERIFY(in_first_frame < panes.size()); // the budget ran out
             frames.handle_timer(FrameClock::FRAME_TIMER);
@@ -273,7 +250,7 @@ private Q_SLOTS:
     // A typed key in one pane is applied before another pane's flood that
     // waits, and painted before the flood's next share.
     void a_typed_key_goes_before_a_flood() {
-        TenthMsClock clock;
+        SteppingClock clock(100);
         FrameClock& frames = FrameClock::shared();
         std::string log;
         {
@@ -304,27 +281,6 @@ private Q_SLOTS:
             QVERIFY2(log.starts_with("tp"), log.c_str());
         }
         clock.advance(3 * FrameClock::LONGEST_FRAME_MS);
-    }
-
-    // The pane of the window the user works in paints first, however many
-    // floods asked before it: the party's answer does not wait behind them.
-    void the_active_windows_pane_paints_first() {
-        TenthMsClock clock;
-        FrameClock& frames = FrameClock::shared();
-        std::string log;
-        {
-            std::array<PaintingPane, 20> panes;
-            for (PaintingPane& pane : panes) {
-                pane.log = &log;
-                frames.request_paint(pane); // the frames start
-            }
-            PaintingPane& active = panes.back();
-            active.active = true;
-            frames.note_key();
-            frames.handle_timer(FrameClock::FRAME_TIMER);
-            QCOMPARE(log, std::string("a"));
-        }
-        clock.advance(FrameClock::TYPING_MS + 2 * FrameClock::LONGEST_FRAME_MS);
     }
 };
 

@@ -3,21 +3,13 @@
 // panes get applies one part of what waits.
 #pragma once
 
-#include "testing/virtual_clock.h"
-
-#include <cstdint>
+#include "testing/stepping_clock.h"
 
 namespace zk {
 
-class SlowClock : public VirtualClock {
+class SlowClock : public SteppingClock {
 public:
-    std::int64_t monotonic_us() const override {
-        spent_ += 6000;
-        return monotonic_ms() * 1000 + spent_;
-    }
-
-private:
-    mutable std::int64_t spent_ = 0;
+    SlowClock() : SteppingClock(6000) {}
 };
 
 } // namespace zk
