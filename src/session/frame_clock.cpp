@@ -88,9 +88,9 @@ void FrameClock::request_paint(Client& client, bool brief) {
     if (brief && !painted_in_frame(&client)) {
         brief_due_ = true;
         continue_later();
-    }
-    else if (!service.timer_running(this, LULL_TIMER))
+    } else if (!service.timer_running(this, LULL_TIMER)) {
         set_timer(this, LULL_TIMER, PAINT_LULL_MS);
+    }
 }
 
 bool FrameClock::painted_in_frame(const Client* client) const {
@@ -241,8 +241,8 @@ void FrameClock::tick() {
     // The paints that waited for this frame, then what waits to be
     // applied, within one budget of the shortest frame however long the
     // frame has grown, so a key never waits behind more than that; the
-    // rest goes on in messages, or while the user types at the next tick
-    // (and then the budget is smaller, so most keys wait for nothing).
+    // rest goes on in messages. While the user types the budget is smaller
+    // and goes a piece at a time, so most keys wait for nothing.
     const bool typing_now = typing();
     const std::int64_t budget = typing_now ? TYPING_BUDGET_US : budget_us(FRAME_MS);
     typing_left_us_ = typing_now ? budget : 0;

@@ -94,7 +94,7 @@ public:
     void request_paint(Client& client, bool brief = false);
     // Work done for the panes outside the tick (painting), in microseconds.
     void note_work(std::int64_t microseconds);
-    // The user typed a key: for a while what waits keeps to the ticks.
+    // The user typed a key: for a while frames spend TYPING_BUDGET_US only.
     void note_key();
     // A key came within TYPING_MS.
     bool typing() const;
@@ -109,8 +109,10 @@ private:
     static std::int64_t budget_us(int frame_ms);
     void start_frames(std::int64_t now);
     void tick();
-    // Applies waiting panes until budget (microseconds) is spent; what is
-    // left goes on in a message unless the user is typing. The time spent.
+    // Applies waiting panes until budget (microseconds) is spent, painting
+    // a brief client's text as soon as it is applied; what is left goes on
+    // in a message (while the user types, if the frame's budget allows).
+    // The time spent.
     std::int64_t apply_waiting(std::int64_t budget);
     // Paints waiting clients until budget is spent (at a tick, also those
     // that painted in the frame before). The time spent.

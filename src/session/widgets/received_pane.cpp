@@ -100,8 +100,12 @@ void ReceivedPane::drop_overflow() {
     clear_first_ = true;
 }
 
+bool ReceivedPane::has_room() const {
+    return pending_inserted_ < READ_AHEAD || !FrameClock::shared().typing();
+}
+
 bool ReceivedPane::takes_text() const {
-    if (pending_inserted_ < READ_AHEAD || !FrameClock::shared().typing())
+    if (has_room())
         return true;
     refused_ = true;
     return false;
@@ -110,7 +114,7 @@ bool ReceivedPane::takes_text() const {
 bool ReceivedPane::apply_frame() {
     const qsizetype waiting = pending_inserted_;
     const bool more = apply_share();
-    if (refused_ && (pending_inserted_ < READ_AHEAD || !FrameClock::shared().typing())) {
+    if (refused_ && has_room()) {
         // Not from here: the reads it brings would ask the frame clock,
         // which is handing this pane its share.
         refused_ = false;

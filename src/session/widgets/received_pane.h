@@ -20,9 +20,9 @@
 #include <QAbstractScrollArea>
 #include <QTextLayout>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
-#include <functional>
 #include <vector>
 
 namespace zk {
@@ -134,6 +134,8 @@ private:
     bool apply_frame() override;
     void paint_frame() override;
     bool first_to_paint() const override;
+    // Less than READ_AHEAD waits, or nobody types.
+    bool has_room() const;
     // Applies a share of what waits; true when some still waits.
     bool apply_share();
     void drop_overflow();
